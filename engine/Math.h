@@ -1,0 +1,32 @@
+#pragma once
+// Small value types for positions, sizes and rotations; the physics layer converts to Bullet's.
+#include <cmath>
+
+namespace engine {
+
+struct Vec2 {
+  float x = 0, y = 0;
+  friend Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+  friend Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+  friend Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
+  friend bool operator==(Vec2 a, Vec2 b) = default;
+};
+
+struct Vec3 {
+  float x = 0, y = 0, z = 0;
+  friend Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+  friend Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+  friend Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+  friend bool operator==(Vec3 a, Vec3 b) = default;
+  float Length() const { return std::sqrt(x * x + y * y + z * z); }
+};
+
+inline float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
+
+// Unit quaternion (x, y, z, w).
+struct Quat {
+  float x = 0, y = 0, z = 0, w = 1;
+  friend bool operator==(Quat a, Quat b) = default;
+};
+
+}  // namespace engine

@@ -1,0 +1,235 @@
+// The host's lifecycle semantics that the game leans on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Host.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_events;
+
+class Recorder : public Component {
+ public:
+  explicit Recorder(std::string label = "") : label(std::move(label)) {}
+  std::string label;
+  int frames = 0;
+
+ protected:
+  void OnCreate() override { g_events.push_back(Label() + ":create"); }
+  void OnActivate() override { g_events.push_back(Label() + ":activate"); }
+  void OnFirstFrame() override { g_events.push_back(Label() + ":first"); }
+  void OnFrame() override { ++frames; }
+  void OnDeactivate() override { g_events.push_back(Label() + ":deactivate"); }
+  void OnDestroy() override { g_events.push_back(Label() + ":destroy"); }
+
+ private:
+  std::string Label() const { return label.empty() ? object().name() : label; }
+};
+
+// Finds itself by type from its own creation hook.
+class SelfFinder : public Component {
+ public:
+  bool foundSelf = false;
+
+ protected:
+  void OnCreate() override { foundSelf = world().FindFirst<SelfFinder>() == this; }
+};
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override { g_events.clear(); }
+  Host host;
+};
+
+TEST_F(Lifecycle, ComponentAddedToActiveObjectIsCreatedAndActivatedInsideTheCall) {
+  Object* o = host.world.CreateObject("a");
+  o->AddComponent<Recorder>();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"a:create", "a:activate"}));
+  host.Frame(1 / 60.0);
+  host.Frame(1 / 60.0);
+  EXPECT_EQ(g_events.back(), "a:first");
+  EXPECT_EQ(o->GetComponent<Recorder>()->frames, 2);
+}
+
+TEST_F(Lifecycle, ComponentIsFoundByTypeFromItsCreationHook) {
+  auto* finder = host.world.CreateObject("f")->AddComponent<SelfFinder>();
+  EXPECT_TRUE(finder->foundSelf);
+}
+
+TEST_F(Lifecycle, HookOrderAcrossAHierarchyBuiltInOneScope) {
+  {
+    World::BuildScope scope(host.world);
+    Object* parent = host.world.CreateObject("parent");
+    Object* child = host.world.CreateObject("child", parent);
+    Object* sleeping = host.world.CreateObject("sleeping", parent);
+    sleeping->SetActive(false);
+    child->AddComponent<Recorder>();
+    parent->AddComponent<Recorder>();
+    sleeping->AddComponent<Recorder>();
+    EXPECT_TRUE(g_events.empty());
+  }
+  EXPECT_EQ(g_events, (std::vector<std::string>{"parent:create", "parent:activate", "child:create", "child:activate"}));
+  g_events.clear();
+  host.world.FindByPath("parent/sleeping")->SetActive(true);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"sleeping:create", "sleeping:activate"}));
+}
+
+TEST_F(Lifecycle, DeactivatingAParentDeactivatesChildrenFirstAndStopsTheirRoutines) {
+  Object* parent = host.world.CreateObject("parent");
+  Object* child = host.world.CreateObject("child", parent);
+  parent->AddComponent<Recorder>();
+  auto* rec = child->AddComponent<Recorder>();
+  int steps = 0;
+  rec->StartRoutine([](int& n) -> Routine {
+    for (;;) {
+      ++n;
+      co_await NextFrame();
+    }
+  }(steps));
+  host.Frame(1 / 60.0);
+  EXPECT_EQ(steps, 2);
+  g_events.clear();
+  parent->SetActive(false);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"child:deactivate", "parent:deactivate"}));
+  host.RunFrames(3);
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(rec->frames, 1);
+  parent->SetActive(true);
+  host.RunFrames(2);
+  EXPECT_EQ(steps, 2) << "a stopped routine does not come back with its object";
+}
+
+TEST_F(Lifecycle, FirstFrameRunsOnlyWhileActive) {
+  Object* o = host.world.CreateObject("a");
+  auto* rec = o->AddComponent<Recorder>();
+  o->SetActive(false);
+  host.RunFrames(2);
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "a:first"), 0);
+  o->SetActive(true);
+  host.RunFrames(2);
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "a:first"), 1);
+  EXPECT_EQ(rec->frames, 2);
+}
+
+TEST_F(Lifecycle, DestroyedObjectIsGoneAtEndOfFrameAndEveryRefReadsEmpty) {
+  Object* parent = host.world.CreateObject("parent");
+  Object* child = host.world.CreateObject("child", parent);
+  auto* rec = child->AddComponent<Recorder>();
+  Ref<Object> parentRef(parent), childRef(child);
+  Ref<Recorder> recRef(rec);
+  host.world.Destroy(parent);
+  EXPECT_TRUE(parentRef) << "destruction waits for the end of the frame";
+  EXPECT_EQ(host.world.FindFirst<Recorder>(), nullptr) << "a dying object is no longer found";
+  host.Frame(1 / 60.0);
+  EXPECT_FALSE(parentRef);
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(recRef);
+  EXPECT_EQ(g_events.back(), "child:destroy");
+  EXPECT_EQ(host.world.FindObject("parent"), nullptr);
+}
+
+TEST_F(Lifecycle, SceneLoadDestroysEverythingButPersistentObjects) {
+  host.world.RegisterScene(0, "first", [](World& w) { w.CreateObject("scene0")->AddComponent<Recorder>(); });
+  host.world.RegisterScene(1, "second", [](World& w) { w.CreateObject("scene1")->AddComponent<Recorder>(); });
+  auto load = host.world.LoadSceneAsync(0);
+  EXPECT_FALSE(load->done);
+  host.Frame(1 / 60.0);
+  EXPECT_TRUE(load->done);
+  Object* keeper = host.world.CreateObject("keeper");
+  host.world.MarkPersistent(keeper);
+  Ref<Object> scene0(host.world.FindObject("scene0"));
+  auto second = host.world.LoadSceneAsync("second");
+  host.Frame(1 / 60.0);
+  EXPECT_TRUE(second->done);
+  EXPECT_FALSE(scene0);
+  EXPECT_NE(host.world.FindObject("keeper"), nullptr);
+  EXPECT_NE(host.world.FindObject("scene1"), nullptr);
+  EXPECT_EQ(host.world.currentSceneIndex(), 1);
+}
+
+class Timed : public Component {};
+
+TEST_F(Lifecycle, DelayedCallsAndGameTimeWaitsSlowDownWithTheTimeScaleButFrameWaitsDoNot) {
+  auto* c = host.world.CreateObject("t")->AddComponent<Timed>();
+  host.clock.SetTimeScale(0.01f);
+  int invoked = 0, waited = 0, framed = 0;
+  c->Invoke("Tick", 1.0f, [&] { ++invoked; });
+  c->StartRoutine([](int& n) -> Routine {
+    co_await WaitSeconds(1.0);
+    ++n;
+  }(waited));
+  c->StartRoutine([](int& n) -> Routine {
+    co_await NextFrame();
+    ++n;
+  }(framed));
+  host.Frame(1 / 60.0);
+  EXPECT_EQ(framed, 1);
+  host.RunFor(98);
+  EXPECT_EQ(invoked, 0);
+  EXPECT_EQ(waited, 0);
+  host.RunFor(2.1);
+  EXPECT_EQ(invoked, 1);
+  EXPECT_EQ(waited, 1);
+}
+
+TEST_F(Lifecycle, CancellingANameCancelsEveryPendingCallOfIt) {
+  auto* c = host.world.CreateObject("t")->AddComponent<Timed>();
+  int a = 0, b = 0;
+  c->Invoke("A", 0.5f, [&] { ++a; });
+  c->Invoke("A", 1.0f, [&] { ++a; });
+  c->Invoke("B", 1.0f, [&] { ++b; });
+  EXPECT_TRUE(c->IsInvoking("A"));
+  c->CancelInvoke("A");
+  EXPECT_FALSE(c->IsInvoking("A"));
+  host.RunFor(2);
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 1);
+}
+
+TEST_F(Lifecycle, ACallDueInTheSameFrameCanCancelAnother) {
+  auto* c = host.world.CreateObject("t")->AddComponent<Timed>();
+  int b = 0;
+  c->Invoke("A", 0.1f, [&] { c->CancelInvoke("B"); });
+  c->Invoke("B", 0.1f, [&] { ++b; });
+  host.RunFor(1);
+  EXPECT_EQ(b, 0);
+}
+
+class Receiver : public Component {
+ public:
+  std::string got;
+  bool OnMessage(std::string_view op, const std::string& arg) override {
+    if (op != "Receive") return false;
+    got = arg;
+    return true;
+  }
+};
+
+TEST_F(Lifecycle, MessageByObjectNameReachesTheNamedOperation) {
+  auto* r = host.world.CreateObject("Target")->AddComponent<Receiver>();
+  EXPECT_TRUE(host.world.SendMessage("Target", "Receive", "hello"));
+  EXPECT_EQ(r->got, "hello");
+  EXPECT_FALSE(host.world.SendMessage("Target", "Other", "x"));
+  EXPECT_FALSE(host.world.SendMessage("Nobody", "Receive", "x"));
+}
+
+TEST_F(Lifecycle, ARoutineThatDeactivatesItsOwnObjectEndsSafely) {
+  Object* o = host.world.CreateObject("self");
+  auto* c = o->AddComponent<Timed>();
+  int after = 0;
+  c->StartRoutine([](Object* obj, int& n) -> Routine {
+    co_await NextFrame();
+    obj->SetActive(false);
+    ++n;
+    co_await NextFrame();
+    ++n;
+  }(o, after));
+  host.RunFrames(3);
+  EXPECT_EQ(after, 1);
+}
+
+}  // namespace
