@@ -1,0 +1,30 @@
+#pragma once
+// Settings: the merged settings of this run (assets/settings.json with the --settings file over
+// it), set once by the application before the game starts, read by whoever needs a value.
+// Tests set what they need. Reading a missing key gives the fallback.
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Settings {
+ public:
+  static const nlohmann::ordered_json& Get() { return Storage(); }
+  static void Set(nlohmann::ordered_json merged) { Storage() = std::move(merged); }
+  // A value by path of keys ("services/ipLocation"); nullptr when absent.
+  static const nlohmann::ordered_json* Find(std::string_view path);
+  static std::string String(std::string_view path, std::string_view fallback = "");
+  // The host (with an optional port) of a remote service: "switchFile", "ipLocation",
+  // "params", "attribution". Empty when none is configured.
+  static std::string ServiceHost(std::string_view service) { return String("services/" + std::string(service)); }
+
+ private:
+  static nlohmann::ordered_json& Storage() {
+    static nlohmann::ordered_json settings = nlohmann::ordered_json::object();
+    return settings;
+  }
+};
+
+}  // namespace engine

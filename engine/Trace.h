@@ -1,0 +1,38 @@
+#pragma once
+// Trace: events of the game that the headless runner writes as trace lines, beyond those the
+// engine observes itself (logs, HTTP, scenes, preferences, time scale). A sink is installed by
+// the runner; without one these calls do nothing.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class TraceSink {
+ public:
+  virtual ~TraceSink() = default;
+  virtual void AndroidOut(int id, const std::optional<std::string>& payload) = 0;
+  virtual void AndroidIn(std::string_view raw) = 0;
+  // request: "banner", "native:Other", "native:Pause", "native:Result", "reward", "treasure".
+  virtual void Ad(std::string_view request, bool allowed, std::optional<std::string_view> rule) = 0;
+};
+
+class Trace {
+ public:
+  static void SetSink(TraceSink* sink) { sink_ = sink; }
+  static TraceSink* sink() { return sink_; }
+  static void AndroidOut(int id, const std::optional<std::string>& payload) {
+    if (sink_) sink_->AndroidOut(id, payload);
+  }
+  static void AndroidIn(std::string_view raw) {
+    if (sink_) sink_->AndroidIn(raw);
+  }
+  static void Ad(std::string_view request, bool allowed, std::optional<std::string_view> rule = std::nullopt) {
+    if (sink_) sink_->Ad(request, allowed, rule);
+  }
+
+ private:
+  static inline TraceSink* sink_ = nullptr;
+};
+
+}  // namespace engine
