@@ -1,5 +1,18 @@
-// Placeholder implementation; the libcurl client replaces it.
+// HttpClient on libcurl's multi interface: one easy handle per request, all of them driven from
+// the main thread by Poll. No worker threads: curl's resolver thread is its own business.
 #include "engine/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cassert>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Settings.h"
 
 namespace engine {
 
@@ -13,20 +26,213 @@ std::string_view HttpResultName(HttpResult result) {
   return "in_progress";
 }
 
-struct HttpClient::Impl {};
-HttpClient::HttpClient() = default;
-HttpClient::~HttpClient() = default;
-std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) { return Fail(std::move(url), "not implemented"); }
-std::shared_ptr<HttpRequest> HttpClient::Fail(std::string url, std::string error) {
-  auto r = std::make_shared<HttpRequest>();
-  r->url = std::move(url);
-  r->done = true;
-  r->result = HttpResult::ConnectionError;
-  r->error = std::move(error);
-  return r;
+namespace {
+
+// One running request. Owned by the client's list; curl holds a pointer to it (CURLOPT_PRIVATE,
+// the write callback) until the easy handle is removed.
+struct Transfer {
+  std::shared_ptr<HttpRequest> request;
+  CURL* easy = nullptr;
+  // The trusted CAs as PEM, shared with the client so that a later SetCaFile cannot free it
+  // while curl may still read it (curl does not copy it: CURL_BLOB_NOCOPY).
+  std::shared_ptr<const std::string> caBundle;
+  size_t maxBodyBytes = 0;
+  bool bodyTooLarge = false;
+  char errorText[CURL_ERROR_SIZE] = {};
+};
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  std::string& body = transfer.request->body;
+  size_t bytes = size * count;
+  size_t room = transfer.maxBodyBytes - body.size();
+  if (bytes > room) {
+    body.append(data, room);
+    transfer.bodyTooLarge = true;
+    return 0;  // anything short of `bytes` aborts the transfer
+  }
+  body.append(data, bytes);
+  return bytes;
 }
-void HttpClient::Poll() {}
-size_t HttpClient::pending() const { return 0; }
-void HttpClient::SetCaFile(std::string) {}
+
+std::optional<std::string> ReadWholeFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+// The CA bundle curl would use by default (Debian: /etc/ssl/certs/ca-certificates.crt). A CA
+// blob replaces that bundle in curl, so an added CA is appended to it rather than set alone.
+std::string SystemCaBundle() {
+  std::string bundle;
+  if (CURL* probe = curl_easy_init()) {
+    char* path = nullptr;
+    if (curl_easy_getinfo(probe, CURLINFO_CAINFO, &path) == CURLE_OK && path) {
+      if (auto text = ReadWholeFile(path)) bundle = std::move(*text);
+    }
+    curl_easy_cleanup(probe);
+  }
+  return bundle;
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+  CURLM* multi = nullptr;
+  std::vector<std::unique_ptr<Transfer>> transfers;
+  std::shared_ptr<const std::string> caBundle;  // null: curl's default CAs
+
+  std::unique_ptr<Transfer> Take(Transfer* transfer) {
+    auto it = std::find_if(transfers.begin(), transfers.end(), [&](auto& t) { return t.get() == transfer; });
+    assert(it != transfers.end() && "a finished transfer that the client does not own");
+    std::unique_ptr<Transfer> taken = std::move(*it);
+    transfers.erase(it);
+    return taken;
+  }
+
+  void Release(Transfer& transfer) {
+    curl_multi_remove_handle(multi, transfer.easy);
+    curl_easy_cleanup(transfer.easy);
+    transfer.easy = nullptr;
+  }
+};
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  impl_->multi = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+  for (auto& transfer : impl_->transfers) {
+    impl_->Release(*transfer);
+    HttpRequest& request = *transfer->request;
+    request.result = HttpResult::ConnectionError;
+    request.error = "the request was cancelled";
+    request.done = true;
+  }
+  impl_->transfers.clear();
+  if (impl_->multi) curl_multi_cleanup(impl_->multi);
+  curl_global_cleanup();
+}
+
+void HttpClient::Complete(HttpRequest& request) {
+  request.done = true;
+  if (onComplete) onComplete(request);
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Fail(std::string url, std::string error) {
+  auto request = std::make_shared<HttpRequest>();
+  request->url = std::move(url);
+  request->result = HttpResult::ConnectionError;
+  request->error = std::move(error);
+  Complete(*request);
+  return request;
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
+  CURL* easy = impl_->multi ? curl_easy_init() : nullptr;
+  if (!easy) return Fail(std::move(url), "the HTTP client could not start a request");
+
+  auto transfer = std::make_unique<Transfer>();
+  transfer->request = std::make_shared<HttpRequest>();
+  transfer->request->url = std::move(url);
+  transfer->easy = easy;
+  transfer->caBundle = impl_->caBundle;
+  transfer->maxBodyBytes = maxBodyBytes;
+
+  CURLcode set = curl_easy_setopt(easy, CURLOPT_URL, transfer->request->url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (transfer->caBundle) {
+    curl_blob blob{const_cast<char*>(transfer->caBundle->data()), transfer->caBundle->size(), CURL_BLOB_NOCOPY};
+    curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+  }
+  if (timeoutSeconds > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, timeoutSeconds);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+
+  if (set != CURLE_OK || curl_multi_add_handle(impl_->multi, easy) != CURLM_OK) {
+    curl_easy_cleanup(easy);
+    std::string error = set != CURLE_OK ? curl_easy_strerror(set) : "the HTTP client could not start a request";
+    return Fail(std::move(transfer->request->url), std::move(error));
+  }
+  std::shared_ptr<HttpRequest> request = transfer->request;
+  impl_->transfers.push_back(std::move(transfer));
+  return request;
+}
+
+std::shared_ptr<HttpRequest> HttpClient::GetService(std::string_view service, bool https,
+                                                    std::string_view pathAndQuery) {
+  std::string host = Settings::ServiceHost(service);
+  while (!host.empty() && host.back() == '/') host.pop_back();
+  while (!pathAndQuery.empty() && pathAndQuery.front() == '/') pathAndQuery.remove_prefix(1);
+  std::string url = (https ? "https://" : "http://") + host + "/";
+  url += pathAndQuery;
+  if (host.empty()) return Fail(std::move(url), "no host is configured for " + std::string(service));
+  return Get(std::move(url));
+}
+
+void HttpClient::Poll() {
+  if (impl_->transfers.empty()) return;
+  int running = 0;
+  curl_multi_perform(impl_->multi, &running);
+
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(impl_->multi, &queued)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    CURL* easy = message->easy_handle;
+    CURLcode code = message->data.result;  // the message is gone once its handle is removed
+    Transfer* raw = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &raw);
+    std::unique_ptr<Transfer> transfer = impl_->Take(raw);
+
+    HttpRequest& request = *transfer->request;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &request.status);
+    if (transfer->bodyTooLarge) {
+      request.result = HttpResult::ProtocolError;
+      request.error = "the response body is larger than " + std::to_string(transfer->maxBodyBytes) + " bytes";
+    } else if (code != CURLE_OK) {
+      request.result = HttpResult::ConnectionError;
+      request.error = transfer->errorText[0] ? transfer->errorText : curl_easy_strerror(code);
+    } else if (request.status >= 200 && request.status < 300) {
+      request.result = HttpResult::Success;
+    } else {
+      request.result = HttpResult::ProtocolError;
+      request.error = "HTTP error " + std::to_string(request.status);
+    }
+    impl_->Release(*transfer);
+    // Last: onComplete may start new requests.
+    Complete(request);
+  }
+}
+
+bool HttpClient::WaitForActivity(int milliseconds) {
+  if (impl_->transfers.empty()) return false;
+  int ready = 0;
+  if (curl_multi_poll(impl_->multi, nullptr, 0, std::max(milliseconds, 0), &ready) != CURLM_OK) return false;
+  return ready > 0;
+}
+
+size_t HttpClient::pending() const { return impl_->transfers.size(); }
+
+void HttpClient::SetCaFile(std::string path) {
+  impl_->caBundle.reset();
+  if (path.empty()) return;
+  std::optional<std::string> added = ReadWholeFile(path.c_str());
+  if (!added) {
+    Log::Warning("HTTP: cannot read the CA file " + path + "; only the system's CAs are trusted");
+    return;
+  }
+  std::string bundle = SystemCaBundle();
+  if (!bundle.empty() && bundle.back() != '\n') bundle += '\n';
+  bundle += *added;
+  impl_->caBundle = std::make_shared<const std::string>(std::move(bundle));
+}
 
 }  // namespace engine
