@@ -1,5 +1,7 @@
 #pragma once
-// Random: the general-purpose pseudo-random generator (seedable, so runs can repeat).
+// Random: the general-purpose pseudo-random generator. It starts from the system's entropy, so
+// that device identifiers differ between installations; the headless runner seeds it, so that
+// its runs repeat.
 #include <cstdint>
 #include <random>
 
@@ -16,7 +18,7 @@ class Random {
   float Value() { return std::uniform_real_distribution<float>(0.f, 1.f)(engine_); }  // [0, 1)
 
  private:
-  std::mt19937_64 engine_{20261223};
+  std::mt19937_64 engine_{std::random_device{}()};
 };
 
 }  // namespace engine

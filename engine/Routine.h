@@ -25,6 +25,7 @@ struct WaitState {
   enum class Kind { None, Frame, GameTime, Realtime, Condition, Object };
   Kind kind = Kind::None;
   uint64_t frame = 0;
+  double seconds = 0;  // requested delay; the World turns it into `until` on its own clock
   double until = 0;
   std::function<bool()> condition;
   std::shared_ptr<const Waitable> waitable;
@@ -68,10 +69,17 @@ class Routine {
 };
 
 namespace detail {
-// Filled by the awaitables below; the World reads it to decide when to resume.
-void SetWaitFrame(WaitState& state);
-void SetWaitGameTime(WaitState& state, double seconds);
-void SetWaitRealtime(WaitState& state, double seconds);
+// Filled by the awaitables below; the World that resumed the routine anchors the wait on its
+// clock as soon as the routine suspends, and reads it to decide when to resume.
+inline void SetWaitFrame(WaitState& s) { s.kind = WaitState::Kind::Frame; }
+inline void SetWaitGameTime(WaitState& s, double seconds) {
+  s.kind = WaitState::Kind::GameTime;
+  s.seconds = seconds;
+}
+inline void SetWaitRealtime(WaitState& s, double seconds) {
+  s.kind = WaitState::Kind::Realtime;
+  s.seconds = seconds;
+}
 
 template <class Fill>
 struct Awaiter {

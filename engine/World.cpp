@@ -131,14 +131,13 @@ void Routine::promise_type::unhandled_exception() {
 
 // ---------------------------------------------------------------- World
 
-namespace detail {
-extern FrameClock* g_routineClock;
-}
-
-World::World(FrameClock& clock) : clock_(clock) { detail::g_routineClock = &clock_; }
+World::World(FrameClock& clock) : clock_(clock) {}
 
 World::~World() {
   // Tear down without hooks into game code that may already be gone: roots in reverse order.
+  // Routines still waiting (an HTTP request, say) own their coroutine frames: free them.
+  for (auto& slot : routines_)
+    if (slot.handle) slot.handle.destroy();
   routines_.clear();
   delayed_.clear();
   for (auto* roots : {&sceneRoots_, &persistentRoots_})
@@ -541,6 +540,14 @@ void World::ResumeRoutine(RoutineSlot& slot) {
   h.resume();
   RoutineSlot& after = routines_[index];
   after.running = false;
+  // Anchor the new wait on this world's clock.
+  WaitState& wait = h.promise().wait;
+  switch (wait.kind) {
+    case WaitState::Kind::Frame: wait.frame = clock_.frameCount(); break;
+    case WaitState::Kind::GameTime: wait.until = clock_.time() + wait.seconds; break;
+    case WaitState::Kind::Realtime: wait.until = clock_.unscaledTime() + wait.seconds; break;
+    default: break;
+  }
   if (h.done() || after.stopped) {
     h.destroy();
     after.handle = nullptr;
@@ -668,21 +675,5 @@ bool World::SendMessage(std::string_view objectName, std::string_view operation,
   return false;
 }
 
-namespace detail {
-// The awaitables need the current clock; the Host sets it.
-FrameClock* g_routineClock = nullptr;
-void SetWaitFrame(WaitState& s) {
-  s.kind = WaitState::Kind::Frame;
-  s.frame = g_routineClock ? g_routineClock->frameCount() : 0;
-}
-void SetWaitGameTime(WaitState& s, double seconds) {
-  s.kind = WaitState::Kind::GameTime;
-  s.until = (g_routineClock ? g_routineClock->time() : 0) + seconds;
-}
-void SetWaitRealtime(WaitState& s, double seconds) {
-  s.kind = WaitState::Kind::Realtime;
-  s.until = (g_routineClock ? g_routineClock->unscaledTime() : 0) + seconds;
-}
-}  // namespace detail
 
 }  // namespace engine

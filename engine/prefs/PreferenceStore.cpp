@@ -1,52 +1,425 @@
-// Placeholder implementation (in memory); the SQLite store replaces it.
+// The map in memory is what every read sees; entries marked dirty, the keys deleted and a pending
+// "delete all" are what the next commit writes, in one transaction, with prepared statements.
 #include "engine/prefs/PreferenceStore.h"
 
-namespace engine {
+#include <sqlite3.h>
 
-struct PreferenceStore::Impl {
-  std::filesystem::path file;
-  std::map<std::string, std::variant<int, std::string>, std::less<>> values;
+#include <charconv>
+#include <climits>
+#include <optional>
+#include <set>
+#include <system_error>
+
+#include "engine/Log.h"
+#include "engine/prefs/WalCheckpointer.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+using Value = std::variant<int, std::string>;
+
+struct Entry {
+  Value value;
+  bool dirty = false;  // not yet in the file
 };
 
-PreferenceStore::PreferenceStore(std::filesystem::path file) : impl_(std::make_unique<Impl>()) {
-  impl_->file = std::move(file);
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// A damaged file is moved aside and replaced; any other failure (no permission, no space,
+// locked by another process) leaves the file untouched and the store in memory.
+enum class OpenResult { Ok, Damaged, Failed };
+
+OpenResult Classify(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? OpenResult::Damaged : OpenResult::Failed;
 }
-PreferenceStore::~PreferenceStore() = default;
+
+fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
+  std::string name = file.native();
+  name += suffix;
+  return name;
+}
+
+// Step, then reset so the statement can run again; DONE and ROW read as SQLITE_OK.
+int Run(sqlite3_stmt* statement) {
+  int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
+int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+  return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// Renames the damaged file to the first free "<file>.corrupt", "<file>.corrupt.1", ..., so an
+// earlier damaged file is kept too. Its log and index belong to it and move with it, so that
+// nothing of the old file is ever read as part of the fresh one.
+std::optional<fs::path> MoveAside(const fs::path& file, std::error_code& ec) {
+  std::optional<fs::path> aside;
+  for (int n = 0; n < 1000 && !aside; ++n) {
+    fs::path candidate = WithSuffix(file, n == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(n));
+    fs::file_status status = fs::symlink_status(candidate, ec);
+    if (status.type() == fs::file_type::not_found) {
+      aside = candidate;
+    } else if (ec) {
+      return std::nullopt;
+    }
+  }
+  if (!aside) {
+    ec = std::make_error_code(std::errc::file_exists);
+    return std::nullopt;
+  }
+  fs::rename(file, *aside, ec);
+  if (ec) return std::nullopt;
+  for (std::string_view sidecar : {"-wal", "-shm"}) {
+    std::error_code sidecarError;
+    fs::path from = WithSuffix(file, sidecar);
+    if (fs::exists(fs::symlink_status(from, sidecarError))) {
+      fs::rename(from, WithSuffix(*aside, sidecar), sidecarError);
+      if (sidecarError) fs::remove(from, sidecarError);
+    }
+  }
+  ec.clear();
+  return aside;
+}
+
+}  // namespace
+
+struct PreferenceStore::Impl {
+  fs::path file;
+  int checkpointPages = kCheckpointPages;
+  std::map<std::string, Entry, std::less<>> values;
+  std::set<std::string, std::less<>> deleted;  // keys to delete from the file at the next commit
+  bool clearFile = false;                       // DeleteAll since the last commit
+  bool pending = false;                         // anything for the next commit
+  bool failing = false;                         // the last commit failed (logged once per run)
+
+  sqlite3* db = nullptr;
+  Statement begin, commit, rollback, upsert, erase, eraseAll;
+  std::unique_ptr<WalCheckpointer> checkpointer;
+
+  ~Impl() { Close(); }
+
+  OpenResult Open(std::string& reason);
+  OpenResult Load(std::string& reason);
+  OpenResult PrepareStatements(std::string& reason);
+  OpenResult Prepare(Statement& statement, const char* sql, std::string& reason);
+  OpenResult QueryText(const char* sql, std::string& text, std::string& reason);
+  void Close();
+  bool CommitPending();
+  int WriteChanges();
+  void ReportCheckpointError();
+  void Changed(Entry& entry) {
+    entry.dirty = true;
+    pending = true;
+  }
+
+  static int OnWalCommit(void* context, sqlite3*, const char*, int pages) {
+    auto* impl = static_cast<Impl*>(context);
+    if (pages >= impl->checkpointPages && impl->checkpointer) impl->checkpointer->Request();
+    return SQLITE_OK;
+  }
+};
+
+OpenResult PreferenceStore::Impl::Prepare(Statement& statement, const char* sql, std::string& reason) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+  statement.reset(raw);
+  if (rc == SQLITE_OK) return OpenResult::Ok;
+  reason = sqlite3_errmsg(db);
+  // SQLITE_ERROR at prepare time: the table is there but not in the shape this store reads.
+  return (rc & 0xff) == SQLITE_ERROR ? OpenResult::Damaged : Classify(rc);
+}
+
+// The first column of the first row of a statement without parameters (a pragma's answer).
+OpenResult PreferenceStore::Impl::QueryText(const char* sql, std::string& text, std::string& reason) {
+  Statement statement;
+  if (OpenResult r = Prepare(statement, sql, reason); r != OpenResult::Ok) return Classify(sqlite3_errcode(db));
+  int rc = sqlite3_step(statement.get());
+  if (rc != SQLITE_ROW) {
+    reason = rc == SQLITE_DONE ? std::string("no answer") : sqlite3_errmsg(db);
+    return rc == SQLITE_DONE ? OpenResult::Damaged : Classify(rc);
+  }
+  auto* answer = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+  text = answer ? answer : "";
+  return OpenResult::Ok;
+}
+
+OpenResult PreferenceStore::Impl::Open(std::string& reason) {
+  values.clear();
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);  // a failure shows at open
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return Classify(rc);
+  }
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    reason = "the file is read-only";
+    return OpenResult::Failed;
+  }
+
+  std::string verdict;
+  if (OpenResult r = QueryText("PRAGMA quick_check", verdict, reason); r != OpenResult::Ok) return r;
+  if (verdict != "ok") {
+    reason = "quick_check: " + verdict;
+    return OpenResult::Damaged;
+  }
+  // A table that is there is read, and its shape checked, before anything writes to the file,
+  // so a file that turns out unreadable is moved aside as it was.
+  std::string tables;
+  if (OpenResult r = QueryText("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", tables, reason);
+      r != OpenResult::Ok)
+    return r;
+  const bool existed = tables != "0";
+  if (existed) {
+    if (OpenResult r = PrepareStatements(reason); r != OpenResult::Ok) return r;
+    if (OpenResult r = Load(reason); r != OpenResult::Ok) return r;
+  }
+
+  std::string mode;
+  if (OpenResult r = QueryText("PRAGMA journal_mode=WAL", mode, reason); r != OpenResult::Ok) return r;
+  if (mode != "wal")
+    Log::Warning("PreferenceStore: " + file.string() + " cannot use a write-ahead log; commits will sync on the main thread");
+  // NORMAL in WAL mode: a commit only writes the log, which a killed process cannot lose.
+  rc = sqlite3_exec(db,
+                    "PRAGMA synchronous=NORMAL;"
+                    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;",
+                    nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    reason = sqlite3_errmsg(db);
+    return Classify(rc);
+  }
+  if (!existed)
+    if (OpenResult r = PrepareStatements(reason); r != OpenResult::Ok) return r;
+
+  // Checkpoints belong to the background thread: none on this connection's commits.
+  sqlite3_wal_autocheckpoint(db, 0);
+  sqlite3_wal_hook(db, &Impl::OnWalCommit, this);
+  checkpointer = std::make_unique<WalCheckpointer>(file);
+  return OpenResult::Ok;
+}
+
+OpenResult PreferenceStore::Impl::PrepareStatements(std::string& reason) {
+  const std::pair<Statement*, const char*> statements[] = {
+      {&begin, "BEGIN IMMEDIATE"},
+      {&commit, "COMMIT"},
+      {&rollback, "ROLLBACK"},
+      {&upsert, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+      {&erase, "DELETE FROM prefs WHERE key = ?1"},
+      {&eraseAll, "DELETE FROM prefs"},
+  };
+  for (auto& [statement, sql] : statements)
+    if (OpenResult r = Prepare(*statement, sql, reason); r != OpenResult::Ok) return r;
+  return OpenResult::Ok;
+}
+
+OpenResult PreferenceStore::Impl::Load(std::string& reason) {
+  Statement select;
+  if (OpenResult r = Prepare(select, "SELECT key, value FROM prefs", reason); r != OpenResult::Ok) return r;
+  int rc;
+  while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+    auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+    std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(select.get(), 0)));
+    int type = sqlite3_column_type(select.get(), 1);
+    sqlite3_int64 number = type == SQLITE_INTEGER ? sqlite3_column_int64(select.get(), 1) : 0;
+    if (type == SQLITE_INTEGER && number >= INT_MIN && number <= INT_MAX) {
+      values.insert_or_assign(std::move(key), Entry{static_cast<int>(number)});
+    } else if (type == SQLITE_TEXT) {
+      auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 1));
+      values.insert_or_assign(std::move(key), Entry{std::string(text, static_cast<size_t>(sqlite3_column_bytes(select.get(), 1)))});
+    } else {
+      // Left in the file untouched; the game reads the key as absent.
+      Log::Warning("PreferenceStore: ignoring the stored value of \"" + key + "\" in " + file.string() +
+                   ": neither a 32-bit integer nor text");
+    }
+  }
+  if (rc != SQLITE_DONE) {
+    reason = sqlite3_errmsg(db);
+    return Classify(rc);
+  }
+  return OpenResult::Ok;
+}
+
+void PreferenceStore::Impl::Close() {
+  checkpointer.reset();  // joins the thread before its file goes away
+  for (Statement* statement : {&begin, &commit, &rollback, &upsert, &erase, &eraseAll}) statement->reset();
+  if (db) sqlite3_close_v2(db);
+  db = nullptr;
+}
+
+int PreferenceStore::Impl::WriteChanges() {
+  int rc = clearFile ? Run(eraseAll.get()) : SQLITE_OK;
+  for (auto it = deleted.begin(); rc == SQLITE_OK && it != deleted.end(); ++it) {
+    rc = BindText(erase.get(), 1, *it);
+    if (rc == SQLITE_OK) rc = Run(erase.get());
+  }
+  for (auto it = values.begin(); rc == SQLITE_OK && it != values.end(); ++it) {
+    if (!it->second.dirty) continue;
+    rc = BindText(upsert.get(), 1, it->first);
+    if (rc != SQLITE_OK) break;
+    if (auto* number = std::get_if<int>(&it->second.value))
+      rc = sqlite3_bind_int(upsert.get(), 2, *number);
+    else
+      rc = BindText(upsert.get(), 2, std::get<std::string>(it->second.value));
+    if (rc == SQLITE_OK) rc = Run(upsert.get());
+  }
+  sqlite3_clear_bindings(upsert.get());
+  sqlite3_clear_bindings(erase.get());
+  return rc;
+}
+
+bool PreferenceStore::Impl::CommitPending() {
+  ReportCheckpointError();
+  if (!pending) return true;
+  int rc = Run(begin.get());
+  if (rc == SQLITE_OK) rc = WriteChanges();
+  if (rc == SQLITE_OK) rc = Run(commit.get());
+  if (rc != SQLITE_OK) {
+    std::string reason = sqlite3_errmsg(db);
+    if (!sqlite3_get_autocommit(db)) Run(rollback.get());
+    // Every frame retries; one line per run of failures keeps the log readable.
+    if (!failing)
+      Log::Error("PreferenceStore: commit to " + file.string() + " failed (" + reason + "); changes kept for the next commit");
+    failing = true;
+    return false;
+  }
+  for (auto& [key, entry] : values) entry.dirty = false;
+  deleted.clear();
+  clearFile = false;
+  pending = false;
+  if (failing) Log::Info("PreferenceStore: commits to " + file.string() + " succeed again");
+  failing = false;
+  return true;
+}
+
+void PreferenceStore::Impl::ReportCheckpointError() {
+  if (!checkpointer) return;
+  if (int rc = checkpointer->TakeError(); rc != SQLITE_OK)
+    Log::Error("PreferenceStore: background checkpoint of " + file.string() + " failed (" + sqlite3_errstr(rc) + ")");
+}
+
+PreferenceStore::PreferenceStore(fs::path file, int checkpointPages) : impl_(std::make_unique<Impl>()) {
+  impl_->file = std::move(file);
+  impl_->checkpointPages = checkpointPages;
+  if (impl_->file.empty()) return;
+  const std::string name = impl_->file.string();
+  std::string reason;
+  OpenResult result = impl_->Open(reason);
+  if (result == OpenResult::Damaged) {
+    impl_->Close();
+    std::error_code ec;
+    std::optional<fs::path> aside = MoveAside(impl_->file, ec);
+    if (!aside) {
+      Log::Error("PreferenceStore: " + name + " is damaged (" + reason + ") and cannot be moved aside (" + ec.message() +
+                 "); preferences are kept in memory only");
+      impl_->values.clear();
+      return;
+    }
+    Log::Error("PreferenceStore: " + name + " is damaged (" + reason + "); moved to " + aside->string() +
+               ", starting a fresh store");
+    result = impl_->Open(reason);
+  }
+  if (result != OpenResult::Ok) {
+    impl_->Close();
+    impl_->values.clear();
+    Log::Error("PreferenceStore: cannot open " + name + " (" + reason + "); preferences are kept in memory only");
+  }
+}
+
+PreferenceStore::~PreferenceStore() {
+  if (impl_->db) impl_->CommitPending();
+}
 
 int PreferenceStore::GetInt(std::string_view key, int fallback) const {
   auto it = impl_->values.find(key);
   if (it == impl_->values.end()) return fallback;
-  if (auto* i = std::get_if<int>(&it->second)) return *i;
+  if (auto* number = std::get_if<int>(&it->second.value)) return *number;
   return fallback;
 }
+
 std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
   auto it = impl_->values.find(key);
   if (it == impl_->values.end()) return std::string(fallback);
-  if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+  if (auto* text = std::get_if<std::string>(&it->second.value)) return *text;
   return std::string(fallback);
 }
+
 bool PreferenceStore::HasKey(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
+
 void PreferenceStore::SetInt(std::string_view key, int value) {
-  impl_->values.insert_or_assign(std::string(key), value);
-  if (onChange) onChange("set", key, std::to_string(value));
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) {
+    impl_->Changed(impl_->values.emplace(std::string(key), Entry{value}).first->second);
+  } else if (auto* number = std::get_if<int>(&it->second.value); !number || *number != value) {
+    it->second.value = value;
+    impl_->Changed(it->second);
+  }
+  if (onChange) {
+    char text[16];
+    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    onChange("set", key, std::string_view(text, static_cast<size_t>(end - text)));
+  }
 }
+
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
-  impl_->values.insert_or_assign(std::string(key), std::string(value));
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) {
+    impl_->Changed(impl_->values.emplace(std::string(key), Entry{std::string(value)}).first->second);
+  } else if (auto* text = std::get_if<std::string>(&it->second.value)) {
+    if (*text != value) {
+      text->assign(value);
+      impl_->Changed(it->second);
+    }
+  } else {
+    it->second.value.emplace<std::string>(value);
+    impl_->Changed(it->second);
+  }
   if (onChange) onChange("set", key, value);
 }
+
 void PreferenceStore::DeleteKey(std::string_view key) {
   auto it = impl_->values.find(key);
   if (it != impl_->values.end()) impl_->values.erase(it);
+  // Recorded even when absent from memory: the file may hold a row this store ignored on load.
+  if (impl_->db) {
+    impl_->deleted.emplace(key);
+    impl_->pending = true;
+  }
+  if (onChange) onChange("delete", key, "");
 }
+
 void PreferenceStore::DeleteAll() {
   impl_->values.clear();
+  impl_->deleted.clear();
+  if (impl_->db) {
+    impl_->clearFile = true;
+    impl_->pending = true;
+  }
   if (onChange) onChange("delete_all", "", "");
 }
+
 bool PreferenceStore::Flush() {
   if (onChange) onChange("flush", "", "");
-  return true;
+  if (!impl_->db) return impl_->file.empty();
+  return impl_->CommitPending();
 }
-void PreferenceStore::Commit() {}
-const std::filesystem::path& PreferenceStore::file() const { return impl_->file; }
+
+void PreferenceStore::Commit() {
+  if (impl_->db) impl_->CommitPending();
+}
+
+const fs::path& PreferenceStore::file() const { return impl_->file; }
+
+bool PreferenceStore::persistent() const { return impl_->db != nullptr; }
+
+void PreferenceStore::WaitForCheckpoint() const {
+  if (impl_->checkpointer) impl_->checkpointer->RequestAndWait();
+}
 
 }  // namespace engine

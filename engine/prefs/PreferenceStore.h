@@ -1,10 +1,19 @@
 #pragma once
 // PreferenceStore: integers and strings by key, persistent across runs, in one SQLite file (WAL).
 // Writes land in memory at once; Commit (end of every frame, by the Host) writes what changed in
-// one transaction; Flush commits at once. A killed process loses nothing that was flushed, and
-// the file is never corrupted. A file that is not a database, or is corrupt, is moved aside with
-// an error log and a fresh store starts. Only bound parameters reach SQL.
+// one transaction; Flush commits at once. A file that is not a database, or is corrupt, is moved
+// aside with an error log and a fresh store starts; a file that cannot be opened at all leaves a
+// store that works in memory. A failed commit logs an error and keeps its changes for the next
+// one. Only bound parameters reach SQL; keys and values are arbitrary UTF-8.
 // Owned by the Host; used on the main thread only.
+//
+// Durability: commits run with synchronous=NORMAL and only write() the WAL, so a killed process
+// loses nothing that was committed, and Flush's true means a kill can no longer lose the values.
+// A power loss may drop the last commits but never corrupts the file. Checkpoints, and the
+// fsyncs they need, run on a background thread (WalCheckpointer) once the log holds
+// checkpointPages pages. Syncs left on the main thread: creating a new file, closing the store,
+// and SQLite's sync of a fresh log header when the log starts over after a complete checkpoint
+// (once per checkpoint cycle, not per commit).
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,27 +26,35 @@ namespace engine {
 
 class PreferenceStore {
  public:
+  static constexpr int kCheckpointPages = 1000;
+
   // An empty path gives a store in memory only (nothing persists).
-  explicit PreferenceStore(std::filesystem::path file = {});
+  explicit PreferenceStore(std::filesystem::path file = {}, int checkpointPages = kCheckpointPages);
   ~PreferenceStore();
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
 
   int GetInt(std::string_view key, int fallback = 0) const;  // fallback also when the key holds text
-  std::string GetString(std::string_view key, std::string_view fallback = "") const;
+  std::string GetString(std::string_view key, std::string_view fallback = "") const;  // and on an int
   bool HasKey(std::string_view key) const;
   void SetInt(std::string_view key, int value);
   void SetString(std::string_view key, std::string_view value);
   void DeleteKey(std::string_view key);
-  void DeleteAll();
+  void DeleteAll();  // memory at once, the file at the next commit
 
-  bool Flush();   // commits now; true when the values are safe on disk (or nothing to do)
-  void Commit();  // end of frame: commit pending changes, if any
+  // Commits now; true when the values are safe in the file (for a store made in memory on
+  // purpose: always true; for one that fell back to memory: false).
+  bool Flush();
+  void Commit();  // end of frame: commit pending changes, if any; nothing pending runs no SQL
 
-  // Trace observer: op is "set", "delete", "delete_all" or "flush".
+  // Trace observer: op is "set" (key, value as text), "delete" (key), "delete_all" or "flush".
   std::function<void(std::string_view op, std::string_view key, std::string_view value)> onChange;
 
   const std::filesystem::path& file() const;
+  // True while the values are backed by the file (false for a memory store, by choice or fallback).
+  bool persistent() const;
+  // Asks the background thread for a checkpoint and waits until it has run (tests).
+  void WaitForCheckpoint() const;
 
  private:
   struct Impl;

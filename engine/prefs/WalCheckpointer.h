@@ -1,0 +1,44 @@
+#pragma once
+// WalCheckpointer: copies the preference store's write-ahead log back into its database file on a
+// background thread with a SQLite connection of its own, so the fsyncs a checkpoint needs happen
+// there and never on the main thread. Owned by PreferenceStore while its file is open; the main
+// thread calls Request() from the store's WAL hook and collects failures with TakeError() (the
+// log sinks are main-thread only, so this thread never logs). The destructor stops and joins it.
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+namespace engine {
+
+class WalCheckpointer {
+ public:
+  explicit WalCheckpointer(std::filesystem::path file);
+  ~WalCheckpointer();
+  WalCheckpointer(const WalCheckpointer&) = delete;
+  WalCheckpointer& operator=(const WalCheckpointer&) = delete;
+
+  // Asks for one more checkpoint pass; never waits for I/O.
+  void Request();
+  // SQLite result code of a pass that failed since the last call, or 0 (SQLITE_OK).
+  int TakeError();
+  // Asks for a pass and blocks until one that began after the call has finished (tests).
+  void RequestAndWait();
+
+ private:
+  void Run();
+
+  const std::filesystem::path file_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable passed_;
+  bool requested_ = false;
+  bool stopping_ = false;
+  long started_ = 0;   // passes begun, under mutex_
+  long finished_ = 0;  // passes ended, under mutex_
+  std::atomic<int> error_{0};
+  std::thread thread_;  // last: starts once every member above exists
+};
+
+}  // namespace engine
