@@ -1,9 +1,34 @@
 #pragma once
-// PhysicsWorld: rigid bodies, the raycast vehicle and trigger volumes on Bullet. Stepped by the
-// Host at a fixed rate in game time, inside the frame. Owned by the Host.
+// PhysicsWorld: rigid bodies, the raycast vehicle and trigger volumes on Bullet. Owned by the Host
+// and stepped by Host::Frame at a fixed rate in game time (so a time scale slows it), inside the
+// frame. The physics components (BoxCollider, TriggerVolume, Vehicle) register their Bullet
+// objects here while they are active and take them out when they stop being active or die; the
+// world never owns a component and never keeps one across its unregistration.
+//
+// Each fixed step: Bullet steps once, every dynamic body's object takes its body's pose, then the
+// colliders that began to overlap a trigger in this step are reported to the trigger's object
+// (OnTriggerEnter on each of its active components), in registration order. A pair that stays
+// overlapping is reported once; leaving and entering again reports again.
+//
+// Deterministic: no wall clock, one fixed step size, and Bullet sees the same objects in the same
+// order for the same inputs.
+#include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Math.h"
+
+class btCollisionObject;
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+class btActionInterface;
 
 namespace engine {
+
+class Collider;
+class Component;
+class TriggerVolume;
 
 class PhysicsWorld {
  public:
@@ -13,8 +38,23 @@ class PhysicsWorld {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   static constexpr double kFixedStep = 1.0 / 60.0;
+  // A frame longer than this many steps (a hitch) drops the rest instead of catching up.
+  static constexpr int kMaxStepsPerFrame = 30;
+
   // Runs as many fixed steps as the game time of this frame covers, then reports trigger entries.
   void Step(double gameDelta);
+
+  uint64_t stepCount() const;
+  Vec3 gravity() const;
+
+  // Registration, used by the physics components. A body is dynamic when its mass is positive;
+  // only dynamic bodies write their pose back to their object.
+  void AddBody(Collider& owner, btRigidBody& body);
+  void AddTrigger(TriggerVolume& owner, btCollisionObject& volume);
+  void AddAction(btActionInterface& action);
+  void Remove(btCollisionObject& object);
+  void RemoveAction(btActionInterface& action);
+  btDiscreteDynamicsWorld& dynamics();
 
  private:
   struct Impl;

@@ -1,0 +1,109 @@
+#pragma once
+// AdMgr: the process-wide ad manager, the one entry point through which the game asks for ads.
+// It lives on a persistent object ("AdMgr", or the object of a manager placed in a scene) for the
+// whole process. Initialisation loads the ad configuration, installs the adapter of the configured
+// platform and the configured ad-limit policy on its own object, and from then on it asks the
+// policy before banners, Other natives and the treasure box. Callers reach it through Instance().
+// Its statics (instance, adapter, policy, loop flags, the fourteen events) live for the process;
+// ResetForTests() returns them to their initial values.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ads/AdConfigEnums.h"
+#include "ads/AdEvent.h"
+#include "ads/AdParamScriptObject.h"
+#include "ads/NativeType.h"
+#include "ads/Platform.h"
+#include "ads/SelectedDatesScriptObject.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+
+namespace Vessa::AdFrame {
+
+class AdSdk;
+class AdLimit;
+
+class AdMgr : public engine::Component {
+ public:
+  // The one manager; found in the loaded scenes or created on a new object "AdMgr". Never nullptr.
+  static AdMgr* Instance();
+
+  // Idempotent: returns at once once it has run to completion. Runs when the component is created.
+  virtual void OnInit();
+  virtual void GetDevices();
+  virtual void Login() {}
+  virtual void CreateVideoAD() {}
+
+  void ShowBanner();
+  // hasEyeTip has no effect.
+  void ShowNative(NativeType type, bool hasEyeTip = false);
+  // Handed to the adapter without asking the policy; the adapter decides whether the callback runs.
+  void ShowReward(std::function<void()> rewardSuccess);
+  bool CanShowTreasure();
+
+  // Ask at once, then every 30 s of game time, each time subject to the policy.
+  void LoopBanner();
+  void CancelLoopBanner();
+  void LoopNative();
+  void CancelLoopNative();
+
+  // The build target; after initialisation the record's platform. (The field carries the type's
+  // name, so the type is written qualified.)
+  Vessa::AdFrame::Platform Platform = Vessa::AdFrame::Platform::VivoApk;
+  // May be preset before the component is created (a scene's manager); otherwise loaded.
+  std::shared_ptr<const AdParamScriptObject> adParamSO;
+  std::shared_ptr<const SelectedDatesScriptObject> selectedDatesSO;
+
+  // The installed adapter and policy; nullptr before (or after a failed) initialisation.
+  static AdSdk* CurSDK();
+  static AdLimit* CurLimit();
+  static bool hasInit() { return hasInit_; }
+
+  static inline AdLimitType ADLimitType = AdLimitType::正常屏蔽;
+  static inline std::string Player_Power = "power";
+  static inline float LoopNativeTime = 30;
+  static inline float LoopBannerTime = 30;
+  static inline bool HasLoopBanner = false;
+  static inline bool HasLoopNative = false;
+
+  // Ad notification events; nothing in the game raises them.
+  static inline AdEvent OnLevelComplete, OnBannerShow, OnBannerError, OnBannerClose, OnBannerClick, OnNativeShow,
+      OnNativeError, OnNativeClose, OnNativeClick, OnRewardShow, OnRewardError, OnRewardClose, OnRewardClick,
+      OnRewardFinish;
+  static void InvokeOnLevelComplete() { OnLevelComplete.Invoke(); }
+  static void InvokeOnBannerShow() { OnBannerShow.Invoke(); }
+  static void InvokeOnBannerError() { OnBannerError.Invoke(); }
+  static void InvokeOnBannerClose() { OnBannerClose.Invoke(); }
+  static void InvokeOnBannerClick() { OnBannerClick.Invoke(); }
+  static void InvokeOnNativeShow() { OnNativeShow.Invoke(); }
+  static void InvokeOnNativeError() { OnNativeError.Invoke(); }
+  static void InvokeOnNativeClose() { OnNativeClose.Invoke(); }
+  static void InvokeOnNativeClick() { OnNativeClick.Invoke(); }
+  static void InvokeOnRewardShow() { OnRewardShow.Invoke(); }
+  static void InvokeOnRewardError() { OnRewardError.Invoke(); }
+  static void InvokeOnRewardClose() { OnRewardClose.Invoke(); }
+  static void InvokeOnRewardClick() { OnRewardClick.Invoke(); }
+  static void InvokeOnRewardFinish() { OnRewardFinish.Invoke(); }
+
+  // Process-wide state back to its initial values: the manager, adapter and policy records, the
+  // loop flags and periods, the events, and the policies' shared state.
+  static void ResetForTests();
+
+ protected:
+  void OnCreate() override { OnInit(); }
+  void OnFirstFrame() override { GetDevices(); }
+
+ private:
+  void InstallAdapter();
+  void InstallPolicy();
+
+  static inline engine::Ref<AdMgr> instance_;
+  static inline engine::Ref<AdSdk> curSDK_;
+  static inline engine::Ref<AdLimit> curLimit_;
+  static inline bool hasInit_ = false;
+};
+
+}  // namespace Vessa::AdFrame

@@ -1,0 +1,39 @@
+#pragma once
+// Admanager: the Android-app ad channel. It sends the configuration to the vendor component of the
+// record's platform at start-up (event 95), and routes banner, native and rewarded-video requests
+// to the vendor component of the channel the Android side reported (PlatformMessage::mChannel).
+// Created by AndroidApkSdk on the ad manager's object; lives as long as that object.
+#include <functional>
+#include <string>
+
+#include "ads/AdParam.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+
+namespace Vessa::AdFrame {
+
+class Admanager : public engine::Component {
+ public:
+  static constexpr int EVENT_OnInit = 95;
+  static constexpr int EVENT_ADBANNER = 3;
+  static constexpr int EVENT_ADINSERT = 4;
+  static constexpr int EVENT_ADMODELVIEW = 10;
+
+  void OnInit(const AdParam& adParam);
+  void showBannerAD(const std::string& bannerId);
+  void showNativeAD(const std::string& nativeIds);
+  // Plays the rewarded video; `action` runs at most once, when the platform reports code 1.
+  void WatchVideo(std::function<void()> action, const std::string& videoId);
+  void videoReward(const std::function<void()>& action);
+
+  // While set, banner and native requests on the OPPO channel are dropped; nothing sets it here.
+  engine::Ref<engine::Object> top;
+
+ private:
+  // One ad request to the reported channel's vendor: `event` on OPPO, HUAWEI and XiaoMi (OPPO only
+  // while top is empty), `vivoEvent` on VIVO, nothing on any other channel.
+  void SendToChannel(int event, int vivoEvent, const std::string& id);
+};
+
+}  // namespace Vessa::AdFrame

@@ -1,0 +1,11 @@
+#include "ads/placement/LoopBannerOnEnable.h"
+
+#include "ads/AdMgr.h"
+
+namespace Vessa::AdFrame {
+
+void LoopBannerOnEnable::OnActivate() {
+  if (!AdMgr::HasLoopBanner) AdMgr::Instance()->LoopBanner();
+}
+
+}  // namespace Vessa::AdFrame

@@ -1,0 +1,11 @@
+#include "ads/placement/LoopNativeOnEnable.h"
+
+#include "ads/AdMgr.h"
+
+namespace Vessa::AdFrame {
+
+void LoopNativeOnEnable::OnActivate() {
+  if (!AdMgr::HasLoopNative) AdMgr::Instance()->LoopNative();
+}
+
+}  // namespace Vessa::AdFrame

@@ -1,0 +1,86 @@
+#include "app/CommandLine.h"
+
+namespace {
+
+constexpr const char* kUsage = R"(Usage: drive [--headless] [--script FILE] [--trace FILE] [--data DIR]
+             [--settings FILE] [--fresh] [--help]
+
+  --headless       run without a window (the desktop window is not built yet: always headless)
+  --script FILE    run the commands in FILE on 60 frames per second of virtual time, as fast as
+                   the machine allows; without a script a 20-second demo plays in real time
+  --trace FILE     write the run's trace to FILE, one JSON object a line (else the log is
+                   printed to stdout)
+  --data DIR       where the preference store lives (DIR/prefs.sqlite); default
+                   $XDG_DATA_HOME/drive or ~/.local/share/drive
+  --settings FILE  settings merged over assets/settings.json
+  --fresh          delete the preference store in DIR first
+  --help           print this and exit
+
+Script verbs (one a line, '#' at the start of a line makes it a comment):
+  wait S                       run S seconds of unscaled time (S x 60 frames)
+  frames N                     run N frames
+  click NAME                   press the button (or flip the toggle) on the one active object
+                               whose path ends with NAME
+  android JSON                 hand JSON to the receiver, as the Java side would
+  clock YYYY-MM-DDTHH:MM:SS    set the local wall clock (it runs on with the frames)
+  drive THROTTLE STEER         vehicle input, each from -1 to 1
+  autopilot on|off             let the autopilot steer to the finish
+  screen                       write the visible UI into the trace
+  expect visible PATH          an active object's path ends with PATH
+  expect hidden PATH           no active object's path ends with PATH
+  expect text PATH TEXT        the text on that object is TEXT (the rest of the line)
+  expect log TEXT              some log line so far contains TEXT
+  expect pref KEY VALUE        the stored integer or text under KEY reads VALUE
+  screenshot FILE              save the frame as PNG (window only; skipped headless)
+  quit                         end the run
+
+Exit code: 0 the script ran to its end or quit, 1 an expect failed, 2 a script or settings error.
+)";
+
+}  // namespace
+
+CommandLine CommandLine::Parse(std::span<const std::string_view> args) {
+  CommandLine out;
+  struct PathOption {
+    std::string_view name;
+    std::optional<std::filesystem::path> CommandLine::*field;
+  };
+  const PathOption pathOptions[] = {
+      {"--script", &CommandLine::script},
+      {"--trace", &CommandLine::trace},
+      {"--data", &CommandLine::data},
+      {"--settings", &CommandLine::settings},
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (arg == "--headless") {
+      out.headless = true;
+      continue;
+    }
+    if (arg == "--fresh") {
+      out.fresh = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      out.help = true;
+      continue;
+    }
+    bool known = false;
+    for (const PathOption& option : pathOptions) {
+      if (arg != option.name) continue;
+      known = true;
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        out.error = std::string(arg) + " needs a value";
+        return out;
+      }
+      out.*option.field = std::filesystem::path(args[++i]);
+    }
+    if (!known) {
+      out.error = "unknown option " + std::string(arg);
+      return out;
+    }
+  }
+  return out;
+}
+
+std::string CommandLine::Usage() { return kUsage; }

@@ -1,0 +1,38 @@
+#pragma once
+// DriveApp: one run of the drive executable. It reads the settings and the script, opens the
+// preference store in the data directory, sets up the trace (or the console log), the host, the
+// Android side and the game's content, loads the start scene and hands the frames to the Runner.
+// Called by main; everything it makes lives for the call.
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Script.h"
+
+namespace engine {
+class Host;
+}  // namespace engine
+
+class Runner;
+
+class DriveApp {
+ public:
+  // The desktop player, given by main when a display is present: it plays the run in a window
+  // (the script's commands, or until the window closes when script is null) and returns the exit
+  // code, or nothing when no window could be opened; the run then goes on headless.
+  using WindowEntry = std::optional<int> (*)(engine::Host& host, Runner& runner, const std::vector<ScriptCommand>* script);
+
+  // The process's exit code (see Runner).
+  static int Run(const CommandLine& options, WindowEntry window = nullptr);
+
+  // $DRIVE_ASSETS, else <executable>/../../assets, else the source tree's assets/.
+  static std::filesystem::path FindAssets();
+  // $XDG_DATA_HOME/drive, else ~/.local/share/drive.
+  static std::filesystem::path DefaultDataDir();
+  // Removes the preference store (and its SQLite side files) in dataDir.
+  static void DeleteStore(const std::filesystem::path& dataDir);
+
+  static constexpr const char* kStoreFile = "prefs.sqlite";
+  static constexpr double kDemoSeconds = 20;
+};

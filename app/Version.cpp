@@ -1,3 +1,0 @@
-namespace app {
-const char* Version() { return "0.1"; }
-}  // namespace app

@@ -1,0 +1,9 @@
+#pragma once
+// InstallContent: registers the game's scenes (0 "Start", 1 "Menu", 2 "Game", indexed like the
+// scenario numbers) and its templates with the host. Called once by the app after the settings
+// and the Android side are in place, before the first scene loads; tests call it on their own host.
+namespace engine {
+class Host;
+}  // namespace engine
+
+void InstallContent(engine::Host& host);

@@ -1,0 +1,219 @@
+#include "content/DrivingWorld.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "engine/Object.h"
+#include "engine/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Camera.h"
+#include "engine/physics/ChaseCamera.h"
+#include "engine/physics/Pose.h"
+#include "engine/physics/TriggerVolume.h"
+#include "engine/physics/Vehicle.h"
+#include "engine/physics/VehicleController.h"
+#include "engine/physics/VehicleReset.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "level/ArriveToast.h"
+#include "level/FinishPos.h"
+#include "level/FinishText.h"
+#include "level/ResetBtn.h"
+#include "level/Test_GameTime.h"
+
+namespace {
+
+using engine::Object;
+using engine::Vec3;
+using engine::World;
+
+constexpr float kDegrees = std::numbers::pi_v<float> / 180;
+constexpr float kSample = 5;           // metres between centre-line points
+constexpr float kRoadHalfWidth = 5;
+constexpr float kRunOff = 25;          // road past the finish, so the car can stop on it
+constexpr float kFinishDistance = 500;
+
+// The road as a driver would describe it: straights and bends (radius, turn; a positive turn
+// bends right), from the start at the origin heading +Z.
+struct Piece {
+  float length;  // straights
+  float radius;  // bends
+  float turn;    // degrees
+};
+constexpr Piece kRoad[] = {
+    {80, 0, 0}, {0, 40, 90}, {60, 0, 0}, {0, 30, -90}, {50, 0, 0},
+    {0, 35, -90}, {40, 0, 0}, {0, 30, 90}, {55 + kRunOff, 0, 0},
+};
+
+std::vector<Vec3> SampleRoute() {
+  std::vector<Vec3> points{{0, 0, 0}};
+  float x = 0, z = 0, yaw = 0;
+  for (const Piece& p : kRoad) {
+    float length = p.radius > 0 ? p.radius * std::fabs(p.turn) * kDegrees : p.length;
+    int steps = std::max(1, static_cast<int>(std::lround(length / kSample)));
+    float step = length / steps;
+    float turnPerStep = p.radius > 0 ? p.turn * kDegrees / steps : 0;
+    for (int i = 0; i < steps; ++i) {
+      // A chord of the bend: heading halfway through the turn of this step.
+      float heading = yaw + turnPerStep / 2;
+      float chord = p.radius > 0 ? 2 * p.radius * std::sin(std::fabs(turnPerStep) / 2) : step;
+      x += chord * std::sin(heading);
+      z += chord * std::cos(heading);
+      yaw += turnPerStep;
+      points.push_back({x, 0, z});
+    }
+  }
+  return points;
+}
+
+// The point this far along the route, and the heading of the road there.
+engine::Pose AlongRoute(float distance, float height) {
+  const auto& route = DrivingRoute();
+  for (size_t i = 0; i + 1 < route.size(); ++i) {
+    Vec3 a = route[i], b = route[i + 1];
+    float length = engine::Distance(a, b);
+    if (distance <= length || i + 2 == route.size()) {
+      float t = length > 0 ? std::min(distance / length, 1.0f) : 0;
+      Vec3 at = a + (b - a) * t;
+      at.y = height;
+      return {at, engine::YawRotation(std::atan2(b.x - a.x, b.z - a.z))};
+    }
+    distance -= length;
+  }
+  return {};
+}
+
+Object* Place(World& world, std::string name, const engine::Pose& pose, Object* parent = nullptr) {
+  Object* o = world.CreateObject(std::move(name), parent);
+  o->localPosition = pose.position;
+  o->localRotation = pose.rotation;
+  return o;
+}
+
+void BuildGround(World& world) {
+  Object* ground = Place(world, "Ground", {{65, -0.5f, 160}, {}});
+  ground->AddComponent<engine::BoxCollider>(Vec3{260, 0.5f, 260});
+  // The road's pieces overlap a little so that their tops join without a gap in the bends.
+  Object* road = world.CreateObject("Road");
+  const auto& route = DrivingRoute();
+  for (size_t i = 0; i + 1 < route.size(); ++i) {
+    Vec3 a = route[i], b = route[i + 1];
+    Vec3 mid = (a + b) * 0.5f;
+    mid.y = -0.08f;
+    engine::Pose pose{mid, engine::YawRotation(std::atan2(b.x - a.x, b.z - a.z))};
+    Object* piece = Place(world, "Piece" + std::to_string(i), pose, road);
+    piece->AddComponent<engine::BoxCollider>(Vec3{kRoadHalfWidth, 0.1f, engine::Distance(a, b) / 2 + 1});
+  }
+}
+
+Object* BuildPlayer(World& world) {
+  Object* car = Place(world, "Player", {{0, 1.0f, 5}, {}});
+  car->SetTag("Player");
+  car->AddComponent<engine::Vehicle>();
+  car->AddComponent<engine::VehicleReset>();
+  car->AddComponent<engine::VehicleController>()->waypoints = DrivingRoute();
+  return car;
+}
+
+void BuildCamera(World& world, Object* car) {
+  Object* eye = Place(world, "Main Camera", {{0, 4.5f, -3}, {}});
+  eye->SetTag("MainCamera");
+  eye->AddComponent<engine::Camera>();
+  eye->AddComponent<engine::ChaseCamera>()->target = car;
+}
+
+struct Arrival {
+  float distance;
+  const char* text;
+  ToastPos pos;
+};
+constexpr Arrival kArrivals[] = {
+    {110, "加油！你已经上路了！", ToastPos::TOP},
+    {250, "太棒了，车技一流！", ToastPos::TOP_LEFT},
+    {400, "坚持住，终点就在前方！", ToastPos::TOP_RIGHT},
+};
+
+void BuildArrivals(World& world) {
+  int n = 0;
+  for (const Arrival& a : kArrivals) {
+    Object* o = Place(world, "ArriveToast" + std::to_string(++n), AlongRoute(a.distance, 1.5f));
+    o->AddComponent<engine::TriggerVolume>(Vec3{kRoadHalfWidth + 3, 2.5f, 1.5f});
+    auto* toast = o->AddComponent<ArriveToast>();
+    toast->toastObj.text = a.text;
+    toast->toastObj.pos = a.pos;
+  }
+}
+
+Object* BuildCanvas(World& world) {
+  Object* canvas = world.CreateObject("LevelCanvas");
+  auto* c = canvas->AddComponent<engine::Canvas>();
+  c->sortingOrder = 10;  // under the windows and dialogs
+  canvas->AddComponent<engine::CanvasScaler>();
+  canvas->AddComponent<engine::RectTransform>()->Stretch();
+  return canvas;
+}
+
+Object* AddRect(World& world, std::string name, Object* parent, engine::Vec2 anchor, engine::Vec2 position,
+                engine::Vec2 size) {
+  Object* o = world.CreateObject(std::move(name), parent);
+  auto* rect = o->AddComponent<engine::RectTransform>();
+  rect->anchorMin = rect->anchorMax = anchor;
+  rect->anchoredPosition = position;
+  rect->SetSize(size.x, size.y);
+  return o;
+}
+
+void BuildFinish(World& world, Object* canvas) {
+  Object* finish = Place(world, "FinishPos", AlongRoute(kFinishDistance, 1.5f));
+  finish->AddComponent<engine::TriggerVolume>(Vec3{kRoadHalfWidth + 3, 3, 2});
+  finish->AddComponent<FinishPos>();
+  Object* label = AddRect(world, "FinishText", canvas, {0, 0}, {640, 360}, {360, 60});
+  auto* text = label->AddComponent<engine::Text>();
+  text->fontSize = 30;
+  text->color = {1, 0.85f, 0.2f, 1};
+  finish->AddComponent<FinishText>()->uiText = text;
+}
+
+void BuildControls(World& world, Object* parent) {
+  Object* reset = AddRect(world, "ResetBtn", parent, {1, 0}, {-110, 110}, {140, 140});
+  reset->AddComponent<engine::Image>()->color = {0.15f, 0.15f, 0.15f, 0.8f};
+  reset->AddComponent<engine::Button>();
+  Object* label = AddRect(world, "Text", reset, {0.5f, 0.5f}, {0, 0}, {140, 60});
+  label->AddComponent<engine::Text>()->SetText("复位");
+  Object* cooldown = AddRect(world, "CooldownImage", reset, {0.5f, 0.5f}, {0, 0}, {140, 140});
+  auto* image = cooldown->AddComponent<engine::Image>();
+  image->color = {0, 0, 0, 0.6f};
+  image->fillMethod = engine::FillMethod::Radial;
+  image->fillAmount = 0;
+  image->raycastTarget = false;
+  reset->AddComponent<ResetBtn>()->cooldownImage = image;
+
+  Object* time = AddRect(world, "TimeText", parent, {0, 1}, {130, -40}, {240, 50});
+  auto* text = time->AddComponent<engine::Text>();
+  text->fontSize = 24;
+  text->align = engine::TextAlign::Left;
+  time->AddComponent<Test_GameTime>();
+}
+
+}  // namespace
+
+const std::vector<Vec3>& DrivingRoute() {
+  static const std::vector<Vec3> route = SampleRoute();
+  return route;
+}
+
+float DrivingFinishDistance() { return kFinishDistance; }
+
+void BuildDrivingWorld(World& world, Object* window) {
+  BuildGround(world);
+  Object* car = BuildPlayer(world);
+  BuildCamera(world, car);
+  BuildArrivals(world);
+  Object* canvas = BuildCanvas(world);
+  BuildFinish(world, canvas);
+  BuildControls(world, window ? window : canvas);
+}

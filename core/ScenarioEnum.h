@@ -1,0 +1,6 @@
+#pragma once
+// ScenarioEnum: the game's three scenes. The value is also the scene's index in the host's scene
+// list (0 the start scene, 1 the menu, 2 the driving level).
+#include <cstdint>
+
+enum class ScenarioEnum : int32_t { Default = 0, Menu = 1, Scene = 2 };

@@ -1,0 +1,24 @@
+#pragma once
+// SingletonClass<T>: one shared plain object of T, made with T's public parameterless constructor
+// on the first read of Instance() and kept for the rest of the run. Each T has its own instance
+// and lock. Read on the main thread; the lock only guards creation.
+#include <memory>
+#include <mutex>
+
+template <class T>
+class SingletonClass {
+ public:
+  static T* Instance() {
+    if (instance) return instance.get();
+    std::lock_guard lock(instanceLock);
+    instance = std::make_unique<T>();
+    return instance.get();
+  }
+
+  // Drops the instance so that the next read makes a new one.
+  static void ResetForTests() { instance.reset(); }
+
+ private:
+  static inline std::recursive_mutex instanceLock;
+  static inline std::unique_ptr<T> instance;
+};

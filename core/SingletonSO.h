@@ -1,0 +1,39 @@
+#pragma once
+// SingletonSO<T>: one shared configuration asset of type T, taken from the assets the host holds
+// under the folder "Data", or made empty in memory when there is none. An asset the host drops
+// reads as gone, and the next read of Instance() looks again; an instance made in memory lives for
+// the run. Read on the main thread; the lock only guards creation.
+#include <memory>
+#include <mutex>
+
+#include "engine/Assets.h"
+#include "engine/Log.h"
+
+template <class T>
+class SingletonSO : public engine::ConfigAsset {
+ public:
+  static std::shared_ptr<T> Instance() {
+    if (auto existing = instance.lock()) return existing;
+    std::lock_guard lock(instanceLock);
+    auto found = engine::Assets::LoadAll<T>("Data");
+    if (!found.empty()) {
+      engine::Log::Info("找到的第一个");
+      instance = found.front();
+      return found.front();
+    }
+    engine::Log::Error("临时创建的单例");
+    created = std::make_shared<T>();
+    instance = created;
+    return created;
+  }
+
+  static void ResetForTests() {
+    instance.reset();
+    created.reset();
+  }
+
+ private:
+  static inline std::recursive_mutex instanceLock;
+  static inline std::weak_ptr<T> instance;   // the asset in use; held by the host or by `created`
+  static inline std::shared_ptr<T> created;  // the empty instance made when "Data" had none
+};

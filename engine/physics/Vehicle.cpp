@@ -1,0 +1,167 @@
+#include "engine/physics/Vehicle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/Object.h"
+#include "engine/physics/BulletConvert.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+namespace {
+
+constexpr int kFrontLeft = 0, kFrontRight = 1, kRearLeft = 2, kRearRight = 3;
+// Below this speed (m/s) a throttle against the direction of travel reverses instead of braking.
+constexpr float kStandstill = 0.5f;
+
+// Bullet's raycast vehicle, driven from the component's controls and slowed by air drag in each
+// fixed step: the brake-or-reverse choice follows the speed as it changes.
+class DrivenVehicle : public btRaycastVehicle {
+ public:
+  DrivenVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, btVehicleRaycaster* caster, const Vehicle& owner)
+      : btRaycastVehicle(tuning, chassis, caster), owner_(owner) {}
+
+  void updateAction(btCollisionWorld* world, btScalar step) override {
+    ApplyControls();
+    btRigidBody* chassis = getRigidBody();
+    btVector3 v = chassis->getLinearVelocity();
+    chassis->applyCentralForce(-v * v.length() * owner_.dragCoefficient);
+    btRaycastVehicle::updateAction(world, step);
+  }
+
+  void ApplyControls() {
+    float throttle = owner_.throttle();
+    float speed = owner_.forwardSpeed();
+    float engine = 0, brake = 0;
+    if (throttle > 0) {
+      if (speed < -kStandstill) brake = throttle * owner_.maxBrakeForce;
+      else engine = throttle * owner_.maxEngineForce;
+    } else if (throttle < 0) {
+      if (speed > kStandstill) brake = -throttle * owner_.maxBrakeForce;
+      else engine = throttle * owner_.maxEngineForce * 0.5f;
+    } else {
+      brake = 0.05f * owner_.maxBrakeForce;  // rolling resistance: a released car comes to rest
+    }
+    for (int i = 0; i < 4; ++i) setBrake(brake, i);
+    applyEngineForce(engine, kRearLeft);
+    applyEngineForce(engine, kRearRight);
+    float angle = owner_.steer() * owner_.steerAngleLimit();
+    setSteeringValue(angle, kFrontLeft);
+    setSteeringValue(angle, kFrontRight);
+  }
+
+ private:
+  const Vehicle& owner_;
+};
+
+}  // namespace
+
+struct Vehicle::Parts {
+  btRaycastVehicle::btVehicleTuning tuning;
+  std::unique_ptr<btDefaultVehicleRaycaster> raycaster;
+  std::unique_ptr<DrivenVehicle> vehicle;
+};
+
+Vehicle::Vehicle() : parts_(std::make_unique<Parts>()) {
+  mass = 800;
+  friction = 0.6f;
+}
+
+Vehicle::~Vehicle() { ReleaseBody(); }
+
+btCollisionShape* Vehicle::BuildShape(std::vector<std::unique_ptr<btCollisionShape>>& keep) {
+  keep.push_back(std::make_unique<btBoxShape>(ToBt(chassisHalfExtents)));
+  btCollisionShape* box = keep.back().get();
+  auto compound = std::make_unique<btCompoundShape>();
+  compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, chassisLift, 0)), box);
+  keep.push_back(std::move(compound));
+  return keep.back().get();
+}
+
+void Vehicle::OnBodyAdded() {
+  btRigidBody* chassis = body();
+  chassis->setActivationState(DISABLE_DEACTIVATION);
+  auto& tuning = parts_->tuning;
+  tuning.m_suspensionStiffness = 20;
+  tuning.m_suspensionDamping = 2.3f;
+  tuning.m_suspensionCompression = 4.4f;
+  tuning.m_frictionSlip = 2.5f;
+  tuning.m_maxSuspensionForce = 4 * mass * 9.81f;
+  parts_->raycaster = std::make_unique<btDefaultVehicleRaycaster>(&physics()->dynamics());
+  parts_->vehicle = std::make_unique<DrivenVehicle>(tuning, chassis, parts_->raycaster.get(), *this);
+  auto& v = *parts_->vehicle;
+  v.setCoordinateSystem(0, 1, 2);
+
+  // Wheel mounts sit just under the chassis box, so no wheel ray starts inside the car's own body.
+  const float mountY = chassisLift - chassisHalfExtents.y - 0.05f;
+  const float x = chassisHalfExtents.x - 0.3f * wheelWidth;
+  const float z = chassisHalfExtents.z - wheelRadius;
+  const btVector3 down(0, -1, 0), axle(-1, 0, 0);
+  const btVector3 mounts[4] = {{-x, mountY, z}, {x, mountY, z}, {-x, mountY, -z}, {x, mountY, -z}};
+  for (int i = 0; i < 4; ++i) {
+    btWheelInfo& w = v.addWheel(mounts[i], down, axle, suspensionRestLength, wheelRadius, tuning, i < 2);
+    w.m_rollInfluence = 0.1f;
+  }
+  v.resetSuspension();
+  physics()->AddAction(v);
+}
+
+void Vehicle::OnBodyRemoving() {
+  if (!parts_->vehicle) return;
+  physics()->RemoveAction(*parts_->vehicle);
+  parts_->vehicle.reset();
+  parts_->raycaster.reset();
+}
+
+void Vehicle::SetControls(float throttle, float steer) {
+  throttle_ = std::clamp(std::isfinite(throttle) ? throttle : 0.0f, -1.0f, 1.0f);
+  steer_ = std::clamp(std::isfinite(steer) ? steer : 0.0f, -1.0f, 1.0f);
+  if (parts_->vehicle) parts_->vehicle->ApplyControls();
+}
+
+Pose Vehicle::pose() const { return body() ? FromBt(body()->getWorldTransform()) : WorldPose(object()); }
+
+Vec3 Vehicle::forward() const { return Rotate(pose().rotation, {0, 0, 1}); }
+
+Vec3 Vehicle::up() const { return Rotate(pose().rotation, {0, 1, 0}); }
+
+float Vehicle::forwardSpeed() const {
+  if (!body()) return 0;
+  Vec3 v = linearVelocity(), f = forward();
+  return v.x * f.x + v.y * f.y + v.z * f.z;
+}
+
+float Vehicle::steerAngleLimit() const { return maxSteerAngle / (1 + std::fabs(forwardSpeed()) / 15.0f); }
+
+float Vehicle::wheelBase() const { return 2 * (chassisHalfExtents.z - wheelRadius); }
+
+int Vehicle::wheelsOnGround() const {
+  auto* v = parts_->vehicle.get();
+  if (!v) return 0;
+  int n = 0;
+  for (int i = 0; i < v->getNumWheels(); ++i) n += v->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+  return n;
+}
+
+void Vehicle::Teleport(const Pose& pose) {
+  SetWorldPose(object(), pose);
+  btRigidBody* chassis = body();
+  if (!chassis) return;
+  btTransform t = ToBt(pose);
+  chassis->setWorldTransform(t);
+  chassis->setInterpolationWorldTransform(t);
+  chassis->setLinearVelocity(btVector3(0, 0, 0));
+  chassis->setAngularVelocity(btVector3(0, 0, 0));
+  chassis->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+  chassis->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  chassis->clearForces();
+  physics()->dynamics().updateSingleAabb(chassis);
+  if (auto* v = parts_->vehicle.get()) {
+    v->resetSuspension();
+    for (int i = 0; i < v->getNumWheels(); ++i) v->updateWheelTransform(i, false);
+  }
+}
+
+}  // namespace engine

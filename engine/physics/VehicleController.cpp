@@ -1,0 +1,119 @@
+#include "engine/physics/VehicleController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Object.h"
+#include "engine/physics/Vehicle.h"
+#include "engine/physics/VehicleInput.h"
+#include "engine/physics/VehicleReset.h"
+
+namespace engine {
+namespace {
+
+// The road is flat enough that the autopilot works on the ground plane.
+Vec2 Flat(Vec3 v) { return {v.x, v.z}; }
+float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float Len(Vec2 a) { return std::sqrt(Dot(a, a)); }
+
+float HeadingChange(Vec2 a, Vec2 b) {
+  return std::fabs(std::atan2(a.x * b.y - a.y * b.x, Dot(a, b)));
+}
+
+}  // namespace
+
+void VehicleController::OnFrame() {
+  Vehicle* vehicle = GetComponent<Vehicle>();
+  if (!vehicle) return;
+  if (VehicleInput::resetRequested) {
+    VehicleInput::resetRequested = false;
+    if (auto* reset = GetComponent<VehicleReset>()) reset->ResetOrientation();
+  }
+  if (!VehicleInput::autopilot) {
+    engaged_ = false;
+    vehicle->SetControls(VehicleInput::throttle, VehicleInput::steer);
+    return;
+  }
+  Controls c = Autopilot(*vehicle);
+  vehicle->SetControls(c.throttle, c.steer);
+}
+
+float VehicleController::Along(size_t i, Vec3 p) const {
+  Vec2 a = Flat(waypoints[i]), b = Flat(waypoints[i + 1]);
+  Vec2 ab = b - a;
+  float len2 = Dot(ab, ab);
+  return len2 > 0 ? Dot(Flat(p) - a, ab) / len2 : 1.0f;
+}
+
+void VehicleController::SnapToNearestSegment(Vec3 p) {
+  float best = INFINITY;
+  for (size_t i = 0; i + 1 < waypoints.size(); ++i) {
+    float t = std::clamp(Along(i, p), 0.0f, 1.0f);
+    Vec3 on = waypoints[i] + (waypoints[i + 1] - waypoints[i]) * t;
+    float d = Len(Flat(on) - Flat(p));
+    if (d < best) {
+      best = d;
+      segment_ = i;
+    }
+  }
+  pastFinish_ = false;
+}
+
+Vec3 VehicleController::PointAhead(float along, float distance) const {
+  size_t i = segment_;
+  Vec3 at = waypoints[i] + (waypoints[i + 1] - waypoints[i]) * std::clamp(along, 0.0f, 1.0f);
+  while (true) {
+    Vec3 end = waypoints[i + 1];
+    float left = Len(Flat(end) - Flat(at));
+    if (distance <= left || i + 2 >= waypoints.size()) {
+      if (left <= 0) return end;
+      return at + (end - at) * std::min(1.0f, distance / left);
+    }
+    distance -= left;
+    at = end;
+    ++i;
+  }
+}
+
+VehicleController::Controls VehicleController::Autopilot(const Vehicle& vehicle) {
+  Controls c;
+  float speed = vehicle.forwardSpeed();
+  if (waypoints.size() < 2) {
+    c.throttle = speed > 0.5f ? -1.0f : 0.0f;
+    return c;
+  }
+  Vec3 position = vehicle.pose().position;
+  if (!engaged_) {
+    SnapToNearestSegment(position);
+    engaged_ = true;
+  }
+  float along = Along(segment_, position);
+  while (along >= 1 && segment_ + 2 < waypoints.size()) along = Along(++segment_, position);
+  if (along >= 1) pastFinish_ = true;
+  if (pastFinish_) {
+    c.throttle = speed > 0.5f ? -1.0f : 0.0f;
+    return c;
+  }
+
+  // Pure pursuit: the wheel angle that puts the car on an arc through the point ahead.
+  float reach = lookAhead + 0.4f * std::fabs(speed);
+  Vec2 toTarget = Flat(PointAhead(along, reach)) - Flat(position);
+  Vec2 fwd = Flat(vehicle.forward());
+  if (Len(fwd) < 1e-3f) return c;  // standing on its nose: nothing sensible to steer
+  Vec2 right{fwd.y, -fwd.x};
+  float alpha = std::atan2(Dot(toTarget, right), Dot(toTarget, fwd));
+  float distance = std::max(Len(toTarget), 1.0f);
+  float wheelAngle = std::atan(2 * vehicle.wheelBase() * std::sin(alpha) / distance);
+  float limit = vehicle.steerAngleLimit();
+  c.steer = std::clamp(limit > 0 ? wheelAngle / limit : 0.0f, -1.0f, 1.0f);
+
+  // Slow down for the bend coming up: how much the line turns over the next stretch.
+  Vec3 near = PointAhead(along, 8), far = PointAhead(along, 30);
+  Vec2 now = Flat(near) - Flat(position), then = Flat(far) - Flat(near);
+  float turn = Len(now) > 0.1f && Len(then) > 0.1f ? HeadingChange(now, then) : 0.0f;
+  float target = cruiseSpeed - (cruiseSpeed - cornerSpeed) * std::clamp(turn / 1.0f, 0.0f, 1.0f);
+  c.throttle = std::clamp((target - speed) * 0.5f, -1.0f, 1.0f);
+  return c;
+}
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#pragma once
+// PlayerUI: the player's health display; it has no content. Held by Player.
+class PlayerUI {};

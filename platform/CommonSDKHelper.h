@@ -1,0 +1,40 @@
+#pragma once
+// CommonSDKHelper: the inbound half of the Android message bridge. It sits alone on the receiver
+// object "PlatformReceiverObject" (created by CommonSDKComponent::Init, kept for the life of the
+// app), takes each reply the Android side delivers by object name, parses it once into msgQueue,
+// and every frame hands the queued replies to the vendor component of their id range.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/Component.h"
+
+class CommonSDKHelper : public engine::Component {
+ public:
+  // Names shared with the Java side.
+  static constexpr std::string_view kReceiverName = "PlatformReceiverObject";
+  static constexpr std::string_view kReceiveOperation = "OnMessageFromPlatform2Game";
+  // Larger inbound texts are refused before parsing.
+  static constexpr size_t kMaxMessageBytes = 1024 * 1024;
+
+  // The receive entry: parses and queues one reply; text that is not JSON is dropped.
+  void OnMessageFromPlatform2Game(const std::string& strJson);
+  bool OnMessage(std::string_view operation, const std::string& argument) override;
+
+  // A member of a JSON object read as a 32-bit signed integer: floats, strings and values
+  // outside the range read as absent.
+  static std::optional<int32_t> ReadInt32(const nlohmann::json& message, std::string_view key);
+
+  std::deque<nlohmann::json> msgQueue;
+
+ protected:
+  void OnFrame() override { Drain(); }
+
+ private:
+  void Drain();
+  static void Route(const nlohmann::json& message);
+};

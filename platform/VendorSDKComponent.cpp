@@ -1,0 +1,107 @@
+#include "platform/VendorSDKComponent.h"
+
+#include <cassert>
+
+#include "engine/Log.h"
+#include "engine/Vessa_Debug.h"
+#include "platform/CommonSDKComponent.h"
+#include "platform/CommonSDKHelper.h"
+#include "platform/GameEntry.h"
+
+namespace {
+
+struct RequestRow {
+  int32_t eventId;
+  std::string_view log;  // follows the vendor's word
+};
+
+// Indexed by VendorSDKComponent::Request.
+constexpr RequestRow kRequests[] = {
+    {1, " AD init =>"}, {2, " GameCenter Init =>"}, {5, " video play  =>"}, {8, " inster video play  =>"},
+    {7, " Login =>"},
+};
+
+void SendThroughBridge(int32_t id, const std::optional<std::string>& payload) {
+  if (CommonSDKComponent* bridge = GameEntry::CommonSDK.get())
+    bridge->SendGameMessageToPlatform(id, payload);
+  else
+    engine::Log::Warning("GameEntry.CommonSDK is absent: message " + std::to_string(id) + " not sent");
+}
+
+// A stored callback may replace itself (a new request from inside the reply), so run a copy.
+void Run(const VendorSDKComponent::ResultCallback& stored, int code) {
+  if (!stored) return;
+  VendorSDKComponent::ResultCallback call = stored;
+  call(code);
+}
+
+}  // namespace
+
+void VendorSDKComponent::Common(int32_t eventid, const std::optional<std::string>& payload) {
+  std::string word(traits_.word);
+  Vessa::Vessa_Debug::Log(word + " " + word + "Common =>" + std::to_string(eventid));
+  SendThroughBridge(GetMessageId(eventid), payload);
+}
+
+void VendorSDKComponent::Send(Request kind, const std::optional<std::string>& payload, ResultCallback callback) {
+  const RequestRow& row = kRequests[static_cast<int>(kind)];
+  Vessa::Vessa_Debug::Log(std::string(traits_.word) + std::string(row.log) + payload.value_or(""));
+  ResultCallback* slot = Slot(kind);
+  assert(slot && "request kind not offered by this vendor");
+  *slot = std::move(callback);
+  SendThroughBridge(GetMessageId(row.eventId), payload);
+}
+
+void VendorSDKComponent::Deliver(Request kind, int code) {
+  ResultCallback* slot = Slot(kind);
+  assert(slot && "request kind not offered by this vendor");
+  Run(*slot, code);
+}
+
+VendorSDKComponent::ResultCallback* VendorSDKComponent::Slot(Request kind) {
+  switch (kind) {
+    case Request::ADInit:
+      return &ADInitCallback;
+    case Request::GameCenter:
+      return &GameCenterCallback;
+    case Request::ADVideo:
+      return &ADVideoCallback;
+    case Request::ADInsterVideo:
+      return &ADInsterVideoCallback;
+    case Request::Login:
+      return loginSlot_;
+  }
+  return nullptr;
+}
+
+VendorSDKComponent::ResultCallback* VendorSDKComponent::SlotForEvent(int32_t eventId) {
+  switch (eventId) {
+    case 1:
+      return &ADInitCallback;
+    case 2:
+      return &GameCenterCallback;
+    case 5:
+      return &ADVideoCallback;
+    case 7:
+      return traits_.login ? loginSlot_ : nullptr;
+    case 8:
+      return traits_.insterVideo ? &ADInsterVideoCallback : nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+void VendorSDKComponent::HandlerCallBack(int32_t eventId, const nlohmann::json& msg) {
+  std::string prefix = "PlatformMessage.PLATFORM_" + std::string(traits_.word);
+  ResultCallback* slot = SlotForEvent(eventId);
+  if (!slot) {
+    engine::Log::Error(prefix + " No EventId:" + std::to_string(eventId));
+    return;
+  }
+  std::optional<int32_t> code = CommonSDKHelper::ReadInt32(msg, "iPararm1");
+  if (!code) {
+    engine::Log::Error(prefix + " EventId:" + std::to_string(eventId) + " reply without an integer iPararm1, dropped");
+    return;
+  }
+  Run(*slot, *code);
+}

@@ -1,0 +1,304 @@
+#include "player/PlayerWindow.h"
+
+#include <GL/gl.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/SceneQuery.h"
+#include "engine/Application.h"
+#include "engine/Host.h"
+#include "engine/Log.h"
+#include "engine/Screen.h"
+#include "engine/Settings.h"
+#include "engine/physics/VehicleInput.h"
+#include "engine/ui/Button.h"
+#include "platform/sim/SimulatedAndroidSide.h"
+#include "player/FontLocator.h"
+
+namespace {
+
+constexpr engine::Color kBackground{0.11f, 0.13f, 0.17f, 1};
+constexpr char kTitle[] = "Drive";
+constexpr double kRecentWeight = 0.05;  // the inspector's running average of the frame time
+constexpr uint64_t kStatusEveryFrames = 30;
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+}  // namespace
+
+bool PlayerWindow::DisplayAvailable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value && *value) return true;
+  return false;
+}
+
+PlayerWindow::PlayerWindow(engine::Host& host)
+    : host_(host), simulated_(dynamic_cast<SimulatedAndroidSide*>(host.android())), android_(simulated_) {}
+
+std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("SDL: ") + SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<PlayerWindow> window(new PlayerWindow(host));
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  window->window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, engine::Screen::width,
+                                     engine::Screen::height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window->window_) {
+    error = std::string("SDL window: ") + SDL_GetError();
+    return nullptr;
+  }
+  window->context_ = SDL_GL_CreateContext(window->window_);
+  if (!window->context_) {
+    error = std::string("OpenGL context: ") + SDL_GetError();
+    return nullptr;
+  }
+  // The runner paces the frames (60 Hz by hand, as fast as they come under a script).
+  SDL_GL_SetSwapInterval(0);
+  window->FollowDrawableSize();
+
+  if (TTF_Init() != 0) {
+    engine::Log::Error(std::string("SDL_ttf cannot start: ") + TTF_GetError() + "; texts are not drawn");
+  } else {
+    window->ttfStarted_ = true;
+    if (auto font = FontLocator::Find(engine::Settings::String("font"))) window->texts_.Open(*font);
+  }
+  window->fanOut_.emplace(std::vector<engine::TraceSink*>{&window->android_, &window->inspector_});
+  return window;
+}
+
+PlayerWindow::~PlayerWindow() {
+  fanOut_.reset();
+  if (simulated_ && simulated_ == host_.android()) simulated_->holdVideos = heldVideosBefore_;
+  texts_.Close();
+  if (ttfStarted_) TTF_Quit();
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void PlayerWindow::SetInteractive(bool interactive) {
+  if (!simulated_) return;
+  if (interactive) heldVideosBefore_ = simulated_->holdVideos;
+  simulated_->holdVideos = interactive;
+}
+
+void PlayerWindow::FollowDrawableSize() {
+  int pointsWide = 0, pointsHigh = 0;
+  SDL_GetWindowSize(window_, &pointsWide, &pointsHigh);
+  SDL_GL_GetDrawableSize(window_, &width_, &height_);
+  pointScale_ = pointsWide > 0 ? static_cast<float>(width_) / pointsWide : 1;
+  if (width_ > 0 && height_ > 0) {
+    engine::Screen::width = width_;
+    engine::Screen::height = height_;
+  }
+}
+
+void PlayerWindow::AfterFrame() {
+  auto start = std::chrono::steady_clock::now();
+  double frameSeconds = lastFrameStart_ ? Seconds(start - *lastFrameStart_) : 0;
+  lastFrameStart_ = start;
+
+  android_.Update(host_.clock.unscaledDeltaTime());
+  // The host's frame may have destroyed what the last list pointed at: rebuild before input.
+  ui_.Build(host_.world);
+  HandleEvents();
+  Draw();
+  SDL_GL_SwapWindow(window_);
+  texts_.EndFrame();
+  Measure(frameSeconds, Seconds(std::chrono::steady_clock::now() - start));
+}
+
+void PlayerWindow::HandleEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+  if (mouseInside_ && !android_.Covers(mouseX_, mouseY_))
+    pointer_.Move(ui_, mouseX_, mouseY_);
+  else if (!pointer_.held())
+    pointer_.Cancel();
+}
+
+void PlayerWindow::HandleEvent(const SDL_Event& event) {
+  auto fromPoints = [this](int x, int y, float& px, float& py) {
+    px = x * pointScale_;
+    py = height_ - y * pointScale_;
+  };
+  switch (event.type) {
+    case SDL_QUIT:
+      engine::Application::Quit();
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FollowDrawableSize();
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE) mouseInside_ = false;
+      if (event.window.event == SDL_WINDOWEVENT_ENTER) mouseInside_ = true;
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;  // touches come as finger events
+      mouseInside_ = true;
+      fromPoints(event.motion.x, event.motion.y, mouseX_, mouseY_);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+      mouseInside_ = true;
+      fromPoints(event.button.x, event.button.y, mouseX_, mouseY_);
+      if (event.type == SDL_MOUSEBUTTONDOWN)
+        PointerDown(mouseX_, mouseY_);
+      else
+        PointerUp(mouseX_, mouseY_);
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP: {
+      float x = event.tfinger.x * width_, y = (1 - event.tfinger.y) * height_;
+      if (event.type == SDL_FINGERDOWN)
+        PointerDown(x, y);
+      else
+        PointerUp(x, y);
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      Key(event.key.keysym.scancode, event.type == SDL_KEYDOWN, event.key.repeat != 0);
+      break;
+    default:
+      break;
+  }
+}
+
+void PlayerWindow::PointerDown(float x, float y) {
+  if (android_.Press(x, y)) {
+    pointer_.Cancel();
+    return;
+  }
+  pointer_.Down(ui_, x, y);
+}
+
+void PlayerWindow::PointerUp(float x, float y) {
+  if (!pointer_.held()) return;
+  if (android_.Covers(x, y)) {
+    pointer_.Cancel();
+    return;
+  }
+  pointer_.Up(ui_, x, y);
+}
+
+void PlayerWindow::Key(int scancode, bool down, bool repeat) {
+  switch (scancode) {
+    case SDL_SCANCODE_W:
+    case SDL_SCANCODE_UP:
+      keys_.forward = down;
+      break;
+    case SDL_SCANCODE_S:
+    case SDL_SCANCODE_DOWN:
+      keys_.back = down;
+      break;
+    case SDL_SCANCODE_A:
+    case SDL_SCANCODE_LEFT:
+      keys_.left = down;
+      break;
+    case SDL_SCANCODE_D:
+    case SDL_SCANCODE_RIGHT:
+      keys_.right = down;
+      break;
+    case SDL_SCANCODE_R:
+      if (down && !repeat) engine::VehicleInput::resetRequested = true;
+      return;
+    case SDL_SCANCODE_ESCAPE:
+      if (down && !repeat) PressPauseButton();
+      return;
+    case SDL_SCANCODE_F1:
+      if (down && !repeat) inspector_.SetVisible(!inspector_.visible());
+      return;
+    default:
+      return;
+  }
+  // Only a driving key changes the input, so the script's drive verb holds until one is used.
+  engine::VehicleInput::throttle = (keys_.forward ? 1.0f : 0.0f) - (keys_.back ? 1.0f : 0.0f);
+  engine::VehicleInput::steer = (keys_.right ? 1.0f : 0.0f) - (keys_.left ? 1.0f : 0.0f);
+}
+
+void PlayerWindow::PressPauseButton() {
+  for (engine::Object* o : SceneQuery::FindActive(host_.world, "PauseBtn"))
+    if (auto* button = o->GetComponent<engine::Button>(); button && button->Press()) return;
+}
+
+void PlayerWindow::Draw() {
+  glViewport(0, 0, width_, height_);
+  glClearColor(kBackground.r, kBackground.g, kBackground.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  scene_.Draw(host_.world, width_, height_);
+  UiRenderer::Begin(width_, height_);
+  uiRenderer_.Draw(ui_, pointer_);
+  uiRenderer_.Draw(android_.Layout(width_, height_));
+  uiRenderer_.Draw(inspector_.Layout(width_, height_));
+}
+
+RgbaImage PlayerWindow::Capture() {
+  ui_.Build(host_.world);
+  Draw();
+  glFinish();
+  RgbaImage image;
+  image.width = width_;
+  image.height = height_;
+  image.pixels.resize(static_cast<size_t>(width_) * height_ * 4);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+  // GL's rows run from the bottom; the image's from the top.
+  const size_t row = static_cast<size_t>(width_) * 4;
+  for (int y = 0; y < height_ / 2; ++y)
+    std::swap_ranges(image.pixels.begin() + y * row, image.pixels.begin() + (y + 1) * row,
+                     image.pixels.begin() + (height_ - 1 - y) * row);
+  for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;  // the window is opaque
+  return image;
+}
+
+bool PlayerWindow::Screenshot(const std::filesystem::path& file, std::string& error) {
+  RgbaImage image = Capture();
+  if (file.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+  }
+  if (!PngFile::Write(file, image, error)) return false;
+  engine::Log::Info("screenshot " + file.string());
+  return true;
+}
+
+void PlayerWindow::Measure(double frameSeconds, double drawSeconds) {
+  int scene = host_.world.currentSceneIndex();
+  SceneRate& rate = rates_[std::clamp(scene + 1, 0, static_cast<int>(kRateSlots) - 1)];
+  if (rate.name.empty()) rate.name = scene < 0 ? std::string("(none)") : std::string(host_.world.currentSceneName());
+  if (frameSeconds > 0) {
+    ++rate.frames;
+    rate.seconds += frameSeconds;
+    rate.drawSeconds += drawSeconds;
+    recentFrameSeconds_ = recentFrameSeconds_ > 0 ? recentFrameSeconds_ + (frameSeconds - recentFrameSeconds_) * kRecentWeight
+                                                  : frameSeconds;
+  }
+  if (host_.clock.frameCount() % kStatusEveryFrames == 0 && recentFrameSeconds_ > 0) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%.0f fps  (%.1f ms a frame, %zu texts)", 1 / recentFrameSeconds_,
+                  recentFrameSeconds_ * 1000, texts_.size());
+    inspector_.SetStatus(buffer);
+  }
+}
+
+std::string PlayerWindow::FrameRateReport() const {
+  std::string report;
+  for (const SceneRate& rate : rates_) {
+    if (rate.frames == 0) continue;
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "%s%s: %.0f fps (draw %.1f ms)", report.empty() ? "" : ", ", rate.name.c_str(),
+                  rate.frames / rate.seconds, rate.drawSeconds / rate.frames * 1000);
+    report += buffer;
+  }
+  return report.empty() ? "no frames" : report;
+}

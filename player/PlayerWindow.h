@@ -1,0 +1,115 @@
+#pragma once
+// PlayerWindow: the desktop player's window. An SDL2 window with an OpenGL 2.1 context, sized
+// from engine::Screen (the "screen" setting) and keeping engine::Screen at its drawable size when
+// it is resized. After every frame of the runner it takes the input (pointer presses on the UI,
+// W/A/S/D or the arrows to drive, R to reset the car, Esc to pause, F1 for the ad inspector),
+// then draws the 3D scene, the UI canvases, what the Android side shows and the inspector, and
+// presents the frame. It also answers the runner's screenshot verb. Made by RunWindow for one
+// windowed run (or by a test); the host must outlive it, and only one is open at a time.
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Runner.h"
+#include "player/AdInspector.h"
+#include "player/AndroidScreens.h"
+#include "player/PngFile.h"
+#include "player/PointerInput.h"
+#include "player/SceneRenderer.h"
+#include "player/TextCache.h"
+#include "player/TraceFanOut.h"
+#include "player/UiDrawList.h"
+#include "player/UiRenderer.h"
+
+namespace engine {
+class Host;
+}
+
+union SDL_Event;
+struct SDL_Window;
+class SimulatedAndroidSide;
+
+class PlayerWindow : public Runner::FrameObserver {
+ public:
+  // Whether a display is there to open a window on ($DISPLAY or $WAYLAND_DISPLAY).
+  static bool DisplayAvailable();
+  // Opens the window; nullptr with the reason when SDL, the GL context or the window fail.
+  static std::unique_ptr<PlayerWindow> Open(engine::Host& host, std::string& error);
+  ~PlayerWindow() override;
+  PlayerWindow(const PlayerWindow&) = delete;
+  PlayerWindow& operator=(const PlayerWindow&) = delete;
+
+  // Played by hand: the simulated Android side holds each rewarded video until its countdown
+  // ends (code 1) or the player skips it (code 0). Off: the side's reply rules answer them.
+  void SetInteractive(bool interactive);
+
+  // Runner::FrameObserver
+  void AfterFrame() override;
+  bool Screenshot(const std::filesystem::path& file, std::string& error) override;
+
+  // Draws the current state of the game into the back buffer and reads it back.
+  RgbaImage Capture();
+  // The frame rate measured in each scene so far, e.g. "Menu: 240 fps (draw 2.1 ms)".
+  std::string FrameRateReport() const;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const UiDrawList& ui() const { return ui_; }
+  AndroidScreens& androidScreens() { return android_; }
+  AdInspector& inspector() { return inspector_; }
+  TextCache& texts() { return texts_; }
+  const PointerInput& pointer() const { return pointer_; }
+
+ private:
+  struct DriveKeys {
+    bool forward = false, back = false, left = false, right = false;
+  };
+  struct SceneRate {
+    std::string name;
+    uint64_t frames = 0;
+    double seconds = 0;      // between the starts of consecutive frames
+    double drawSeconds = 0;  // input and drawing, in AfterFrame
+  };
+  static constexpr size_t kRateSlots = 8;
+
+  explicit PlayerWindow(engine::Host& host);
+  void HandleEvents();
+  void HandleEvent(const SDL_Event& event);
+  void PointerDown(float x, float y);
+  void PointerUp(float x, float y);
+  void Key(int scancode, bool down, bool repeat);
+  void PressPauseButton();
+  void Draw();
+  void FollowDrawableSize();
+  void Measure(double frameSeconds, double drawSeconds);
+
+  engine::Host& host_;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  int width_ = 0, height_ = 0;      // drawable pixels
+  float pointScale_ = 1;            // drawable pixels per window point
+  bool ttfStarted_ = false;
+  SimulatedAndroidSide* simulated_ = nullptr;
+  bool heldVideosBefore_ = false;
+
+  TextCache texts_;
+  UiDrawList ui_;
+  PointerInput pointer_;
+  UiRenderer uiRenderer_{texts_};
+  SceneRenderer scene_;
+  AndroidScreens android_;
+  AdInspector inspector_;
+  std::optional<TraceFanOut> fanOut_;
+
+  DriveKeys keys_;
+  bool mouseInside_ = false;
+  float mouseX_ = 0, mouseY_ = 0;  // drawable pixels, y up
+
+  std::array<SceneRate, kRateSlots> rates_;
+  std::optional<std::chrono::steady_clock::time_point> lastFrameStart_;
+  double recentFrameSeconds_ = 0;
+  std::string status_;
+};

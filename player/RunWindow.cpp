@@ -1,0 +1,35 @@
+#include "player/RunWindow.h"
+
+#include <cstdint>
+#include <iostream>
+#include <limits>
+
+#include "app/Runner.h"
+#include "player/PlayerWindow.h"
+
+std::optional<int> RunWindow(engine::Host& host, Runner& runner, const std::vector<ScriptCommand>* script) {
+  std::string error;
+  std::unique_ptr<PlayerWindow> window = PlayerWindow::Open(host, error);
+  if (!window) {
+    std::cerr << "drive: cannot open a window (" << error << "); playing headless\n";
+    return std::nullopt;
+  }
+  runner.SetFrameObserver(window.get());
+  int exitCode = Runner::kExitOk;
+  if (script) {
+    runner.SetRealtime(false);
+    exitCode = runner.Run(*script);
+  } else {
+    // By hand: one wait that the window's closing (or the game's quitting) ends.
+    ScriptCommand untilClosed;
+    untilClosed.verb = ScriptVerb::Wait;
+    untilClosed.text = "wait until the window closes";
+    untilClosed.frames = std::numeric_limits<int64_t>::max();
+    window->SetInteractive(true);
+    runner.SetRealtime(true);
+    exitCode = runner.Run({untilClosed});
+  }
+  runner.SetFrameObserver(nullptr);
+  std::cout << "drive: frame rate: " << window->FrameRateReport() << '\n';
+  return exitCode;
+}

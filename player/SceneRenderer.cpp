@@ -1,0 +1,206 @@
+#include "player/SceneRenderer.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "engine/Object.h"
+#include "engine/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Camera.h"
+#include "engine/physics/TriggerVolume.h"
+#include "engine/physics/Vehicle.h"
+#include "player/UiRenderer.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vec3;
+
+struct NamedColor {
+  std::string_view word;
+  Color color;
+};
+
+// The first word found in an object's name decides its box's colour.
+constexpr std::array<NamedColor, 12> kNamedColors{{
+    {"Road", {0.34f, 0.35f, 0.38f, 1}},
+    {"road", {0.34f, 0.35f, 0.38f, 1}},
+    {"Ground", {0.36f, 0.58f, 0.28f, 1}},
+    {"Grass", {0.36f, 0.62f, 0.28f, 1}},
+    {"Wall", {0.86f, 0.84f, 0.8f, 1}},
+    {"Rail", {0.9f, 0.3f, 0.25f, 1}},
+    {"Barrier", {0.9f, 0.3f, 0.25f, 1}},
+    {"Ramp", {0.85f, 0.62f, 0.3f, 1}},
+    {"Building", {0.72f, 0.64f, 0.56f, 1}},
+    {"Tree", {0.18f, 0.42f, 0.2f, 1}},
+    {"Finish", {0.95f, 0.95f, 0.95f, 1}},
+    {"Obstacle", {0.95f, 0.6f, 0.1f, 1}},
+}};
+constexpr Color kFallback{0.78f, 0.72f, 0.6f, 1};
+constexpr Color kGround{0.4f, 0.6f, 0.32f, 1};
+constexpr Color kGrid{0.36f, 0.55f, 0.29f, 1};
+constexpr Color kCarBody{0.86f, 0.16f, 0.12f, 1};
+constexpr Color kCarGlass{0.2f, 0.26f, 0.36f, 1};
+constexpr Color kWheel{0.08f, 0.08f, 0.09f, 1};
+constexpr Color kArch{0.3f, 0.7f, 0.95f, 1};
+constexpr Color kFinishDark{0.1f, 0.1f, 0.1f, 1};
+constexpr Color kFinishLight{0.97f, 0.97f, 0.97f, 1};
+constexpr Color kFinishPost{0.85f, 0.15f, 0.15f, 1};
+
+constexpr float kGroundY = -0.05f;  // just under a road laid at height 0, so they never fight
+constexpr float kGroundReach = 1500;
+constexpr float kGridStep = 10;
+constexpr int kGridLines = 40;
+
+float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 Normalized(Vec3 v) {
+  float l = v.Length();
+  return l > 0 ? v * (1 / l) : v;
+}
+Vec3 Scaled(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+
+void LoadCamera(const engine::Camera& camera, int width, int height) {
+  float aspect = height > 0 ? static_cast<float>(width) / height : 1;
+  float top = SceneRenderer::kNear * std::tan(camera.fieldOfView * 0.5f * std::numbers::pi_v<float> / 180);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glFrustum(-top * aspect, top * aspect, -top, top, SceneRenderer::kNear, SceneRenderer::kFar);
+  // The camera looks along its +Z with +Y up; GL's eye looks along -Z: the view flips Z.
+  engine::Pose pose = engine::WorldPose(camera.object());
+  Vec3 right = engine::Rotate(pose.rotation, {1, 0, 0});
+  Vec3 up = engine::Rotate(pose.rotation, {0, 1, 0});
+  Vec3 forward = engine::Rotate(pose.rotation, {0, 0, 1});
+  Vec3 c = pose.position;
+  const GLfloat view[16] = {right.x, up.x, -forward.x, 0,
+                            right.y, up.y, -forward.y, 0,
+                            right.z, up.z, -forward.z, 0,
+                            -Dot(right, c), -Dot(up, c), Dot(forward, c), 1};
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(view);
+}
+
+}  // namespace
+
+Color SceneRenderer::ColorFor(std::string_view objectName) {
+  for (const NamedColor& named : kNamedColors)
+    if (objectName.find(named.word) != std::string_view::npos) return named.color;
+  return kFallback;
+}
+
+bool SceneRenderer::Draw(const engine::World& world, int width, int height) {
+  engine::Camera* camera = engine::Camera::Main();
+  if (!camera) return false;
+
+  UiRenderer::Begin(width, height);
+  UiRenderer::FillGradient({0, 0, static_cast<float>(width), static_cast<float>(height)}, kHorizon, kZenith);
+
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glEnable(GL_FOG);
+  glFogi(GL_FOG_MODE, GL_LINEAR);
+  glFogf(GL_FOG_START, 150);
+  glFogf(GL_FOG_END, 900);
+  const GLfloat fog[4] = {kHorizon.r, kHorizon.g, kHorizon.b, 1};
+  glFogfv(GL_FOG_COLOR, fog);
+  LoadCamera(*camera, width, height);
+
+  DrawGround(camera->position());
+  world.VisitActiveComponents([this](engine::Component& c) {
+    if (auto* vehicle = dynamic_cast<engine::Vehicle*>(&c)) {
+      engine::Pose pose = engine::WorldPose(vehicle->object());
+      Vec3 h = vehicle->chassisHalfExtents;
+      DrawBox(pose, {0, vehicle->chassisLift, 0}, {}, h, kCarBody);
+      DrawBox(pose, {0, vehicle->chassisLift + h.y * 1.6f, -h.z * 0.15f}, {}, {h.x * 0.82f, h.y * 0.6f, h.z * 0.45f}, kCarGlass);
+      float x = h.x - 0.3f * vehicle->wheelWidth, z = h.z - vehicle->wheelRadius;
+      float y = vehicle->chassisLift - h.y - 0.05f - vehicle->suspensionRestLength * 0.6f;
+      engine::Quat steer = engine::YawRotation(vehicle->steer() * vehicle->steerAngleLimit());
+      Vec3 wheel{vehicle->wheelWidth / 2, vehicle->wheelRadius, vehicle->wheelRadius};
+      for (float side : {-1.0f, 1.0f}) {
+        DrawBox(pose, {side * x, y, z}, steer, wheel, kWheel);
+        DrawBox(pose, {side * x, y, -z}, {}, wheel, kWheel);
+      }
+    } else if (auto* box = dynamic_cast<engine::BoxCollider*>(&c)) {
+      DrawBox(engine::WorldPose(box->object()), {}, {}, box->halfExtents, ColorFor(box->object().name()));
+    } else if (auto* trigger = dynamic_cast<engine::TriggerVolume*>(&c)) {
+      const std::string& name = trigger->object().name();
+      DrawArch(engine::WorldPose(trigger->object()), trigger->halfExtents, name.find("Finish") != std::string::npos);
+    }
+    return false;
+  });
+
+  glDisable(GL_FOG);
+  glDisable(GL_DEPTH_TEST);
+  return true;
+}
+
+void SceneRenderer::DrawBox(const engine::Pose& pose, Vec3 center, engine::Quat turn, Vec3 half, Color color) const {
+  // Face normals and their corner signs, counter-clockwise seen from outside.
+  static constexpr std::array<std::array<int, 3>, 6> kNormals{{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
+  Vec3 light = Normalized(light_);
+  glBegin(GL_QUADS);
+  for (const auto& n : kNormals) {
+    Vec3 normal{float(n[0]), float(n[1]), float(n[2])};
+    Vec3 worldNormal = engine::Rotate(pose.rotation, engine::Rotate(turn, normal));
+    float shade = 0.5f + 0.5f * std::max(0.0f, Dot(worldNormal, light));
+    glColor3f(color.r * shade, color.g * shade, color.b * shade);
+    // Two axes across the face.
+    Vec3 u = n[0] != 0 ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+    Vec3 v = n[2] != 0 ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
+    const float su[4] = {-1, 1, 1, -1}, sv[4] = {-1, -1, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+      Vec3 local = normal + u * su[i] + v * sv[i];
+      Vec3 p = center + engine::Rotate(turn, Scaled(local, half));
+      Vec3 world = pose.position + engine::Rotate(pose.rotation, p);
+      glVertex3f(world.x, world.y, world.z);
+    }
+  }
+  glEnd();
+}
+
+void SceneRenderer::DrawGround(Vec3 camera) const {
+  glColor3f(kGround.r, kGround.g, kGround.b);
+  glBegin(GL_QUADS);
+  glVertex3f(camera.x - kGroundReach, kGroundY, camera.z - kGroundReach);
+  glVertex3f(camera.x + kGroundReach, kGroundY, camera.z - kGroundReach);
+  glVertex3f(camera.x + kGroundReach, kGroundY, camera.z + kGroundReach);
+  glVertex3f(camera.x - kGroundReach, kGroundY, camera.z + kGroundReach);
+  glEnd();
+  // A grid that stays put in the world, so moving over the plain shows.
+  float x0 = std::floor(camera.x / kGridStep) * kGridStep, z0 = std::floor(camera.z / kGridStep) * kGridStep;
+  float reach = kGridStep * kGridLines / 2;
+  glColor3f(kGrid.r, kGrid.g, kGrid.b);
+  glBegin(GL_LINES);
+  for (int i = -kGridLines / 2; i <= kGridLines / 2; ++i) {
+    float x = x0 + i * kGridStep, z = z0 + i * kGridStep;
+    glVertex3f(x, kGroundY + 0.01f, z0 - reach);
+    glVertex3f(x, kGroundY + 0.01f, z0 + reach);
+    glVertex3f(x0 - reach, kGroundY + 0.01f, z);
+    glVertex3f(x0 + reach, kGroundY + 0.01f, z);
+  }
+  glEnd();
+}
+
+void SceneRenderer::DrawArch(const engine::Pose& pose, Vec3 half, bool finish) const {
+  float t = std::clamp(std::min(half.x, half.z) * 0.2f, 0.15f, 0.5f);
+  Color post = finish ? kFinishPost : kArch;
+  for (float side : {-1.0f, 1.0f})
+    DrawBox(pose, {side * (half.x - t / 2), 0, 0}, {}, {t / 2, half.y, t / 2}, post);
+  if (!finish) {
+    DrawBox(pose, {0, half.y - t / 2, 0}, {}, {half.x, t / 2, t / 2}, kArch);
+    return;
+  }
+  // The finish banner: a chequered beam, two rows of squares.
+  int squares = std::max(2, static_cast<int>(half.x * 2 / t));
+  float size = half.x * 2 / squares;
+  for (int row = 0; row < 2; ++row)
+    for (int i = 0; i < squares; ++i) {
+      Vec3 center{-half.x + size * (i + 0.5f), half.y - t * (row + 0.5f), 0};
+      DrawBox(pose, center, {}, {size / 2, t / 2, t / 2}, (i + row) % 2 ? kFinishDark : kFinishLight);
+    }
+}

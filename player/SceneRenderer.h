@@ -1,0 +1,37 @@
+#pragma once
+// SceneRenderer: draws the 3D world as the scene's main camera (engine::Camera::Main) sees it,
+// with the camera's own projection, so that UI placed through Camera::WorldToScreenPoint lines
+// up with what is drawn: a sky, a ground plane with a grid, every active box collider as a lit
+// box coloured by its object's name (road, ground, wall, ...), the vehicle's body and wheels, and
+// trigger volumes as arches (the finish gate chequered). Holds nothing between frames; used by
+// the window inside its GL context.
+#include <string_view>
+
+#include "engine/Math.h"
+#include "engine/physics/Pose.h"
+#include "engine/ui/Color.h"
+
+namespace engine {
+class World;
+}
+
+class SceneRenderer {
+ public:
+  static constexpr float kNear = 0.3f;
+  static constexpr float kFar = 2000;
+  static constexpr engine::Color kHorizon{0.78f, 0.87f, 0.96f, 1};
+  static constexpr engine::Color kZenith{0.33f, 0.56f, 0.86f, 1};
+
+  // Draws the scene and returns true; false (nothing drawn) when the scene has no camera.
+  bool Draw(const engine::World& world, int width, int height);
+
+  // The colour of a box by its object's name; a fallback for names it does not know.
+  static engine::Color ColorFor(std::string_view objectName);
+
+ private:
+  void DrawBox(const engine::Pose& pose, engine::Vec3 center, engine::Quat turn, engine::Vec3 half, engine::Color color) const;
+  void DrawGround(engine::Vec3 camera) const;
+  void DrawArch(const engine::Pose& pose, engine::Vec3 half, bool finish) const;
+
+  engine::Vec3 light_{0.35f, 0.85f, -0.4f};
+};

@@ -1,0 +1,184 @@
+#include "player/UiRenderer.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "player/PointerInput.h"
+#include "player/TextCache.h"
+#include "player/UiDrawList.h"
+
+namespace {
+
+constexpr int kPieSegments = 48;
+
+engine::Color Faded(engine::Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+engine::Color Tinted(engine::Color c, float tint) { return {c.r * tint, c.g * tint, c.b * tint, c.a}; }
+
+void Vertex(float x, float y) { glVertex2f(x, y); }
+
+// A pie of the rectangle from twelve o'clock, clockwise, over the given fraction.
+void FillPie(const engine::Rect& r, float fraction, engine::Color c) {
+  float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+  int segments = std::max(1, static_cast<int>(std::ceil(kPieSegments * fraction)));
+  glColor4f(c.r, c.g, c.b, c.a);
+  glBegin(GL_TRIANGLE_FAN);
+  Vertex(cx, cy);
+  for (int i = 0; i <= segments; ++i) {
+    float a = std::numbers::pi_v<float> / 2 - 2 * std::numbers::pi_v<float> * fraction * i / segments;
+    // Out to the rectangle's edge, so a full pie covers the whole rectangle like the image.
+    float dx = std::cos(a), dy = std::sin(a);
+    float reach = 1 / std::max(std::fabs(dx), std::fabs(dy));
+    Vertex(cx + dx * reach * r.width / 2, cy + dy * reach * r.height / 2);
+  }
+  glEnd();
+}
+
+void OutlineRect(const engine::Rect& r, engine::Color c, float width) {
+  UiRenderer::FillRect({r.x, r.y, r.width, width}, c);
+  UiRenderer::FillRect({r.x, r.y + r.height - width, r.width, width}, c);
+  UiRenderer::FillRect({r.x, r.y, width, r.height}, c);
+  UiRenderer::FillRect({r.x + r.width - width, r.y, width, r.height}, c);
+}
+
+}  // namespace
+
+void UiRenderer::FillRect(const engine::Rect& r, engine::Color c) {
+  if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
+  glColor4f(c.r, c.g, c.b, c.a);
+  glBegin(GL_QUADS);
+  Vertex(r.x, r.y);
+  Vertex(r.x + r.width, r.y);
+  Vertex(r.x + r.width, r.y + r.height);
+  Vertex(r.x, r.y + r.height);
+  glEnd();
+}
+
+void UiRenderer::FillGradient(const engine::Rect& r, engine::Color bottom, engine::Color top) {
+  glBegin(GL_QUADS);
+  glColor4f(bottom.r, bottom.g, bottom.b, bottom.a);
+  Vertex(r.x, r.y);
+  Vertex(r.x + r.width, r.y);
+  glColor4f(top.r, top.g, top.b, top.a);
+  Vertex(r.x + r.width, r.y + r.height);
+  Vertex(r.x, r.y + r.height);
+  glEnd();
+}
+
+void UiRenderer::Begin(int width, int height) {
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, width, 0, height, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void UiRenderer::Draw(const UiDrawList& ui, const PointerInput& pointer) {
+  for (const UiElement& e : ui.elements()) DrawElement(e, pointer);
+}
+
+void UiRenderer::DrawElement(const UiElement& e, const PointerInput& pointer) {
+  if (e.alpha <= 0 || e.pixels.width <= 0 || e.pixels.height <= 0) return;
+  engine::Component* control = e.button ? static_cast<engine::Component*>(e.button) : e.toggle;
+  float tint = 1, fade = 1;
+  if (control) {
+    bool interactable = e.interactable && (e.button ? e.button->interactable : e.toggle->interactable);
+    if (!interactable) {
+      tint = 0.75f;
+      fade = 0.6f;
+    } else if (pointer.held() == control && pointer.hovered() == control) {
+      tint = kPressTint;
+    } else if (pointer.hovered() == control) {
+      tint = kHoverTint;
+    }
+  }
+  if (e.image) {
+    engine::Color c = Faded(Tinted(e.image->color, tint), e.alpha * fade);
+    float fill = std::clamp(e.image->fillAmount, 0.0f, 1.0f);
+    engine::Rect r = e.pixels;
+    switch (fill >= 1 ? engine::FillMethod::None : e.image->fillMethod) {
+      case engine::FillMethod::None:
+      case engine::FillMethod::Horizontal:
+        r.width *= fill;
+        FillRect(r, c);
+        break;
+      case engine::FillMethod::Vertical:
+        r.height *= fill;
+        FillRect(r, c);
+        break;
+      case engine::FillMethod::Radial:
+        if (fill > 0 && c.a > 0) FillPie(r, fill, c);
+        break;
+    }
+  } else if (control) {
+    FillRect(e.pixels, Faded(Tinted(kControlLook, tint), e.alpha * fade));
+  }
+  if (e.toggle) {
+    float side = std::min(e.pixels.height * 0.6f, 40 * e.pixelsPerUnit * e.scale);
+    engine::Rect box{e.pixels.x + side * 0.3f, e.pixels.y + (e.pixels.height - side) / 2, side, side};
+    OutlineRect(box, Faded({1, 1, 1, 1}, e.alpha * fade), std::max(1.0f, side * 0.08f));
+    if (e.toggle->isOn())
+      FillRect({box.x + side * 0.22f, box.y + side * 0.22f, side * 0.56f, side * 0.56f}, Faded({1, 1, 1, 1}, e.alpha * fade));
+  }
+  if (e.text) {
+    int pixels = static_cast<int>(std::lround(e.text->fontSize * e.pixelsPerUnit));
+    DrawText(e.text->text(), pixels, e.pixels, e.scale, Faded(e.text->color, e.alpha * fade), e.text->align, true);
+  }
+}
+
+void UiRenderer::DrawText(std::string_view text, int pixelSize, const engine::Rect& r, float scale, engine::Color color,
+                          engine::TextAlign align, bool wrap) {
+  if (text.empty() || color.a <= 0 || scale <= 0.01f || pixelSize <= 0) return;
+  int wrapWidth = wrap ? static_cast<int>(r.width / scale) : 0;
+  const TextCache::Texture* t = texts_.Get(text, pixelSize, wrapWidth);
+  if (!t) return;
+  float w = t->width * scale, h = t->height * scale;
+  float x = align == engine::TextAlign::Left     ? r.x
+            : align == engine::TextAlign::Right ? r.x + r.width - w
+                                                : r.x + (r.width - w) / 2;
+  float y = r.y + (r.height - h) / 2;
+  if (scale == 1) {  // whole pixels keep the glyphs sharp
+    x = std::round(x);
+    y = std::round(y);
+  }
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, t->id);
+  glColor4f(color.r, color.g, color.b, color.a);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 1);
+  Vertex(x, y);
+  glTexCoord2f(1, 1);
+  Vertex(x + w, y);
+  glTexCoord2f(1, 0);
+  Vertex(x + w, y + h);
+  glTexCoord2f(0, 0);
+  Vertex(x, y + h);
+  glEnd();
+  glDisable(GL_TEXTURE_2D);
+}
+
+void UiRenderer::Draw(const std::vector<OverlayItem>& items) {
+  for (const OverlayItem& item : items) {
+    FillRect(item.rect, item.color);
+    if (item.text.empty()) continue;
+    bool wrap = item.align == engine::TextAlign::Center;
+    if (!wrap) {  // a one-line row: cut at its rectangle
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(static_cast<int>(item.rect.x), static_cast<int>(item.rect.y), static_cast<int>(item.rect.width),
+                static_cast<int>(item.rect.height));
+    }
+    engine::Rect inner{item.rect.x + 6, item.rect.y, item.rect.width - 12, item.rect.height};
+    DrawText(item.text, item.fontPixels, wrap ? item.rect : inner, 1, item.textColor, item.align, wrap);
+    if (!wrap) glDisable(GL_SCISSOR_TEST);
+  }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// UiRenderer: draws the frame's UI (a UiDrawList) and the player's overlays with OpenGL 2.1's
+// fixed pipeline in window pixels: images as filled rectangles in their colour, cut to their
+// fill amount (horizontal, vertical or radial), texts from the TextCache in their colour,
+// everything at its canvas groups' opacity and local scale; buttons and toggles show hover,
+// press and disabled looks, and a control without an image gets a plain look of its own.
+// Owned by the window; used inside its GL context every frame.
+#include <vector>
+
+#include "engine/ui/Color.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "player/OverlayItem.h"
+
+class PointerInput;
+class TextCache;
+class UiDrawList;
+struct UiElement;
+
+class UiRenderer {
+ public:
+  static constexpr engine::Color kControlLook{0.18f, 0.36f, 0.62f, 0.92f};
+  static constexpr float kHoverTint = 0.85f;
+  static constexpr float kPressTint = 0.65f;
+
+  explicit UiRenderer(TextCache& texts) : texts_(texts) {}
+
+  // Sets up the 2D pass: pixels from the bottom-left, blending on, no depth test.
+  static void Begin(int width, int height);
+  void Draw(const UiDrawList& ui, const PointerInput& pointer);
+  void Draw(const std::vector<OverlayItem>& items);
+
+  // Looks shared with the scene's background.
+  static void FillRect(const engine::Rect& r, engine::Color c);
+  static void FillGradient(const engine::Rect& r, engine::Color bottom, engine::Color top);
+
+ private:
+  void DrawElement(const UiElement& e, const PointerInput& pointer);
+  void DrawText(std::string_view text, int pixelSize, const engine::Rect& r, float scale, engine::Color color,
+                engine::TextAlign align, bool wrap);
+
+  TextCache& texts_;
+};

@@ -1,0 +1,140 @@
+// The drive executable's options and whole runs: data directory, --fresh, settings errors.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/DriveApp.h"
+#include "app/Runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+CommandLine Parse(std::vector<std::string_view> args) { return CommandLine::Parse(args); }
+
+TEST(CommandLine, ReadsEveryOption) {
+  CommandLine c = Parse(
+      {"--headless", "--script", "s.txt", "--trace", "t.jsonl", "--data", "d", "--settings", "x.json", "--fresh"});
+  ASSERT_FALSE(c.error) << *c.error;
+  EXPECT_TRUE(c.headless);
+  EXPECT_TRUE(c.fresh);
+  EXPECT_FALSE(c.help);
+  EXPECT_EQ(c.script, fs::path("s.txt"));
+  EXPECT_EQ(c.trace, fs::path("t.jsonl"));
+  EXPECT_EQ(c.data, fs::path("d"));
+  EXPECT_EQ(c.settings, fs::path("x.json"));
+  EXPECT_TRUE(Parse({"--help"}).help);
+  EXPECT_FALSE(Parse({}).script);
+}
+
+TEST(CommandLine, UnknownOptionsAndMissingValuesAreErrors) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* error;
+  } cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--headless", "script.txt"}, "unknown option script.txt"},
+      {{"--script"}, "--script needs a value"},
+      {{"--trace", ""}, "--trace needs a value"},
+  };
+  for (auto& c : cases) {
+    CommandLine parsed = Parse(c.args);
+    ASSERT_TRUE(parsed.error) << c.error;
+    EXPECT_EQ(*parsed.error, c.error);
+  }
+  EXPECT_EQ(DriveApp::Run(Parse({"--bogus"})), Runner::kExitScriptError);
+}
+
+class DriveAppRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) /
+           ("drive-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+    return dir_ / name;
+  }
+  int Run(const std::string& script, bool fresh, const char* settings = nullptr) {
+    std::vector<std::string> args = {"--headless",
+                                     "--script",
+                                     Write("script.txt", script).string(),
+                                     "--trace",
+                                     (dir_ / "trace.jsonl").string(),
+                                     "--data",
+                                     (dir_ / "data").string()};
+    if (fresh) args.push_back("--fresh");
+    if (settings) {
+      args.push_back("--settings");
+      args.push_back(Write("settings.json", settings).string());
+    }
+    std::vector<std::string_view> views(args.begin(), args.end());
+    return DriveApp::Run(CommandLine::Parse(views));
+  }
+  std::string Trace() const {
+    std::ifstream in(dir_ / "trace.jsonl");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(DriveAppRun, PreferencesPersistAcrossRunsUntilFresh) {
+  ASSERT_EQ(Run("frames 1\nclick StartBtn\nframes 1\nclick SoundToggle\n", true), Runner::kExitOk);
+  EXPECT_TRUE(fs::exists(dir_ / "data" / DriveApp::kStoreFile));
+  EXPECT_NE(Trace().find(R"("type":"quit")"), std::string::npos);
+
+  EXPECT_EQ(Run("expect pref PlaceholderSound 1\n", false), Runner::kExitOk);
+  EXPECT_EQ(Run("expect pref PlaceholderSound 1\n", true), Runner::kExitExpectFailed);
+  EXPECT_NE(Trace().find("pref \\\"PlaceholderSound\\\" is not set"), std::string::npos) << Trace();
+}
+
+TEST_F(DriveAppRun, ExpectLogSeesWhatHappenedBeforeTheFirstFrame) {
+  fs::create_directories(dir_ / "data");
+  Write("data/prefs.sqlite", "this is not a database, it is a text file of some length");
+  EXPECT_EQ(Run("expect log is damaged\n", false), Runner::kExitOk) << Trace();
+}
+
+TEST_F(DriveAppRun, BadSettingsOrScriptStopBeforeTheStoreIsOpened) {
+  EXPECT_EQ(Run("frames 1\n", true, R"({"screen": {"width": "wide"}})"), Runner::kExitScriptError);
+  EXPECT_EQ(Run("frames 1\nfly away\n", true), Runner::kExitScriptError);
+  EXPECT_FALSE(fs::exists(dir_ / "data"));
+  EXPECT_FALSE(fs::exists(dir_ / "trace.jsonl"));
+}
+
+TEST_F(DriveAppRun, DeleteStoreRemovesTheStoreAndItsSideFilesOnly) {
+  for (const char* name : {"prefs.sqlite", "prefs.sqlite-wal", "prefs.sqlite-shm", "keep.txt"}) Write(name, "x");
+  DriveApp::DeleteStore(dir_);
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.sqlite"));
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.sqlite-wal"));
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.sqlite-shm"));
+  EXPECT_TRUE(fs::exists(dir_ / "keep.txt"));
+}
+
+TEST(DriveApp, DataDirectoryFollowsXdgThenHome) {
+  std::string savedXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", "/home/ann", 1);
+  setenv("XDG_DATA_HOME", "/data/xdg", 1);
+  EXPECT_EQ(DriveApp::DefaultDataDir(), fs::path("/data/xdg/drive"));
+  setenv("XDG_DATA_HOME", "", 1);
+  EXPECT_EQ(DriveApp::DefaultDataDir(), fs::path("/home/ann/.local/share/drive"));
+  setenv("XDG_DATA_HOME", "relative/ignored", 1);
+  EXPECT_EQ(DriveApp::DefaultDataDir(), fs::path("/home/ann/.local/share/drive"));
+  setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  setenv("HOME", savedHome.c_str(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// The runner playing scripts against the placeholder scenes: verbs, checks and exit codes.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Runner.h"
+#include "app/TraceWriter.h"
+#include "content/Content.h"
+#include "engine/Application.h"
+#include "engine/Host.h"
+#include "engine/physics/VehicleInput.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class Receiver : public engine::Component {
+ public:
+  std::vector<std::pair<std::string, std::string>> messages;
+  bool OnMessage(std::string_view operation, const std::string& argument) override {
+    messages.emplace_back(std::string(operation), argument);
+    return true;
+  }
+};
+
+class Quitter : public engine::Component {
+ protected:
+  void OnFrame() override {
+    if (world().clock().frameCount() == 10) engine::Application::Quit();
+  }
+};
+
+class RunnerTest : public ::testing::Test {
+ protected:
+  RunnerTest() {
+    trace.Attach(host);
+    InstallContent(host);
+    host.world.LoadSceneAsync(0);
+  }
+  ~RunnerTest() override {
+    engine::VehicleInput::Clear();
+    engine::Application::ResetQuit();
+  }
+
+  int Run(const std::string& source) {
+    ParsedScript script = Script::Parse(source);
+    EXPECT_FALSE(script.error) << script.error->Describe();
+    return runner.Run(script.commands);
+  }
+  std::vector<Json> TraceLines(std::string_view type) const {
+    std::vector<Json> out;
+    std::istringstream in(text.str());
+    for (std::string line; std::getline(in, line);) {
+      Json j = Json::parse(line);
+      if (j["type"] == type) out.push_back(j);
+    }
+    return out;
+  }
+
+  std::ostringstream text;
+  engine::Host host;
+  TraceWriter trace{text};
+  testing_support::LogCapture logs;
+  Runner runner{host, &trace};
+};
+
+TEST_F(RunnerTest, PlaysThroughThePlaceholderScenesAndEndsWithQuit) {
+  int code =
+      Run("frames 1\n"
+          "expect text Canvas/Title Start\n"
+          "click StartBtn\n"
+          "wait 0.5\n"
+          "expect visible Canvas/PlayBtn\n"
+          "expect hidden StartBtn\n"
+          "click SoundToggle\n"
+          "expect pref PlaceholderSound 1\n"
+          "expect log placeholder: sound on\n");
+  EXPECT_EQ(code, Runner::kExitOk) << runner.failure();
+  EXPECT_EQ(host.clock.frameCount(), 31u);
+  auto scenes = TraceLines("scene");
+  ASSERT_EQ(scenes.size(), 2u);
+  EXPECT_EQ(scenes[1]["name"], "Menu");
+  EXPECT_EQ(TraceLines("quit").size(), 1u);
+}
+
+TEST_F(RunnerTest, WaitRunsSixtyFramesASecondOfUnscaledTime) {
+  host.clock.SetTimeScale(0.01f);
+  EXPECT_EQ(Run("wait 2\nframes 5\n"), Runner::kExitOk);
+  EXPECT_EQ(host.clock.frameCount(), 125u);
+  EXPECT_NEAR(host.clock.unscaledTime(), 125 / 60.0, 1e-9);
+}
+
+TEST_F(RunnerTest, ScriptErrorsAtRunTimeExitTwoNamingTheLine) {
+  struct Case {
+    const char* script;
+    const char* failure;
+  } cases[] = {
+      {"frames 1\nclick NoSuchBtn\n", "script error at line 2 (\"click NoSuchBtn\"): no active object matches"},
+      {"frames 1\nclick Title\n", "script error at line 2 (\"click Title\"): no button or toggle on Canvas/Title"},
+      {"frames 1\nclick tartBtn\n", "no active object matches \"tartBtn\""},  // a suffix must start after "/"
+      // the pause panel is there but inactive until paused
+      {"frames 1\nclick StartBtn\nframes 1\nclick PlayBtn\nframes 1\nclick ResumeBtn\n",
+       "script error at line 6 (\"click ResumeBtn\"): no active object matches"},
+  };
+  for (auto& c : cases) {
+    host.world.LoadSceneAsync(0);
+    EXPECT_EQ(Run(c.script), Runner::kExitScriptError) << c.script;
+    EXPECT_NE(runner.failure().find(c.failure), std::string::npos) << runner.failure();
+  }
+  EXPECT_TRUE(TraceLines("quit").empty());
+  EXPECT_EQ(TraceLines("log").back()["level"], "error");
+}
+
+TEST_F(RunnerTest, ClickOnSeveralMatchingButtonsIsAScriptError) {
+  host.world.RegisterScene(5, "Twins", [](engine::World& world) {
+    for (const char* parent : {"Left", "Right"}) {
+      engine::Object* o = world.CreateObject("OkBtn", world.CreateObject(parent));
+      o->AddComponent<engine::Button>();
+    }
+  });
+  host.world.LoadSceneAsync(5);
+  EXPECT_EQ(Run("frames 1\nclick OkBtn\n"), Runner::kExitScriptError);
+  EXPECT_NE(runner.failure().find("matches 2 objects: Left/OkBtn, Right/OkBtn"), std::string::npos) << runner.failure();
+  EXPECT_EQ(Run("click Left/OkBtn\n"), Runner::kExitOk) << runner.failure();
+}
+
+TEST_F(RunnerTest, AButtonThatCannotBePressedWarnsAndTheScriptGoesOn) {
+  host.Frame(1 / 60.0);
+  int clicks = 0;
+  auto* button = host.world.FindByPath("Canvas/StartBtn")->GetComponent<engine::Button>();
+  button->AddListener([&] { ++clicks; });
+  button->interactable = false;
+  EXPECT_EQ(Run("click StartBtn\nframes 1\nexpect visible StartBtn\n"), Runner::kExitOk) << runner.failure();
+  EXPECT_TRUE(logs.Contains("click StartBtn: not pressable"));
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(RunnerTest, FailedExpectationsExitOneNamingTheLine) {
+  struct Case {
+    const char* script;
+    const char* failure;
+  } cases[] = {
+      {"frames 1\nexpect visible PlayBtn\n", "expect failed at line 2 (\"expect visible PlayBtn\"): no active object"},
+      {"frames 1\nexpect hidden Title\n", "expect failed at line 2 (\"expect hidden Title\"): visible: Canvas/Title"},
+      {"frames 1\nexpect text Title Menu\n", "text of Canvas/Title is \"Start\""},
+      {"frames 1\nexpect text StartBtn Start\n", "no active text matches \"StartBtn\""},
+      {"expect log never logged\n", "no log line so far contains \"never logged\""},
+      {"expect pref CurrentCoinNum 0\n", "pref \"CurrentCoinNum\" is not set"},
+      {"expect pref Coins 100\n", "pref \"Coins\" is \"99\""},
+      {"expect pref Name Ann\n", "pref \"Name\" is \"Bob\""},
+  };
+  host.prefs->SetInt("Coins", 99);
+  host.prefs->SetString("Name", "Bob");
+  for (auto& c : cases) {
+    EXPECT_EQ(Run(c.script), Runner::kExitExpectFailed) << c.script;
+    EXPECT_NE(runner.failure().find(c.failure), std::string::npos) << runner.failure();
+  }
+}
+
+TEST_F(RunnerTest, PassingExpectationsOfEveryKind) {
+  host.prefs->SetInt("Coins", -5);
+  host.prefs->SetString("behavior_data", R"({"a": 1})");
+  EXPECT_EQ(Run("frames 1\n"
+                "expect visible Canvas\n"
+                "expect visible StartBtn/Text\n"
+                "expect text StartBtn/Text Start\n"
+                "expect hidden PlayBtn\n"
+                "expect log placeholder scene Start\n"
+                "expect pref Coins -5\n"
+                "expect pref behavior_data {\"a\": 1}\n"),
+            Runner::kExitOk)
+      << runner.failure();
+}
+
+TEST_F(RunnerTest, AndroidVerbTracesTheMessageAndDeliversItToTheReceiver) {
+  auto* receiver = host.world.CreateObject("PlatformReceiverObject")->AddComponent<Receiver>();
+  const std::string raw = R"({"iMsgId": 205, "iPararm1": 1})";
+  EXPECT_EQ(Run("android " + raw + "\n"), Runner::kExitOk);
+  ASSERT_EQ(receiver->messages.size(), 1u);
+  EXPECT_EQ(receiver->messages[0], std::make_pair(std::string("OnMessageFromPlatform2Game"), raw));
+  auto lines = TraceLines("android");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["dir"], "in");
+  EXPECT_EQ(lines[0]["id"], 205);
+  EXPECT_EQ(lines[0]["payload"], raw);
+}
+
+TEST_F(RunnerTest, ClockSetsTheLocalClockWhichRunsOnWithTheFrames) {
+  EXPECT_EQ(Run("clock 2026-03-02T09:30:00\nwait 2\nclick StartBtn\nframes 1\nclick PlayBtn\nframes 1\n"
+                "expect text Canvas/Clock 2026-03-02 09:30:02\n"),
+            Runner::kExitOk)
+      << runner.failure();
+}
+
+TEST_F(RunnerTest, DriveAndAutopilotSetTheVehicleInput) {
+  EXPECT_EQ(Run("drive 0.75 -0.5\nautopilot on\n"), Runner::kExitOk);
+  EXPECT_FLOAT_EQ(engine::VehicleInput::throttle, 0.75f);
+  EXPECT_FLOAT_EQ(engine::VehicleInput::steer, -0.5f);
+  EXPECT_TRUE(engine::VehicleInput::autopilot);
+  EXPECT_EQ(Run("autopilot off\n"), Runner::kExitOk);
+  EXPECT_FALSE(engine::VehicleInput::autopilot);
+}
+
+TEST_F(RunnerTest, QuitEndsTheRunBeforeTheRestOfTheScript) {
+  EXPECT_EQ(Run("frames 2\nquit\nexpect log never\nclick Nothing\n"), Runner::kExitOk);
+  EXPECT_EQ(host.clock.frameCount(), 2u);
+  EXPECT_EQ(TraceLines("quit").size(), 1u);
+}
+
+TEST_F(RunnerTest, TheGameEndingTheApplicationEndsTheRun) {
+  host.world.MarkPersistent(host.world.CreateObject("Quitter"));
+  host.world.FindObject("Quitter")->AddComponent<Quitter>();
+  EXPECT_EQ(Run("wait 5\nexpect log never\n"), Runner::kExitOk);
+  EXPECT_EQ(host.clock.frameCount(), 10u);
+  EXPECT_EQ(TraceLines("quit").size(), 1u);
+}
+
+TEST_F(RunnerTest, ScreenshotHeadlessWarnsAndGoesOn) {
+  EXPECT_EQ(Run("screenshot menu.png\nframes 1\n"), Runner::kExitOk);
+  EXPECT_TRUE(logs.ContainsPart("screenshot menu.png: no window"));
+}
+
+TEST_F(RunnerTest, ScreenWritesTheVisibleUi) {
+  EXPECT_EQ(Run("frames 1\nscreen\n"), Runner::kExitOk);
+  auto screens = TraceLines("screen");
+  ASSERT_EQ(screens.size(), 1u);
+  Json paths = Json::array();
+  for (auto& e : screens[0]["visible"]) paths.push_back(e["path"]);
+  EXPECT_EQ(paths, Json::parse(R"(["Canvas", "Canvas/Title", "Canvas/StartBtn", "Canvas/StartBtn/Text"])"));
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// The settings file: shipped defaults, merging a --settings file over them, and refusing a file
+// with an unknown key or a value of the wrong type.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/SettingsFile.h"
+#include "engine/Host.h"
+#include "engine/Screen.h"
+#include "engine/Settings.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const std::filesystem::path kDefaults = std::filesystem::path(DRIVE_SOURCE_DIR) / "assets" / "settings.json";
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir_);
+    engine::Settings::Set(Json::object());
+    engine::Screen::width = 1280;
+    engine::Screen::height = 720;
+  }
+  std::filesystem::path WriteFile(const std::string& name, const std::string& text) {
+    auto path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  Json LoadOver(const std::string& text) {
+    SettingsLoad load = SettingsFile::Load(kDefaults, WriteFile("over.json", text));
+    EXPECT_FALSE(load.error) << *load.error;
+    return load.merged;
+  }
+
+  std::filesystem::path dir_;
+  engine::Host host;
+};
+
+TEST_F(SettingsFileTest, ShippedDefaultsAreValidAndHoldEveryGroup) {
+  SettingsLoad load = SettingsFile::Load(kDefaults, std::nullopt);
+  ASSERT_FALSE(load.error) << *load.error;
+  EXPECT_EQ(load.merged["start"], "official");
+  EXPECT_EQ(load.merged["screen"]["width"], 1280);
+  EXPECT_EQ(load.merged["android"]["side"], "simulated");
+  EXPECT_TRUE(load.merged["android"]["info"].contains("mChannel"));
+  EXPECT_TRUE(load.merged["services"].contains("caFile"));
+  EXPECT_EQ(load.merged["font"], "");
+}
+
+TEST_F(SettingsFileTest, AFileWithOneKeyChangesOnlyThatKey) {
+  Json merged = LoadOver(R"({"start": "advise", "screen": {"width": 720}})");
+  EXPECT_EQ(merged["start"], "advise");
+  EXPECT_EQ(merged["screen"]["width"], 720);
+  EXPECT_EQ(merged["screen"]["height"], 720);  // kept from the defaults
+  EXPECT_EQ(merged["android"]["present"], true);
+  EXPECT_EQ(merged["services"]["ipLocation"], "");
+}
+
+TEST_F(SettingsFileTest, PlatformInfoIsKeptExactlyAsTheFileWritesIt) {
+  Json merged = LoadOver(R"({"android": {"info": {"mChannel": "three", "extra": [1, null]}}})");
+  EXPECT_EQ(merged["android"]["info"], Json::parse(R"({"mChannel": "three", "extra": [1, null]})"));
+  EXPECT_FALSE(merged["android"]["info"].contains("mCompany"));  // replaced whole, not merged
+  EXPECT_EQ(LoadOver(R"({"android": {"info": "not json at all {"}})")["android"]["info"], "not json at all {");
+}
+
+TEST_F(SettingsFileTest, RepliesMergePerMessageId) {
+  Json base = Json::parse(R"({"android": {"replies": {"305": {"code": 0, "after": 0.5}, "206": "none"}}})");
+  Json over = Json::parse(
+      R"({"android": {"replies": {"305": {"code": 1}, "-2": {"code": 1, "after": 0}, "206": {"code": 1}}}})");
+  Json merged = SettingsFile::Merge(base, over);
+  EXPECT_EQ(merged["android"]["replies"]["305"], Json::parse(R"({"code": 1, "after": 0.5})"));
+  EXPECT_EQ(merged["android"]["replies"]["206"], Json::parse(R"({"code": 1})"));
+  EXPECT_EQ(merged["android"]["replies"]["-2"]["code"], 1);
+  EXPECT_FALSE(SettingsFile::Validate(merged));
+}
+
+struct BadSettings {
+  const char* json;
+  const char* error;
+};
+
+class SettingsValidation : public ::testing::TestWithParam<BadSettings> {};
+
+TEST_P(SettingsValidation, RefusesAndNamesTheKey) {
+  auto error = SettingsFile::Validate(Json::parse(GetParam().json));
+  ASSERT_TRUE(error) << GetParam().json;
+  EXPECT_NE(error->find(GetParam().error), std::string::npos) << *error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UnknownKeysAndWrongTypes, SettingsValidation,
+    ::testing::Values(
+        BadSettings{R"({"android": {"sid": "simulated"}})", "unknown key \"android/sid\""},
+        BadSettings{R"({"colour": "red"})", "unknown key \"colour\""},
+        BadSettings{R"({"services": {"ipLocation": "", "cdn": ""}})", "unknown key \"services/cdn\""},
+        BadSettings{R"({"start": 1})", "\"start\" must be one of"},
+        BadSettings{R"({"start": "fast"})", "\"start\" must be one of"},
+        BadSettings{R"({"screen": 1280})", "\"screen\" must be an object"},
+        BadSettings{R"({"screen": {"width": "1280"}})", "\"screen/width\" must be"},
+        BadSettings{R"({"screen": {"height": 0}})", "\"screen/height\" must be"},
+        BadSettings{R"({"screen": {"height": 720.5}})", "\"screen/height\" must be"},
+        BadSettings{R"({"screen": {"width": 99999999999}})", "\"screen/width\" must be"},
+        BadSettings{R"({"android": {"present": "yes"}})", "\"android/present\" must be true or false"},
+        BadSettings{R"({"android": {"side": "phone"}})", "\"android/side\" must be one of"},
+        BadSettings{R"({"android": {"replies": []}})", "\"android/replies\" must be an object"},
+        BadSettings{R"({"android": {"replies": {"vivo": "none"}}})", "\"android/replies/vivo\""},
+        BadSettings{R"({"android": {"replies": {"305": "never"}}})", "\"android/replies/305\" must be"},
+        BadSettings{R"({"android": {"replies": {"305": 1}}})", "\"android/replies/305\" must be"},
+        BadSettings{R"({"android": {"replies": {"305": {"code": 1.5}}}})",
+                    "\"android/replies/305/code\" must be an integer"},
+        BadSettings{R"({"android": {"replies": {"305": {"code": 1, "after": -1}}}})", "\"android/replies/305/after\""},
+        BadSettings{R"({"android": {"replies": {"305": {"code": 1, "after": "1s"}}}})",
+                    "\"android/replies/305/after\""},
+        BadSettings{R"({"android": {"replies": {"305": {"code": 1, "delay": 1}}}})",
+                    "unknown key \"android/replies/305/delay\""},
+        BadSettings{R"({"android": {"replies": {"305": {"after": 1}}}})", "\"android/replies/305\" needs a \"code\""},
+        BadSettings{R"({"services": {"caFile": null}})", "\"services/caFile\" must be a string"},
+        BadSettings{R"({"font": false})", "\"font\" must be a string"},
+        BadSettings{R"({"seed": -1})", "\"seed\" must be"}));
+
+TEST_F(SettingsFileTest, FileErrorsNameTheFileAndTheKey) {
+  struct Case {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {R"({"android": {"sid": 1}})", "settings: unknown key \"android/sid\" (in "},
+      {R"({"start": "advise",})", "is not valid JSON"},
+      {R"(["start"])", "must hold a JSON object"},
+  };
+  for (auto& c : cases) {
+    auto file = WriteFile("bad.json", c.text);
+    SettingsLoad load = SettingsFile::Load(kDefaults, file);
+    ASSERT_TRUE(load.error) << c.text;
+    EXPECT_NE(load.error->find(c.error), std::string::npos) << *load.error;
+    EXPECT_NE(load.error->find(file.string()), std::string::npos) << *load.error;
+  }
+  SettingsLoad missing = SettingsFile::Load(kDefaults, dir_ / "absent.json");
+  ASSERT_TRUE(missing.error);
+  EXPECT_NE(missing.error->find("settings: cannot read"), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, ApplySetsSettingsScreenAndSeed) {
+  Json merged = LoadOver(
+      R"({"screen": {"width": 720, "height": 1280}, "seed": 42, "services": {"ipLocation": "127.0.0.1:8080"}})");
+  SettingsFile::Apply(merged, host);
+  EXPECT_EQ(engine::Screen::width, 720);
+  EXPECT_EQ(engine::Screen::height, 1280);
+  EXPECT_EQ(engine::Settings::ServiceHost("ipLocation"), "127.0.0.1:8080");
+  engine::Random expected;
+  expected.Seed(42);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(host.random.Range(0, 1 << 30), expected.Range(0, 1 << 30));
+}
+
+}  // namespace

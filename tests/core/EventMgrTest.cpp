@@ -1,0 +1,161 @@
+// The event bus: order and multiplicity of callbacks, removal by identity, lists that a raise
+// reads once, and the errors a caller can catch with nothing changed.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/EventMgr.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Listener {
+ public:
+  explicit Listener(std::string name) : name(std::move(name)) {}
+  void OnEvent() { g_calls.push_back(name); }
+  void OnOther() { g_calls.push_back(name + ".other"); }
+  void OnValue(int value) { g_calls.push_back(name + ":" + std::to_string(value)); }
+  std::string name;
+};
+
+void FreeCallback() { g_calls.push_back("free"); }
+
+class EventMgrTest : public ::testing::Test {
+ protected:
+  EventMgrTest() {
+    EventMgr::ResetForTests();
+    g_calls.clear();
+  }
+  ~EventMgrTest() override { EventMgr::ResetForTests(); }
+
+  Listener a{"a"}, b{"b"};
+  EventHandler<> aEvent{&a, &Listener::OnEvent};
+  EventHandler<> bEvent{&b, &Listener::OnEvent};
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(EventMgrTest, RaisingAnIdWithoutRecordOrWithAnEmptiedListDoesNothing) {
+  EventMgr::CallEvent(EventIDEnum::TimePause);
+  EventMgr::CallEvent<int>(EventIDEnum::TimeResume, 3);
+  EventMgr::AddHandler(EventIDEnum::TimePause, aEvent);
+  EventMgr::RemoveHandler(EventIDEnum::TimePause, aEvent);
+  EventMgr::CallEvent(EventIDEnum::TimePause);
+  EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(EventMgrTest, CallbacksRunInTheOrderAddedAndTwiceWhenAddedTwice) {
+  EventMgr::AddHandler(EventIDEnum::TransportStart, aEvent);
+  EventMgr::AddHandler(EventIDEnum::TransportStart, EventHandler<>(&FreeCallback));
+  EventMgr::AddHandler(EventIDEnum::TransportStart, aEvent);
+  EventMgr::CallEvent(EventIDEnum::TransportStart);
+  EXPECT_EQ(g_calls, (Calls{"a", "free", "a"}));
+
+  // One removal takes off the last occurrence only.
+  g_calls.clear();
+  EventMgr::RemoveHandler(EventIDEnum::TransportStart, EventHandler<>(&a, &Listener::OnEvent));
+  EventMgr::CallEvent(EventIDEnum::TransportStart);
+  EXPECT_EQ(g_calls, (Calls{"a", "free"}));
+}
+
+TEST_F(EventMgrTest, RemovalMatchesTheSameObjectAndTheSameOperationOnly) {
+  EventMgr::AddHandler(EventIDEnum::TimeDayChange, aEvent);
+  EventMgr::AddHandler(EventIDEnum::TimeDayChange, bEvent);
+  EventMgr::AddHandler(EventIDEnum::TimeDayChange, EventHandler<>(&a, &Listener::OnOther));
+  const int key = 0;
+  EventMgr::AddHandler(EventIDEnum::TimeDayChange, EventHandler<>(&a, &key, [] { g_calls.push_back("keyed"); }));
+
+  // Never added (another operation of b, another key, another id): nothing changes, no error.
+  EventMgr::RemoveHandler(EventIDEnum::TimeDayChange, EventHandler<>(&b, &Listener::OnOther));
+  const int otherKey = 0;
+  EventMgr::RemoveHandler(EventIDEnum::TimeDayChange, EventHandler<>(&a, &otherKey, [] {}));
+  EventMgr::RemoveHandler(EventIDEnum::TimeHourChange, aEvent);
+  EventMgr::CallEvent(EventIDEnum::TimeDayChange);
+  EXPECT_EQ(g_calls, (Calls{"a", "b", "a.other", "keyed"}));
+
+  g_calls.clear();
+  EventMgr::RemoveHandler(EventIDEnum::TimeDayChange, EventHandler<>(&a, &Listener::OnEvent));
+  EventMgr::RemoveHandler(EventIDEnum::TimeDayChange, EventHandler<>(&a, &key, [] {}));
+  EventMgr::CallEvent(EventIDEnum::TimeDayChange);
+  EXPECT_EQ(g_calls, (Calls{"b", "a.other"}));
+}
+
+TEST_F(EventMgrTest, ChangesDuringARaiseApplyFromTheNextRaise) {
+  EventMgr::AddHandler(EventIDEnum::TimeSecondChange, EventHandler<>(&a, &g_calls, [this] {
+                         g_calls.push_back("changer");
+                         EventMgr::RemoveHandler(EventIDEnum::TimeSecondChange, bEvent);
+                         EventMgr::AddHandler(EventIDEnum::TimeSecondChange, aEvent);
+                       }));
+  EventMgr::AddHandler(EventIDEnum::TimeSecondChange, bEvent);
+  EventMgr::CallEvent(EventIDEnum::TimeSecondChange);
+  EXPECT_EQ(g_calls, (Calls{"changer", "b"}));
+  g_calls.clear();
+  EventMgr::CallEvent(EventIDEnum::TimeSecondChange);
+  EXPECT_EQ(g_calls, (Calls{"changer", "a"}));
+}
+
+TEST_F(EventMgrTest, PayloadCallbacksReceiveTheValue) {
+  EventMgr::AddHandler<int>(EventIDEnum::InventoryOperation, EventHandler<int>(&a, &Listener::OnValue));
+  EventMgr::AddHandler(EventIDEnum::InventoryOperation, EventHandler<int>(&b, &Listener::OnValue));
+  EventMgr::CallEvent<int>(EventIDEnum::InventoryOperation, 42);
+  EXPECT_EQ(g_calls, (Calls{"a:42", "b:42"}));
+}
+
+TEST_F(EventMgrTest, EmptyCallbacksFailWithTheirTextsAndChangeNothing) {
+  EventMgr::AddHandler(EventIDEnum::TimePause, aEvent);
+  struct Case {
+    std::function<void()> call;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {[] { EventMgr::AddHandler(EventIDEnum::TimePause, EventHandler<>()); }, "要添加的事件是空的"},
+      {[] { EventMgr::AddHandler<int>(EventIDEnum::TimeMonthChange, EventHandler<int>(nullptr)); }, "要添加的事件是空的"},
+      {[] { EventMgr::RemoveHandler(EventIDEnum::TimePause, EventHandler<>(static_cast<Listener*>(nullptr), &Listener::OnEvent)); },
+       "要移除的事件是空的"},
+      {[] { EventMgr::RemoveHandler<int>(EventIDEnum::TimePause, EventHandler<int>()); }, "要移除的事件是空的"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), c.text);
+    }
+  }
+  EventMgr::CallEvent(EventIDEnum::TimePause);
+  EventMgr::CallEvent<int>(EventIDEnum::TimeMonthChange, 1);  // still no record: no error
+  EXPECT_EQ(g_calls, (Calls{"a"}));
+}
+
+TEST_F(EventMgrTest, ACallOfAnotherKindFailsAndLeavesTheRecordAsItWas) {
+  EventMgr::AddHandler(EventIDEnum::AfterScenarioLoad, aEvent);
+  EventHandler<int> payload(&b, &Listener::OnValue);
+  EXPECT_THROW(EventMgr::AddHandler(EventIDEnum::AfterScenarioLoad, payload), std::logic_error);
+  EXPECT_THROW(EventMgr::RemoveHandler(EventIDEnum::AfterScenarioLoad, payload), std::logic_error);
+  EXPECT_THROW(EventMgr::CallEvent<int>(EventIDEnum::AfterScenarioLoad, 1), std::logic_error);
+  EXPECT_THROW(EventMgr::CallEvent<std::string>(EventIDEnum::AfterScenarioLoad, "x"), std::logic_error);
+  EventMgr::CallEvent(EventIDEnum::AfterScenarioLoad);
+  EXPECT_EQ(g_calls, (Calls{"a"}));
+
+  // The reverse: a payload record refuses parameterless calls and another payload type.
+  EventMgr::AddHandler(EventIDEnum::TimeWeekChange, payload);
+  EXPECT_THROW(EventMgr::AddHandler(EventIDEnum::TimeWeekChange, aEvent), std::logic_error);
+  EXPECT_THROW(EventMgr::CallEvent(EventIDEnum::TimeWeekChange), std::logic_error);
+  EXPECT_THROW(EventMgr::CallEvent<float>(EventIDEnum::TimeWeekChange, 1.f), std::logic_error);
+  EventMgr::CallEvent<int>(EventIDEnum::TimeWeekChange, 2);
+  EXPECT_EQ(g_calls, (Calls{"a", "b:2"}));
+}
+
+TEST_F(EventMgrTest, AFailingCallbackEndsTheRaiseAndReachesTheCaller) {
+  EventMgr::AddHandler(EventIDEnum::BeforeScenarioLoad, aEvent);
+  EventMgr::AddHandler(EventIDEnum::BeforeScenarioLoad,
+                       EventHandler<>(&b, &g_calls, [] { throw std::runtime_error("broken"); }));
+  EventMgr::AddHandler(EventIDEnum::BeforeScenarioLoad, bEvent);
+  EXPECT_THROW(EventMgr::CallEvent(EventIDEnum::BeforeScenarioLoad), std::runtime_error);
+  EXPECT_EQ(g_calls, (Calls{"a"}));
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// Physics on Bullet: fixed steps in game time, trigger entries, the vehicle, its reset, cameras.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "engine/Host.h"
+#include "engine/Screen.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Camera.h"
+#include "engine/physics/ChaseCamera.h"
+#include "engine/physics/Pose.h"
+#include "engine/physics/TriggerVolume.h"
+#include "engine/physics/Vehicle.h"
+#include "engine/physics/VehicleController.h"
+#include "engine/physics/VehicleInput.h"
+#include "engine/physics/VehicleReset.h"
+
+using namespace engine;
+
+namespace {
+
+class EntryRecorder : public Component {
+ public:
+  std::vector<std::string> tags;
+  void OnTriggerEnter(Collider& other) override { tags.push_back(other.object().tag()); }
+};
+
+Object* AddGround(World& world) {
+  Object* ground = world.CreateObject("Ground");
+  ground->localPosition = {0, -0.5f, 0};
+  ground->AddComponent<BoxCollider>(Vec3{300, 0.5f, 300});
+  return ground;
+}
+
+Object* AddBox(World& world, std::string name, Vec3 at, float mass, std::string tag = "Untagged") {
+  Object* box = world.CreateObject(std::move(name));
+  box->localPosition = at;
+  box->SetTag(std::move(tag));
+  box->AddComponent<BoxCollider>(Vec3{0.5f, 0.5f, 0.5f}, mass);
+  return box;
+}
+
+Object* AddCar(World& world, Vec3 at, Quat rotation = {}) {
+  Object* car = world.CreateObject("Player");
+  car->SetTag("Player");
+  car->localPosition = at;
+  car->localRotation = rotation;
+  car->AddComponent<Vehicle>();
+  car->AddComponent<VehicleReset>();
+  return car;
+}
+
+// A 4 x 2 x 4 trigger volume standing on the ground at the origin.
+Object* AddZone(World& world) {
+  Object* zone = world.CreateObject("Zone");
+  zone->localPosition = {0, 1, 0};
+  zone->AddComponent<TriggerVolume>(Vec3{2, 1, 2});
+  return zone;
+}
+
+float AngleBetween(float a, float b) { return std::remainder(a - b, 2 * std::numbers::pi_v<float>); }
+
+class Physics : public ::testing::Test {
+ protected:
+  void SetUp() override { VehicleInput::Clear(); }
+  void TearDown() override { VehicleInput::Clear(); }
+  Host host;
+  World& world = host.world;
+};
+
+TEST_F(Physics, BodyFallingIntoATriggerIsReportedOnceToEveryActiveComponentWhileItStaysInside) {
+  AddGround(world);
+  Object* zone = AddZone(world);
+  auto* first = zone->AddComponent<EntryRecorder>();
+  auto* second = zone->AddComponent<EntryRecorder>();
+  auto* disabled = zone->AddComponent<EntryRecorder>();
+  disabled->SetEnabled(false);
+  Object* box = AddBox(world, "Crate", {0, 6, 0}, 10, "Crate");
+
+  host.RunFor(4);  // falls through the volume's top, lands on the ground inside it, rests there
+
+  EXPECT_NEAR(box->localPosition.y, 0.5f, 0.05f);
+  EXPECT_EQ(first->tags, std::vector<std::string>{"Crate"});
+  EXPECT_EQ(second->tags, std::vector<std::string>{"Crate"});
+  EXPECT_TRUE(disabled->tags.empty());
+}
+
+TEST_F(Physics, TriggerReportsEachEnteringBodyWithItsTagAndAgainAfterItLeftAndCameBack) {
+  AddGround(world);
+  Object* zone = AddZone(world);
+  auto* recorder = zone->AddComponent<EntryRecorder>();
+  AddBox(world, "Car", {-1, 4, 0}, 5, "Player");
+  Object* crate = AddBox(world, "Crate", {1, 8, 0}, 5, "Crate");
+  host.RunFor(3);
+  EXPECT_EQ(recorder->tags, (std::vector<std::string>{"Player", "Crate"}));
+
+  crate->GetComponent<Collider>()->SetVelocities({0, 0, 12}, {});  // slides out of the volume
+  host.RunFor(2);
+  ASSERT_GT(crate->localPosition.z, 3);
+  crate->localPosition = {1, 8, 0};  // and falls back in
+  crate->SetActive(false);
+  crate->SetActive(true);
+  host.RunFor(3);
+  EXPECT_EQ(recorder->tags, (std::vector<std::string>{"Player", "Crate", "Crate"}));
+}
+
+TEST_F(Physics, DestroyedObjectsBodyLeavesTheWorldAtTheEndOfTheFrame) {
+  AddGround(world);
+  Object* table = AddBox(world, "Table", {0, 0.5f, 0}, 0);
+  Object* cup = AddBox(world, "Cup", {0, 1.5f, 0}, 1);
+  host.RunFor(1);
+  EXPECT_NEAR(cup->localPosition.y, 1.5f, 0.05f);
+  Ref<Object> tableRef(table);
+  world.Destroy(table);
+  host.RunFor(2);
+  EXPECT_FALSE(tableRef);
+  EXPECT_NEAR(cup->localPosition.y, 0.5f, 0.05f);
+}
+
+TEST_F(Physics, VehicleDrivesForwardUnderThrottleAndTurnsRightUnderPositiveSteering) {
+  AddGround(world);
+  Object* car = AddCar(world, {0, 1.2f, 0});
+  auto* vehicle = car->GetComponent<Vehicle>();
+  host.RunFor(1);  // settles on its wheels
+  EXPECT_EQ(vehicle->wheelsOnGround(), 4);
+  Vec3 start = car->localPosition;
+
+  vehicle->SetControls(1, 0);
+  host.RunFor(3);
+  EXPECT_GT(car->localPosition.z - start.z, 10);
+  EXPECT_NEAR(car->localPosition.x, start.x, 0.5f);
+  EXPECT_GT(vehicle->forwardSpeed(), 5);
+
+  vehicle->SetControls(0.3f, 1);
+  host.RunFor(2);
+  EXPECT_GT(Yaw(car->localRotation), 0.5f);  // turned toward +X
+  EXPECT_GT(car->localPosition.x, start.x + 2);
+
+  vehicle->SetControls(-1, 0);  // brakes to a stop, then reverses
+  host.RunFor(6);
+  EXPECT_LT(vehicle->forwardSpeed(), -0.5f);
+}
+
+TEST_F(Physics, OverturnedVehicleStandsUprightOnTheSameHeadingAfterTheReset) {
+  AddGround(world);
+  const float heading = 0.7f;
+  Object* car = AddCar(world, {5, 2.5f, 5}, Multiply(YawRotation(heading), AxisAngle({0, 0, 1}, std::numbers::pi_v<float>)));
+  auto* vehicle = car->GetComponent<Vehicle>();
+  host.RunFor(2);
+  ASSERT_LT(vehicle->up().y, -0.9f);  // lies on its roof
+  EXPECT_EQ(vehicle->wheelsOnGround(), 0);
+  float roofY = car->localPosition.y;
+
+  ASSERT_TRUE(car->GetComponent<VehicleReset>()->ResetOrientation());
+  EXPECT_NEAR(vehicle->up().y, 1, 1e-4f);
+  EXPECT_NEAR(AngleBetween(Yaw(car->localRotation), heading), 0, 1e-3f);
+  EXPECT_NEAR(car->localPosition.y, roofY + 1, 1e-4f);
+  EXPECT_EQ(vehicle->linearVelocity(), (Vec3{0, 0, 0}));
+
+  host.RunFor(2);
+  EXPECT_GT(vehicle->up().y, 0.99f);
+  EXPECT_EQ(vehicle->wheelsOnGround(), 4);
+  EXPECT_NEAR(AngleBetween(Yaw(car->localRotation), heading), 0, 0.02f);
+}
+
+TEST_F(Physics, ResetRequestFromTheInputGoesThroughTheControllerOnce) {
+  AddGround(world);
+  Object* car = AddCar(world, {0, 2.5f, 0}, AxisAngle({0, 0, 1}, std::numbers::pi_v<float>));
+  car->AddComponent<VehicleController>();
+  host.RunFor(2);
+  ASSERT_LT(car->GetComponent<Vehicle>()->up().y, -0.9f);
+  VehicleInput::resetRequested = true;
+  host.Frame(1 / 60.0);
+  EXPECT_FALSE(VehicleInput::resetRequested);
+  EXPECT_GT(car->GetComponent<Vehicle>()->up().y, 0.99f);
+}
+
+// The height a box has fallen after the given frames of 1/60 s at the time scale, in a fresh host.
+float FallAfter(float timeScale, int frames, uint64_t* steps = nullptr) {
+  Host fresh;
+  Object* box = AddBox(fresh.world, "Box", {0, 100, 0}, 1);
+  fresh.clock.SetTimeScale(timeScale);
+  fresh.RunFrames(frames);
+  if (steps) *steps = fresh.physics.stepCount();
+  return 100 - box->localPosition.y;
+}
+
+TEST_F(Physics, TimeScaleSlowsPhysicsInFixedStepsOfGameTime) {
+  uint64_t normalSteps = 0, slowSteps = 0;
+  float normal = FallAfter(1, 60, &normalSteps);
+  float slow = FallAfter(0.01f, 6000, &slowSteps);
+  EXPECT_EQ(normalSteps, 60u);
+  EXPECT_EQ(slowSteps, 60u);
+  EXPECT_EQ(normal, slow);
+  EXPECT_NEAR(normal, 9.81f / 2, 0.3f);
+  EXPECT_LT(FallAfter(0.01f, 60), normal / 100);
+}
+
+std::vector<Vec3> DriveAndRecord() {
+  Host fresh;
+  AddGround(fresh.world);
+  Object* car = AddCar(fresh.world, {0, 1.2f, 0}, YawRotation(0.2f));
+  for (int i = 0; i < 5; ++i) AddBox(fresh.world, "Box" + std::to_string(i), {float(i) - 2, 0.5f, 20}, 30);
+  auto* vehicle = car->GetComponent<Vehicle>();
+  std::vector<Vec3> track;
+  for (int frame = 0; frame < 400; ++frame) {
+    vehicle->SetControls(frame < 250 ? 1.0f : -1.0f, std::sin(frame * 0.05f));
+    fresh.Frame(1 / 60.0);
+    track.push_back(car->localPosition);
+    for (int i = 0; i < 5; ++i) track.push_back(fresh.world.FindObject("Box" + std::to_string(i))->localPosition);
+  }
+  return track;
+}
+
+TEST_F(Physics, SameInputsGiveBitIdenticalPositionsInTwoFreshWorlds) {
+  auto first = DriveAndRecord();
+  auto second = DriveAndRecord();
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    ASSERT_EQ(first[i], second[i]) << "diverged at sample " << i;
+  }
+}
+
+TEST_F(Physics, WorldToScreenPointPlacesPointsAroundTheScreenCentre) {
+  Object* eye = world.CreateObject("Camera");
+  eye->localPosition = {3, 2, 1};
+  auto* camera = eye->AddComponent<Camera>();
+  camera->LookAt({3 + 10, 2, 1 + 10});
+  Vec3 forward = Rotate(eye->localRotation, {0, 0, 1});
+  Vec3 right = Rotate(eye->localRotation, {1, 0, 0});
+  const float cx = Screen::width / 2.0f, cy = Screen::height / 2.0f;
+
+  ScreenPoint ahead = camera->WorldToScreenPoint(eye->localPosition + forward * 20);
+  EXPECT_NEAR(ahead.x, cx, 1e-2f);
+  EXPECT_NEAR(ahead.y, cy, 1e-2f);
+  EXPECT_NEAR(ahead.z, 20, 1e-3f);
+  EXPECT_FALSE(ahead.behind);
+
+  ScreenPoint upRight = camera->WorldToScreenPoint(eye->localPosition + forward * 20 + right * 2 + Vec3{0, 2, 0});
+  EXPECT_GT(upRight.x, cx);
+  EXPECT_GT(upRight.y, cy);
+  // At the edge of the vertical field of view: the top of the screen.
+  float halfFov = camera->fieldOfView / 2 * std::numbers::pi_v<float> / 180;
+  ScreenPoint top = camera->WorldToScreenPoint(eye->localPosition + forward * 10 + Vec3{0, 10 * std::tan(halfFov), 0});
+  EXPECT_NEAR(top.y, Screen::height, 0.1f);
+
+  ScreenPoint behind = camera->WorldToScreenPoint(eye->localPosition - forward * 5 + right);
+  EXPECT_TRUE(behind.behind);
+  EXPECT_LT(behind.z, 0);
+  EXPECT_LT(behind.x, cx);  // mirrored through the centre
+}
+
+TEST_F(Physics, MainCameraIsTheTaggedOne) {
+  world.CreateObject("Side")->AddComponent<Camera>();
+  Object* main = world.CreateObject("Main");
+  main->SetTag("MainCamera");
+  auto* tagged = main->AddComponent<Camera>();
+  EXPECT_EQ(Camera::Main(), tagged);
+}
+
+TEST_F(Physics, ChaseCameraStaysBehindTheVehicleAndKeepsItInView) {
+  AddGround(world);
+  Object* car = AddCar(world, {0, 1.2f, 0}, YawRotation(1.0f));
+  Object* eye = world.CreateObject("Camera");
+  auto* camera = eye->AddComponent<Camera>();
+  eye->AddComponent<ChaseCamera>()->target = car;
+  car->GetComponent<Vehicle>()->SetControls(0.6f, 0.4f);
+  host.RunFor(5);
+  Vec3 toCar = car->localPosition - eye->localPosition;
+  Vec3 carForward = car->GetComponent<Vehicle>()->forward();
+  EXPECT_GT(toCar.x * carForward.x + toCar.z * carForward.z, 3);
+  ScreenPoint p = camera->WorldToScreenPoint(car->localPosition);
+  EXPECT_FALSE(p.behind);
+  EXPECT_NEAR(p.x, Screen::width / 2.0f, Screen::width / 4.0f);
+  EXPECT_NEAR(p.y, Screen::height / 2.0f, Screen::height / 4.0f);
+}
+
+TEST_F(Physics, AutopilotFollowsTheWaypointsToTheLastOneAndStopsThere) {
+  AddGround(world);
+  Object* car = AddCar(world, {0, 1.2f, 0});
+  auto* controller = car->AddComponent<VehicleController>();
+  controller->waypoints = {{0, 0, 0}, {0, 0, 60}, {20, 0, 80}, {60, 0, 80}, {80, 0, 60}, {80, 0, 20}};
+  VehicleInput::autopilot = true;
+  float worstOffLine = 0;
+  for (int i = 0; i < 60 * 40; ++i) {
+    host.Frame(1 / 60.0);
+    Vec3 p = car->localPosition;
+    if (controller->currentSegment() == 0 && p.z > 10 && p.z < 45) worstOffLine = std::max(worstOffLine, std::fabs(p.x));
+  }
+  EXPECT_TRUE(controller->pastFinish());
+  EXPECT_LT(Distance(car->localPosition, {80, car->localPosition.y, 20}), 15);
+  EXPECT_LT(std::fabs(car->GetComponent<Vehicle>()->forwardSpeed()), 0.5f);
+  EXPECT_LT(worstOffLine, 0.5f);
+}
+
+}  // namespace

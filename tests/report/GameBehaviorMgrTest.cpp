@@ -1,0 +1,244 @@
+// The behaviour reporter against a loopback HTTPS attribution server.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "ads/AdMgr.h"
+#include "engine/Assets.h"
+#include "engine/Host.h"
+#include "engine/Settings.h"
+#include "report/GameBehaviorMgr.h"
+#include "support/LogCapture.h"
+#include "support/TestServers.h"
+
+using namespace testing_support;
+
+namespace {
+
+class Reporting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Assets::SetRoot(std::string(DRIVE_SOURCE_DIR) + "/assets");
+    Vessa::AdFrame::AdMgr::ResetForTests();
+    GameBehaviorMgr::ResetForTests();
+    server.Reply("/api/", 200, R"({"code":1,"status":0})", "application/json");
+    server.Reply("/api/index/huawei", 200, "ok");
+    UseHost(server.host());
+  }
+  void TearDown() override { engine::Settings::Set(nlohmann::ordered_json::object()); }
+
+  void UseHost(const std::string& hostName) {
+    engine::Settings::Set({{"services", {{"attribution", hostName}}}});
+    host->http.SetCaFile(ca.caFile());
+  }
+
+  // A fresh start of the game on the same store file.
+  void Restart() {
+    reporter = nullptr;
+    host.reset();
+    Vessa::AdFrame::AdMgr::ResetForTests();
+    GameBehaviorMgr::ResetForTests();
+    host = std::make_unique<engine::Host>(store);
+    host->http.SetCaFile(ca.caFile());
+  }
+
+  GameBehaviorMgr* Start() {
+    reporter = host->world.CreateObject("GameBehaviorMgr")->AddComponent<GameBehaviorMgr>();
+    return reporter;
+  }
+
+  // Frames until the condition holds or the HTTP client has nothing left in flight.
+  void Pump(const std::function<bool()>& until = {}) {
+    for (int i = 0; i < 2000; ++i) {
+      if (until && until()) return;
+      if (!until && host->http.pending() == 0) {
+        host->Frame(1 / 60.0);
+        if (host->http.pending() == 0) return;
+      }
+      host->http.WaitForActivity(20);
+      host->Frame(1 / 60.0);
+    }
+  }
+
+  std::multiset<std::string> Actions() const {
+    std::multiset<std::string> actions;
+    for (auto& r : server.requests())
+      if (r.path == "/api/index/huawei") actions.insert(r.Param("action"));
+    return actions;
+  }
+  int ChecksMade() const {
+    int n = 0;
+    for (auto& r : server.requests()) n += r.path == "/api/";
+    return n;
+  }
+  engine::PreferenceStore& prefs() { return *host->prefs; }
+
+  TestCa ca;
+  LoopbackServer server{ca.Issue()};
+  std::string store = ::testing::TempDir() + "/report-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite";
+  std::unique_ptr<engine::Host> host = [this] {
+    std::filesystem::remove(store);
+    return std::make_unique<engine::Host>(store);
+  }();
+  GameBehaviorMgr* reporter = nullptr;
+  LogCapture logs;
+};
+
+TEST_F(Reporting, ABuyUserIsReportedActiveOnceAndTime1AfterAMinuteOfPlay) {
+  Start();
+  Pump();
+  EXPECT_EQ(prefs().GetInt("ismailiang", -1), 1);
+  EXPECT_TRUE(reporter->isBuyUser);
+  EXPECT_EQ(Actions(), (std::multiset<std::string>{"active"}));
+  EXPECT_EQ(prefs().GetInt("is_active"), 1);
+  EXPECT_TRUE(logs.Contains("[GameBehavior] IsBuyUser: True"));
+
+  host->RunFor(59.5);
+  Pump();
+  EXPECT_EQ(Actions().count("time1"), 0u);
+  host->RunFor(1);
+  Pump();
+  EXPECT_EQ(Actions().count("time1"), 1u);
+
+  Restart();
+  Start();
+  Pump();
+  EXPECT_EQ(ChecksMade(), 1) << "the stored answer is used on later starts";
+  EXPECT_EQ(Actions().count("active"), 1u) << "active is reported once per installation";
+}
+
+TEST_F(Reporting, TheReportQueryCarriesItsParametersInOrderUnencoded) {
+  Start();
+  Pump();
+  reporter->packageName = "com.velkor.drive.huawei";
+  reporter->appId = "C100246813";
+  reporter->VideoComplete();
+  Pump();
+  const std::string id = reporter->userUUID;
+  bool found = false;
+  for (auto& r : server.requests())
+    if (r.Param("action") == "show1") {
+      found = true;
+      EXPECT_EQ(r.target, "/api/index/huawei?pkg=com.velkor.drive.huawei&imei=" + id + "&oaid=" + id +
+                              "&action=show1&APPID=C100246813");
+    }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(id.size(), 16u);
+  EXPECT_EQ(id.find_first_not_of(GameBehaviorMgr::CHARS), std::string::npos);
+}
+
+TEST_F(Reporting, AnUnreachableServerMeansNotABuyUserAndNothingIsEverReported) {
+  ClosedPort closed;
+  UseHost(closed.host());
+  Start();
+  Pump([&] { return prefs().HasKey("ismailiang"); });
+  EXPECT_EQ(prefs().GetInt("ismailiang"), 2);
+  EXPECT_TRUE(logs.ContainsPart("[GameBehavior] Package config check failed: "));
+  reporter->VideoComplete();
+  reporter->LevelComplete(1);
+  EXPECT_TRUE(logs.Contains("[GameBehavior] Not a buy user, skip reporting"));
+  EXPECT_EQ(server.requestCount(), 0u);
+
+  Restart();
+  UseHost(server.host());
+  Start();
+  Pump();
+  EXPECT_EQ(server.requestCount(), 0u) << "a failed check is not asked again";
+}
+
+TEST_F(Reporting, CountersStopAtTheirLimits) {
+  Start();
+  Pump();
+  for (int i = 0; i < 23; ++i) reporter->AdShow();
+  Pump();
+  EXPECT_EQ(reporter->behaviorData.screen_num, 22);
+  auto actions = Actions();
+  for (int n : {4, 6, 8, 10, 14, 18, 22}) EXPECT_EQ(actions.count("screen" + std::to_string(n)), 1u) << n;
+  EXPECT_EQ(actions.size(), 8u) << "active and seven screen milestones";
+
+  reporter->LevelComplete(3);
+  Pump();
+  EXPECT_EQ(reporter->behaviorData.level_num, 1);
+  EXPECT_EQ(Actions().size(), 8u) << "level 3 counts but is not reported";
+  reporter->LevelComplete(10);
+  Pump();
+  EXPECT_EQ(Actions().count("L10"), 1u);
+  for (int i = 0; i < 8; ++i) reporter->LevelComplete(5);
+  EXPECT_EQ(reporter->behaviorData.level_num, 10);
+  reporter->LevelComplete(1);
+  Pump();
+  EXPECT_EQ(reporter->behaviorData.level_num, 10);
+  EXPECT_EQ(Actions().count("L1"), 0u);
+  EXPECT_EQ(prefs().GetString("behavior_data"), R"({"level_num":10,"video_num":0,"screen_num":22,"click_num":0})");
+}
+
+TEST_F(Reporting, ASecondReporterDestroysItselfWhileTheFirstKeepsCounting) {
+  Start();
+  Pump();
+  engine::Ref<GameBehaviorMgr> first(reporter);
+  auto* second = host->world.CreateObject("Another")->AddComponent<GameBehaviorMgr>();
+  engine::Ref<GameBehaviorMgr> secondRef(second);
+  host->Frame(1 / 60.0);
+  EXPECT_FALSE(secondRef);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(GameBehaviorMgr::Instance(), first.get());
+  Vessa::AdFrame::AdMgr::InvokeOnNativeClick();
+  EXPECT_EQ(first->behaviorData.click_num, 1);
+}
+
+TEST_F(Reporting, AnUnreadableCheckReplyStoresNothingAndIsAskedAgainAtTheNextStart) {
+  server.Reply("/api/", 200, "[1,2]");
+  Start();
+  Pump();
+  EXPECT_FALSE(prefs().HasKey("ismailiang"));
+  EXPECT_FALSE(reporter->isBuyUser);
+  Restart();
+  Start();
+  Pump();
+  EXPECT_EQ(ChecksMade(), 2);
+}
+
+TEST_F(Reporting, ClearingTheStoreBringsANewIdentifierAndANewCheck) {
+  Start();
+  Pump();
+  const std::string first = reporter->userUUID;
+  prefs().DeleteAll();
+  prefs().Flush();
+  Restart();
+  Start();
+  Pump();
+  EXPECT_NE(reporter->userUUID, first);
+  EXPECT_EQ(ChecksMade(), 2);
+}
+
+TEST_F(Reporting, ACorruptCounterRecordStartsFromZeroAndIsWrittenAnew) {
+  prefs().SetString("behavior_data", "{not json");
+  prefs().SetInt("ismailiang", 2);
+  Start();
+  EXPECT_TRUE(logs.ContainsPart("[GameBehavior] Stored behavior data is not valid JSON"));
+  EXPECT_EQ(reporter->behaviorData, GameBehaviorMgr::BehaviorData{});
+  EXPECT_EQ(prefs().GetString("behavior_data"), R"({"level_num":0,"video_num":0,"screen_num":0,"click_num":0})");
+}
+
+TEST_F(Reporting, StoredRecordsReadMissingOrOddMembersAsZero) {
+  using Data = GameBehaviorMgr::BehaviorData;
+  EXPECT_EQ(Data::FromJson(R"({"video_num":3})"), (Data{0, 3, 0, 0}));
+  EXPECT_EQ(Data::FromJson(R"({"level_num":"7","click_num":1.5,"screen_num":99999999999})"), (Data{}));
+  EXPECT_FALSE(Data::FromJson("[]"));
+  EXPECT_FALSE(Data::FromJson(""));
+}
+
+TEST_F(Reporting, AServerThatNeverAnswersLeavesTheGameRunning) {
+  SilentServer silent;
+  UseHost(silent.host());
+  Start();
+  host->RunFor(2);
+  EXPECT_FALSE(prefs().HasKey("ismailiang")) << "the check is still waiting";
+  EXPECT_EQ(host->clock.frameCount(), 120u);
+}
+
+}  // namespace

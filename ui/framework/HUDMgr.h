@@ -1,0 +1,30 @@
+#pragma once
+// HUDMgr: shows prompt dialogs. It loads the dialog template "UI/Wnd/HUDWnd" on first use, makes
+// the persistent dialog parent from "UI/Wnd/HUDParent", and keeps every dialog it has made: by
+// title (a request whose title is on screen replaces that dialog's content) and in a queue whose
+// front, once closed, is recycled for a request of any title. Dialogs are only ever deactivated.
+// Static, for the process; main thread only.
+#include <deque>
+#include <string>
+#include <unordered_map>
+
+#include "engine/Assets.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+#include "ui/framework/HUDMessage.h"
+#include "ui/framework/HUDWnd.h"
+
+class HUDMgr {
+ public:
+  // The dialog now showing the request, or nullptr when a template is missing.
+  static HUDWnd* ShowHUD(const HUDMessage& _hudMessage);
+
+  // Forgets the template, the parent and every dialog (tests start over).
+  static void ResetForTests();
+
+ private:
+  static inline const engine::Template* hudWndTemplate = nullptr;
+  static inline engine::Ref<engine::Object> hudParent;
+  static inline std::deque<engine::Ref<HUDWnd>> promptQueue;
+  static inline std::unordered_map<std::string, engine::Ref<HUDWnd>> PromptWndDict;
+};
