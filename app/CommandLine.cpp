@@ -5,7 +5,7 @@ namespace {
 constexpr const char* kUsage = R"(Usage: drive [--headless] [--script FILE] [--trace FILE] [--data DIR]
              [--settings FILE] [--fresh] [--help]
 
-  --headless       run without a window (the desktop window is not built yet: always headless)
+  --headless       run without a window, even when a display is there
   --script FILE    run the commands in FILE on 60 frames per second of virtual time, as fast as
                    the machine allows; without a script a 20-second demo plays in real time
   --trace FILE     write the run's trace to FILE, one JSON object a line (else the log is

@@ -120,6 +120,8 @@ int DriveApp::Run(const CommandLine& options, WindowEntry window) {
     EarlyLog early;
     engine::Host host(OpenDataDir(options.data.value_or(DefaultDataDir()), options.fresh));
     if (trace) trace->Attach(host);
+    // Headless runs repeat: the same script gives the same trace. A "seed" setting still wins.
+    if (!window || options.headless) host.random.Seed(1);
     SettingsFile::Apply(settings.merged, host);
     auto android = settings.merged.find("android");
     InstallAndroidSide(host, android != settings.merged.end() ? *android : nlohmann::ordered_json::object());

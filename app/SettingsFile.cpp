@@ -34,6 +34,7 @@ constexpr Key kKeys[] = {
     {"android/side", Kind::Side},
     {"android/info", Kind::FreeForm},
     {"android/replies", Kind::Replies},
+    {"android/jvm", Kind::String},
     {"services", Kind::Object},
     {"services/switchFile", Kind::String},
     {"services/ipLocation", Kind::String},

@@ -1,6 +1,16 @@
 #include "content/Content.h"
 
+#include "content/DrivingScene.h"
+#include "content/EconomyContent.h"
+#include "content/MenuScene.h"
 #include "content/PlaceholderScenes.h"
+#include "content/UiTemplates.h"
 #include "engine/Host.h"
 
-void InstallContent(engine::Host& host) { InstallPlaceholderScenes(host.world); }
+void InstallContent(engine::Host& host) {
+  InstallPlaceholderScenes(host.world);
+  RegisterUiTemplates();
+  RegisterEconomyTemplates();
+  host.world.RegisterScene(1, "Menu", BuildMenuScene);
+  host.world.RegisterScene(2, "Game", BuildDrivingScene);
+}

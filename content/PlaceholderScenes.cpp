@@ -41,21 +41,12 @@ Object* MakeButton(World& world, Object* parent, std::string name, std::string_v
   return o;
 }
 
-Object* MakeScene(World& world, std::string_view title) {
-  engine::Log::Info("placeholder scene " + std::string(title));
-  Object* canvas = MakeCanvas(world);
-  MakeText(world, canvas, "Title", title);
-  return canvas;
-}
-
 void BuildStart(World& world) {
-  Object* canvas = MakeScene(world, "Start");
-  MakeButton(world, canvas, "StartBtn", "Start", [&world] { world.LoadSceneAsync(1); });
-}
+  engine::Log::Info("placeholder scene Start");
+  Object* canvas = MakeCanvas(world);
+  MakeText(world, canvas, "Title", "Start");
+  MakeText(world, canvas, "Clock", engine::host().localClock.Now().ToString());
 
-void BuildMenu(World& world) {
-  Object* canvas = MakeScene(world, "Menu");
-  MakeButton(world, canvas, "PlayBtn", "Play", [&world] { world.LoadSceneAsync(2); });
   Object* sound = world.CreateObject("SoundToggle", canvas);
   sound->AddComponent<engine::RectTransform>()->SetSize(240, 80);
   sound->AddComponent<engine::Toggle>()->AddListener([](bool on) {
@@ -63,11 +54,7 @@ void BuildMenu(World& world) {
     engine::Log::Info(on ? "placeholder: sound on" : "placeholder: sound off");
   });
   MakeText(world, sound, "Text", "Sound");
-}
 
-void BuildGame(World& world) {
-  Object* canvas = MakeScene(world, "Game");
-  MakeText(world, canvas, "Clock", engine::host().localClock.Now().ToString());
   Object* panel = world.CreateObject("PausePanel", canvas);
   panel->AddComponent<engine::RectTransform>()->Stretch();
   MakeText(world, panel, "Text", "Paused");
@@ -81,16 +68,10 @@ void BuildGame(World& world) {
     world.clock().SetTimeScale(kPausedTimeScale);
     if (panelRef) panelRef->SetActive(true);
   });
-  MakeButton(world, canvas, "BackBtn", "Back", [&world] {
-    world.clock().SetTimeScale(1);
-    world.LoadSceneAsync(1);
-  });
+
+  MakeButton(world, canvas, "StartBtn", "Start", [&world] { world.LoadSceneAsync(1); });
 }
 
 }  // namespace
 
-void InstallPlaceholderScenes(World& world) {
-  world.RegisterScene(0, "Start", BuildStart);
-  world.RegisterScene(1, "Menu", BuildMenu);
-  world.RegisterScene(2, "Game", BuildGame);
-}
+void InstallPlaceholderScenes(World& world) { world.RegisterScene(0, "Start", BuildStart); }

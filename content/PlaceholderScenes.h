@@ -1,12 +1,14 @@
 #pragma once
-// InstallPlaceholderScenes: three small stand-in scenes (0 "Start", 1 "Menu", 2 "Game") with a
-// canvas, texts, buttons and a toggle, so the runner and its smoke script have something to
-// click and check until the game's own scenes replace them. Registered by InstallContent.
+// InstallPlaceholderScenes: a small stand-in for the start scene (0 "Start") with a canvas, texts,
+// buttons and a toggle, so the runner and its smoke script have something to click and check
+// until the game's own start scene replaces it. Registered by InstallContent.
 //
-//   Start: Canvas/Title "Start", Canvas/StartBtn -> Menu
-//   Menu:  Canvas/Title "Menu", Canvas/PlayBtn -> Game, Canvas/SoundToggle (pref "PlaceholderSound")
-//   Game:  Canvas/Title "Game", Canvas/Clock (local time at load), Canvas/PauseBtn -> time scale
-//          0.01 and Canvas/PausePanel (inactive until paused) with ResumeBtn, Canvas/BackBtn -> Menu
+//   Canvas/Title "Start"
+//   Canvas/Clock         the local date-time when the scene was built
+//   Canvas/SoundToggle   writes the pref "PlaceholderSound" (1 on, 0 off)
+//   Canvas/PauseBtn      time scale 0.01 and shows Canvas/PausePanel (inactive until then),
+//                        whose ResumeBtn sets the time scale back to 1
+//   Canvas/StartBtn      loads scene 1
 namespace engine {
 class World;
 }  // namespace engine

@@ -53,6 +53,7 @@ constexpr Color kFinishPost{0.85f, 0.15f, 0.15f, 1};
 
 constexpr float kGroundY = -0.05f;  // just under a road laid at height 0, so they never fight
 constexpr float kGroundReach = 1500;
+constexpr int kGroundTiles = 40;
 constexpr float kGridStep = 10;
 constexpr int kGridLines = 40;
 
@@ -117,7 +118,8 @@ bool SceneRenderer::Draw(const engine::World& world, int width, int height) {
       Vec3 h = vehicle->chassisHalfExtents;
       DrawBox(pose, {0, vehicle->chassisLift, 0}, {}, h, kCarBody);
       DrawBox(pose, {0, vehicle->chassisLift + h.y * 1.6f, -h.z * 0.15f}, {}, {h.x * 0.82f, h.y * 0.6f, h.z * 0.45f}, kCarGlass);
-      float x = h.x - 0.3f * vehicle->wheelWidth, z = h.z - vehicle->wheelRadius;
+      // Where the vehicle mounts its wheels, a little inside the body's ends so no faces meet.
+      float x = h.x - 0.3f * vehicle->wheelWidth, z = h.z - vehicle->wheelRadius * 1.15f;
       float y = vehicle->chassisLift - h.y - 0.05f - vehicle->suspensionRestLength * 0.6f;
       engine::Quat steer = engine::YawRotation(vehicle->steer() * vehicle->steerAngleLimit());
       Vec3 wheel{vehicle->wheelWidth / 2, vehicle->wheelRadius, vehicle->wheelRadius};
@@ -164,12 +166,19 @@ void SceneRenderer::DrawBox(const engine::Pose& pose, Vec3 center, engine::Quat 
 }
 
 void SceneRenderer::DrawGround(Vec3 camera) const {
+  // In tiles: fog is worked out at the corners, and a plane of four far corners would be all fog.
+  const float tile = 2 * kGroundReach / kGroundTiles;
+  const float left = camera.x - kGroundReach, back = camera.z - kGroundReach;
   glColor3f(kGround.r, kGround.g, kGround.b);
   glBegin(GL_QUADS);
-  glVertex3f(camera.x - kGroundReach, kGroundY, camera.z - kGroundReach);
-  glVertex3f(camera.x + kGroundReach, kGroundY, camera.z - kGroundReach);
-  glVertex3f(camera.x + kGroundReach, kGroundY, camera.z + kGroundReach);
-  glVertex3f(camera.x - kGroundReach, kGroundY, camera.z + kGroundReach);
+  for (int i = 0; i < kGroundTiles; ++i)
+    for (int j = 0; j < kGroundTiles; ++j) {
+      float x = left + i * tile, z = back + j * tile;
+      glVertex3f(x, kGroundY, z);
+      glVertex3f(x + tile, kGroundY, z);
+      glVertex3f(x + tile, kGroundY, z + tile);
+      glVertex3f(x, kGroundY, z + tile);
+    }
   glEnd();
   // A grid that stays put in the world, so moving over the plain shows.
   float x0 = std::floor(camera.x / kGridStep) * kGridStep, z0 = std::floor(camera.z / kGridStep) * kGridStep;

@@ -134,13 +134,13 @@ void PhysicsWorld::Impl::ReportEntries() {
   // every step re-reads the weak references.
   for (auto& e : entered) {
     TriggerVolume* trigger = e.trigger.get();
-    if (!trigger || !trigger->isActiveAndEnabled()) continue;
+    if (!trigger || !trigger->isActiveAndEnabled() || trigger->object().IsDestroying()) continue;
     receivers.clear();
     for (auto& c : trigger->object().components()) receivers.emplace_back(c.get());
     for (auto& ref : receivers) {
       Component* c = ref.get();
       Collider* other = e.other.get();
-      if (!other) break;
+      if (!other || other->object().IsDestroying()) break;  // destroyed by an earlier hook
       if (!c || !c->isActiveAndEnabled()) continue;
       try {
         c->OnTriggerEnter(*other);

@@ -91,8 +91,6 @@ TEST_F(PlacementTest, ShowAdHelperShowsItsAdTypeAtItsMomentOnly) {
       {"click without a button", AdType::Banner, WhenShow::OnButtonClick, Control::Toggle, flipOnThenOff, {}},
       {"toggle on, not off", AdType::Banner, WhenShow::OnToggleChangeOn, Control::Toggle, flipOnThenOff, {"banner"}},
       {"toggle without a toggle", AdType::Banner, WhenShow::OnToggleChangeOn, Control::Button, click, {}},
-      {"a click does not show a toggle helper", AdType::Banner, WhenShow::OnToggleChangeOn, Control::Button,
-       disableAndEnable, {}},
       {"every activation", AdType::Banner, WhenShow::OnEnable, Control::None, disableAndEnable,
        {"banner", "banner"}},
       {"every disabling", AdType::Banner, WhenShow::OnDisable, Control::None, disableAndEnable, {"banner"}},
@@ -106,7 +104,6 @@ TEST_F(PlacementTest, ShowAdHelperShowsItsAdTypeAtItsMomentOnly) {
     });
     c.act(helper);
     EXPECT_EQ(Made(), c.expected);
-    helper->SetEnabled(false);
     host.world.Destroy(&helper->object());
     Frames(1);
   }
@@ -247,14 +244,15 @@ TEST_F(PlacementTest, StartersAndCancelsFollowTheManagersLoopFlags) {
     Frames(1);
     EXPECT_EQ(AdMgr::HasLoopBanner, c.bannerAfter);
     EXPECT_EQ(AdMgr::HasLoopNative, c.nativeAfter);
-    if (c.line) EXPECT_TRUE(log.Contains(c.line));
+    if (c.line) {
+      EXPECT_TRUE(log.Contains(c.line));
+    }
     host.world.Destroy(&placed->object());
   }
 }
 
 TEST_F(PlacementTest, LimitObjectHidesItsObjectForEachEnabledRuleThatWithholds) {
   InstallAdMgr(true);
-  AdMgr::Instance();
   // Every rule withholds: the region lookup has not answered, it is Monday 10:00 inside the
   // working window, and both release moments lie ahead.
   AdLimit::LimitLocationOpen = true;

@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/DriveApp.h"
 #include "app/Runner.h"
+#include "engine/prefs/PreferenceStore.h"
 
 namespace {
 
@@ -91,14 +92,18 @@ class DriveAppRun : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(DriveAppRun, PreferencesPersistAcrossRunsUntilFresh) {
-  ASSERT_EQ(Run("frames 1\nclick StartBtn\nframes 1\nclick SoundToggle\n", true), Runner::kExitOk);
-  EXPECT_TRUE(fs::exists(dir_ / "data" / DriveApp::kStoreFile));
+TEST_F(DriveAppRun, TheStoreInTheDataDirectoryIsKeptUntilFresh) {
+  fs::create_directories(dir_ / "data");
+  {
+    engine::PreferenceStore store(dir_ / "data" / DriveApp::kStoreFile);
+    store.SetInt("CurrentCoinNum", 1200);
+    ASSERT_TRUE(store.Flush());
+  }
+  EXPECT_EQ(Run("expect pref CurrentCoinNum 1200\n", false), Runner::kExitOk) << Trace();
   EXPECT_NE(Trace().find(R"("type":"quit")"), std::string::npos);
-
-  EXPECT_EQ(Run("expect pref PlaceholderSound 1\n", false), Runner::kExitOk);
-  EXPECT_EQ(Run("expect pref PlaceholderSound 1\n", true), Runner::kExitExpectFailed);
-  EXPECT_NE(Trace().find("pref \\\"PlaceholderSound\\\" is not set"), std::string::npos) << Trace();
+  EXPECT_EQ(Run("expect pref CurrentCoinNum 1200\n", false), Runner::kExitOk) << Trace();
+  EXPECT_EQ(Run("expect pref CurrentCoinNum 1200\n", true), Runner::kExitExpectFailed);
+  EXPECT_NE(Trace().find("pref \\\"CurrentCoinNum\\\" is not set"), std::string::npos) << Trace();
 }
 
 TEST_F(DriveAppRun, ExpectLogSeesWhatHappenedBeforeTheFirstFrame) {

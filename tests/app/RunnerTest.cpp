@@ -7,12 +7,12 @@
 
 #include "app/Runner.h"
 #include "app/TraceWriter.h"
-#include "content/Content.h"
 #include "engine/Application.h"
 #include "engine/Host.h"
 #include "engine/physics/VehicleInput.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -35,11 +35,44 @@ class Quitter : public engine::Component {
   }
 };
 
+engine::Object* Ui(engine::World& world, const char* name, engine::Object* parent, const char* text = nullptr) {
+  engine::Object* o = world.CreateObject(name, parent);
+  o->AddComponent<engine::RectTransform>();
+  if (text) o->AddComponent<engine::Text>()->SetText(text);
+  return o;
+}
+
+// Scene 0 "First":  Canvas/Title "First", Canvas/NextBtn (+ Text "Next") -> scene 1,
+//                   Canvas/SoundToggle -> pref "Sound" and a log line, Canvas/Dialog/OkBtn (inactive)
+// Scene 1 "Second": Canvas/Title "Second", Canvas/Clock (local time at build)
+void BuildFirst(engine::World& world) {
+  engine::Log::Info("scene First built");
+  engine::Object* canvas = Ui(world, "Canvas", nullptr);
+  Ui(world, "Title", canvas, "First");
+  engine::Object* next = Ui(world, "NextBtn", canvas);
+  next->AddComponent<engine::Button>()->AddListener([&world] { world.LoadSceneAsync(1); });
+  Ui(world, "Text", next, "Next");
+  Ui(world, "SoundToggle", canvas)->AddComponent<engine::Toggle>()->AddListener([](bool on) {
+    engine::host().prefs->SetInt("Sound", on ? 1 : 0);
+    engine::Log::Info(on ? "sound on" : "sound off");
+  });
+  engine::Object* dialog = Ui(world, "Dialog", canvas);
+  Ui(world, "OkBtn", dialog)->AddComponent<engine::Button>();
+  dialog->SetActive(false);
+}
+
+void BuildSecond(engine::World& world) {
+  engine::Object* canvas = Ui(world, "Canvas", nullptr);
+  Ui(world, "Title", canvas, "Second");
+  Ui(world, "Clock", canvas, engine::host().localClock.Now().ToString().c_str());
+}
+
 class RunnerTest : public ::testing::Test {
  protected:
   RunnerTest() {
     trace.Attach(host);
-    InstallContent(host);
+    host.world.RegisterScene(0, "First", BuildFirst);
+    host.world.RegisterScene(1, "Second", BuildSecond);
     host.world.LoadSceneAsync(0);
   }
   ~RunnerTest() override {
@@ -69,22 +102,22 @@ class RunnerTest : public ::testing::Test {
   Runner runner{host, &trace};
 };
 
-TEST_F(RunnerTest, PlaysThroughThePlaceholderScenesAndEndsWithQuit) {
+TEST_F(RunnerTest, PlaysThroughScenesAndEndsWithQuit) {
   int code =
       Run("frames 1\n"
-          "expect text Canvas/Title Start\n"
-          "click StartBtn\n"
-          "wait 0.5\n"
-          "expect visible Canvas/PlayBtn\n"
-          "expect hidden StartBtn\n"
+          "expect text Canvas/Title First\n"
           "click SoundToggle\n"
-          "expect pref PlaceholderSound 1\n"
-          "expect log placeholder: sound on\n");
+          "expect pref Sound 1\n"
+          "expect log sound on\n"
+          "click NextBtn\n"
+          "wait 0.5\n"
+          "expect text Canvas/Title Second\n"
+          "expect hidden NextBtn\n");
   EXPECT_EQ(code, Runner::kExitOk) << runner.failure();
   EXPECT_EQ(host.clock.frameCount(), 31u);
   auto scenes = TraceLines("scene");
   ASSERT_EQ(scenes.size(), 2u);
-  EXPECT_EQ(scenes[1]["name"], "Menu");
+  EXPECT_EQ(scenes[1]["name"], "Second");
   EXPECT_EQ(TraceLines("quit").size(), 1u);
 }
 
@@ -102,10 +135,9 @@ TEST_F(RunnerTest, ScriptErrorsAtRunTimeExitTwoNamingTheLine) {
   } cases[] = {
       {"frames 1\nclick NoSuchBtn\n", "script error at line 2 (\"click NoSuchBtn\"): no active object matches"},
       {"frames 1\nclick Title\n", "script error at line 2 (\"click Title\"): no button or toggle on Canvas/Title"},
-      {"frames 1\nclick tartBtn\n", "no active object matches \"tartBtn\""},  // a suffix must start after "/"
-      // the pause panel is there but inactive until paused
-      {"frames 1\nclick StartBtn\nframes 1\nclick PlayBtn\nframes 1\nclick ResumeBtn\n",
-       "script error at line 6 (\"click ResumeBtn\"): no active object matches"},
+      {"frames 1\nclick extBtn\n", "no active object matches \"extBtn\""},  // a suffix must start after "/"
+      // the dialog is there but inactive
+      {"frames 1\nclick OkBtn\n", "script error at line 2 (\"click OkBtn\"): no active object matches"},
   };
   for (auto& c : cases) {
     host.world.LoadSceneAsync(0);
@@ -132,11 +164,11 @@ TEST_F(RunnerTest, ClickOnSeveralMatchingButtonsIsAScriptError) {
 TEST_F(RunnerTest, AButtonThatCannotBePressedWarnsAndTheScriptGoesOn) {
   host.Frame(1 / 60.0);
   int clicks = 0;
-  auto* button = host.world.FindByPath("Canvas/StartBtn")->GetComponent<engine::Button>();
+  auto* button = host.world.FindByPath("Canvas/NextBtn")->GetComponent<engine::Button>();
   button->AddListener([&] { ++clicks; });
   button->interactable = false;
-  EXPECT_EQ(Run("click StartBtn\nframes 1\nexpect visible StartBtn\n"), Runner::kExitOk) << runner.failure();
-  EXPECT_TRUE(logs.Contains("click StartBtn: not pressable"));
+  EXPECT_EQ(Run("click NextBtn\nframes 1\nexpect visible NextBtn\n"), Runner::kExitOk) << runner.failure();
+  EXPECT_TRUE(logs.Contains("click NextBtn: not pressable"));
   EXPECT_EQ(clicks, 0);
 }
 
@@ -145,10 +177,10 @@ TEST_F(RunnerTest, FailedExpectationsExitOneNamingTheLine) {
     const char* script;
     const char* failure;
   } cases[] = {
-      {"frames 1\nexpect visible PlayBtn\n", "expect failed at line 2 (\"expect visible PlayBtn\"): no active object"},
+      {"frames 1\nexpect visible OkBtn\n", "expect failed at line 2 (\"expect visible OkBtn\"): no active object"},
       {"frames 1\nexpect hidden Title\n", "expect failed at line 2 (\"expect hidden Title\"): visible: Canvas/Title"},
-      {"frames 1\nexpect text Title Menu\n", "text of Canvas/Title is \"Start\""},
-      {"frames 1\nexpect text StartBtn Start\n", "no active text matches \"StartBtn\""},
+      {"frames 1\nexpect text Title Second\n", "text of Canvas/Title is \"First\""},
+      {"frames 1\nexpect text NextBtn Next\n", "no active text matches \"NextBtn\""},
       {"expect log never logged\n", "no log line so far contains \"never logged\""},
       {"expect pref CurrentCoinNum 0\n", "pref \"CurrentCoinNum\" is not set"},
       {"expect pref Coins 100\n", "pref \"Coins\" is \"99\""},
@@ -167,10 +199,10 @@ TEST_F(RunnerTest, PassingExpectationsOfEveryKind) {
   host.prefs->SetString("behavior_data", R"({"a": 1})");
   EXPECT_EQ(Run("frames 1\n"
                 "expect visible Canvas\n"
-                "expect visible StartBtn/Text\n"
-                "expect text StartBtn/Text Start\n"
-                "expect hidden PlayBtn\n"
-                "expect log placeholder scene Start\n"
+                "expect visible NextBtn/Text\n"
+                "expect text NextBtn/Text Next\n"
+                "expect hidden Dialog\n"
+                "expect log scene First built\n"
                 "expect pref Coins -5\n"
                 "expect pref behavior_data {\"a\": 1}\n"),
             Runner::kExitOk)
@@ -191,7 +223,7 @@ TEST_F(RunnerTest, AndroidVerbTracesTheMessageAndDeliversItToTheReceiver) {
 }
 
 TEST_F(RunnerTest, ClockSetsTheLocalClockWhichRunsOnWithTheFrames) {
-  EXPECT_EQ(Run("clock 2026-03-02T09:30:00\nwait 2\nclick StartBtn\nframes 1\nclick PlayBtn\nframes 1\n"
+  EXPECT_EQ(Run("clock 2026-03-02T09:30:00\nwait 2\nclick NextBtn\nframes 1\n"
                 "expect text Canvas/Clock 2026-03-02 09:30:02\n"),
             Runner::kExitOk)
       << runner.failure();
@@ -231,7 +263,8 @@ TEST_F(RunnerTest, ScreenWritesTheVisibleUi) {
   ASSERT_EQ(screens.size(), 1u);
   Json paths = Json::array();
   for (auto& e : screens[0]["visible"]) paths.push_back(e["path"]);
-  EXPECT_EQ(paths, Json::parse(R"(["Canvas", "Canvas/Title", "Canvas/StartBtn", "Canvas/StartBtn/Text"])"));
+  EXPECT_EQ(paths, Json::parse(
+                       R"(["Canvas", "Canvas/Title", "Canvas/NextBtn", "Canvas/NextBtn/Text", "Canvas/SoundToggle"])"));
 }
 
 }  // namespace

@@ -25,7 +25,11 @@ namespace {
 class EntryRecorder : public Component {
  public:
   std::vector<std::string> tags;
-  void OnTriggerEnter(Collider& other) override { tags.push_back(other.object().tag()); }
+  bool destroysWhatEnters = false;
+  void OnTriggerEnter(Collider& other) override {
+    tags.push_back(other.object().tag());
+    if (destroysWhatEnters) world().Destroy(&other.object());
+  }
 };
 
 Object* AddGround(World& world) {
@@ -118,6 +122,18 @@ TEST_F(Physics, DestroyedObjectsBodyLeavesTheWorldAtTheEndOfTheFrame) {
   host.RunFor(2);
   EXPECT_FALSE(tableRef);
   EXPECT_NEAR(cup->localPosition.y, 0.5f, 0.05f);
+}
+
+TEST_F(Physics, BodyDestroyedByOneTriggersHookIsNotReportedToTheNext) {
+  AddGround(world);
+  auto* destroyer = AddZone(world)->AddComponent<EntryRecorder>();
+  destroyer->destroysWhatEnters = true;
+  auto* next = AddZone(world)->AddComponent<EntryRecorder>();
+  Ref<Object> crate(AddBox(world, "Crate", {0, 4, 0}, 5, "Crate"));
+  host.RunFor(2);
+  EXPECT_FALSE(crate);
+  EXPECT_EQ(destroyer->tags, std::vector<std::string>{"Crate"});
+  EXPECT_TRUE(next->tags.empty());
 }
 
 TEST_F(Physics, VehicleDrivesForwardUnderThrottleAndTurnsRightUnderPositiveSteering) {

@@ -4,6 +4,8 @@
 // runs them under xvfb-run) and pixel checks on captured frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <map>

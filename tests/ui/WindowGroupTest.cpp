@@ -144,6 +144,17 @@ TEST_F(WindowGroupTest, ASceneLoadedAgainKeepsTheFirstGroupAndItsCopyRemovesItse
   EXPECT_TRUE(Shown("Group/Extra"));
 }
 
+TEST_F(WindowGroupTest, AGroupClassWhoseGroupWasDestroyedTakesANewGroup) {
+  MakeGroup();
+  host.world.Destroy(Find("Group"));
+  Frames(1);
+  EXPECT_EQ(UIMgr::OpenGroup<TestGroup>(), nullptr);
+  MakeGroup();
+  ASSERT_NE(Find("Group"), nullptr);
+  EXPECT_EQ(UIMgr::OpenGroup<TestGroup>(), Find("Group")->GetComponent<TestGroup>());
+  EXPECT_NE(UIMgr::OpenWnd<ExtraWnd>(), nullptr);
+}
+
 TEST_F(WindowGroupTest, UnregisteringThroughAnotherWindowOfTheClassLeavesTheFirstUnreachable) {
   MakeGroup();
   auto* registered = Find("Group/Extra")->GetComponent<ExtraWnd>();

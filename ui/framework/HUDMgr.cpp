@@ -5,7 +5,9 @@
 
 HUDWnd* HUDMgr::ShowHUD(const HUDMessage& _hudMessage) {
   engine::World& world = engine::host().world;
-  if (!hudWndTemplate) hudWndTemplate = engine::Assets::LoadTemplate("UI/Wnd/HUDWnd");
+  // Looked up on every request: the registry keeps templates for the process, and a pointer kept
+  // here would outlive a template that was unregistered.
+  hudWndTemplate = engine::Assets::LoadTemplate("UI/Wnd/HUDWnd");
   if (!hudWndTemplate) {
     engine::Log::Error("没有获取到 HUD 预制体");
     return nullptr;
@@ -25,9 +27,11 @@ HUDWnd* HUDMgr::ShowHUD(const HUDMessage& _hudMessage) {
     return nullptr;
   }
 
+  // Dialogs are never destroyed while the game runs; one gone with its host cannot be recycled.
+  while (!promptQueue.empty() && !promptQueue.front()) promptQueue.pop_front();
   if (!promptQueue.empty()) {
     HUDWnd* front = promptQueue.front().get();
-    if (front && !front->object().activeSelf()) {
+    if (!front->object().activeSelf()) {
       promptQueue.pop_front();
       front->ShowWnd(_hudMessage);
       return front;

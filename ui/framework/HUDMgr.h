@@ -1,6 +1,6 @@
 #pragma once
-// HUDMgr: shows prompt dialogs. It loads the dialog template "UI/Wnd/HUDWnd" on first use, makes
-// the persistent dialog parent from "UI/Wnd/HUDParent", and keeps every dialog it has made: by
+// HUDMgr: shows prompt dialogs. It takes the dialog template "UI/Wnd/HUDWnd" from the asset
+// registry, makes the persistent dialog parent from "UI/Wnd/HUDParent" on first use, and keeps every dialog it has made: by
 // title (a request whose title is on screen replaces that dialog's content) and in a queue whose
 // front, once closed, is recycled for a request of any title. Dialogs are only ever deactivated.
 // Static, for the process; main thread only.

@@ -3,6 +3,18 @@
 #include "engine/Log.h"
 
 namespace {
+// Registers under the exact class unless a live screen holds it. An entry whose screen was
+// destroyed is free again: otherwise a group (or window) class could never come back once its
+// screen was gone, and a new copy would remove itself.
+template <class Map, class Screen>
+bool Register(Map& map, Screen* screen) {
+  auto [it, added] = map.try_emplace(std::type_index(typeid(*screen)), screen);
+  if (added) return true;
+  if (it->second) return false;
+  it->second = screen;
+  return true;
+}
+
 template <class Map>
 auto* Lookup(const Map& map, const std::type_info& type, const std::string& name) {
   auto it = map.find(std::type_index(type));
@@ -13,13 +25,13 @@ auto* Lookup(const Map& map, const std::type_info& type, const std::string& name
 }  // namespace
 
 bool UIMgr::TryRegisterGroupThis(UIGroupEntity* _group) {
-  if (!groupDict.try_emplace(std::type_index(typeid(*_group)), _group).second) return false;
+  if (!Register(groupDict, _group)) return false;
   _group->OnInit();
   return true;
 }
 
 bool UIMgr::TryRegisterWindow(UIWindowEntity* _window) {
-  if (!windowDict.try_emplace(std::type_index(typeid(*_window)), _window).second) return false;
+  if (!Register(windowDict, _window)) return false;
   _window->OnInit();
   return true;
 }

@@ -44,8 +44,8 @@ class UIMgr : public SingletonMono<UIMgr> {
     return group;
   }
 
-  // False, with nothing changed, when a screen of the same exact class is registered already;
-  // otherwise registers it and runs its OnInit.
+  // False, with nothing changed, when a live screen of the same exact class is registered
+  // already; otherwise registers it and runs its OnInit.
   static bool TryRegisterGroupThis(UIGroupEntity* _group);
   static bool TryRegisterWindow(UIWindowEntity* _window);
   // Removes the entry of the window's exact class, whichever window it holds.

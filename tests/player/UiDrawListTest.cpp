@@ -1,0 +1,190 @@
+// The UI as the player lays it out and as the pointer meets it: drawing order across canvases,
+// opacity and input flags down the canvas groups, local scale, and which control a press reaches.
+#include "PlayerTestSupport.h"
+#include "player/PointerInput.h"
+#include "player/UiDrawList.h"
+
+namespace {
+
+using namespace player_test;
+
+class UiDrawListTest : public ::testing::Test {
+ protected:
+  UiDrawListTest() {
+    engine::Screen::width = 1280;
+    engine::Screen::height = 720;
+  }
+  std::vector<std::string> Order() {
+    ui.Build(world);
+    std::vector<std::string> names;
+    for (auto& e : ui.elements()) names.push_back(e.object->name());
+    return names;
+  }
+  const UiElement& Element(std::string_view name) {
+    ui.Build(world);
+    for (auto& e : ui.elements())
+      if (e.object->name() == name) return e;
+    ADD_FAILURE() << name << " is not in the list";
+    return ui.elements().front();
+  }
+  static engine::Component* ButtonOf(const CountedButton& b) { return b.object->GetComponent<engine::Button>(); }
+
+  engine::Host host;
+  World& world = host.world;
+  UiDrawList ui;
+};
+
+TEST_F(UiDrawListTest, CanvasesDrawBySortingOrderThenHierarchyAndAnOverridingNestedCanvasByItsOwn) {
+  Object* high = MakeCanvas(world, "High", 200);
+  MakeImage(world, high, "HighImage", {0, 0, 10, 10}, {});
+  Object* low = MakeCanvas(world, "Low", 0);
+  Object* lowImage = MakeImage(world, low, "LowImage", {0, 0, 10, 10}, {});
+  Object* nested = world.CreateObject("Nested", lowImage);
+  nested->AddComponent<engine::RectTransform>();
+  nested->AddComponent<engine::Canvas>();  // no override: part of Low
+  MakeImage(world, nested, "NestedImage", {0, 0, 10, 10}, {});
+  Object* popup = world.CreateObject("Popup", low);
+  popup->AddComponent<engine::RectTransform>();
+  auto* canvas = popup->AddComponent<engine::Canvas>();
+  canvas->overrideSorting = true;
+  canvas->sortingOrder = 300;
+  MakeImage(world, popup, "PopupImage", {0, 0, 10, 10}, {});
+  Object* tie = MakeCanvas(world, "Tie", 0);
+  MakeImage(world, tie, "TieImage", {0, 0, 10, 10}, {});
+  MakeImage(world, low, "LowLast", {0, 0, 10, 10}, {});
+
+  EXPECT_EQ(Order(), (std::vector<std::string>{"LowImage", "NestedImage", "LowLast", "TieImage", "HighImage", "PopupImage"}));
+}
+
+TEST_F(UiDrawListTest, InactiveObjectsAndDisabledGraphicsAreLeftOut) {
+  Object* canvas = MakeCanvas(world, "Canvas");
+  Object* hidden = MakeImage(world, canvas, "Hidden", {0, 0, 10, 10}, {});
+  MakeImage(world, hidden, "UnderHidden", {0, 0, 10, 10}, {});
+  hidden->SetActive(false);
+  MakeImage(world, canvas, "Off", {0, 0, 10, 10}, {})->GetComponent<engine::Image>()->SetEnabled(false);
+  MakeRect(world, canvas, "LayoutOnly", 0, 0, 10, 10);
+  MakeImage(world, canvas, "Shown", {0, 0, 10, 10}, {});
+  EXPECT_EQ(Order(), (std::vector<std::string>{"Shown"}));
+}
+
+TEST_F(UiDrawListTest, GroupOpacityMultipliesDownTheTreeAndLocalScaleShrinksAboutThePivot) {
+  Object* canvas = MakeCanvas(world, "Canvas");
+  Object* window = MakeRect(world, canvas, "Window", 0, 0, 400, 200);
+  window->AddComponent<engine::CanvasGroup>()->alpha = 0.5f;
+  window->localScale = {0.5f, 0.5f, 1};
+  Object* inner = MakeRect(world, window, "Inner", 0, 0, 400, 200);
+  inner->AddComponent<engine::CanvasGroup>()->alpha = 0.4f;
+  MakeImage(world, inner, "Label", {0, 0, 200, 100}, {});
+
+  const UiElement& label = Element("Label");
+  EXPECT_FLOAT_EQ(label.alpha, 0.2f);
+  EXPECT_FLOAT_EQ(label.scale, 0.5f);
+  EXPECT_FLOAT_EQ(label.pixels.width, 100);
+  EXPECT_FLOAT_EQ(label.pixels.x, 640 - 50);
+  EXPECT_FLOAT_EQ(label.pixels.y, 360 - 25);
+}
+
+TEST_F(UiDrawListTest, RectanglesFollowTheCanvasScaleFactor) {
+  engine::Screen::width = 640;
+  engine::Screen::height = 360;
+  Object* canvas = MakeCanvas(world, "Canvas");  // reference 1280 x 720: half size
+  MakeImage(world, canvas, "Box", {100, 0, 200, 100}, {});
+  const UiElement& box = Element("Box");
+  EXPECT_FLOAT_EQ(box.pixelsPerUnit, 0.5f);
+  EXPECT_FLOAT_EQ(box.pixels.width, 100);
+  EXPECT_FLOAT_EQ(box.pixels.x, 320 + 50 - 50);
+}
+
+struct HitCase {
+  const char* what;
+  std::function<void(Object& cover)> arrange;
+  bool reachesButton;
+};
+
+class HitTest : public UiDrawListTest, public ::testing::WithParamInterface<HitCase> {};
+
+// A button, with a cover drawn above it: the cover decides whether a press reaches the button.
+TEST_P(HitTest, ACoverAboveAButton) {
+  Object* canvas = MakeCanvas(world, "Canvas");
+  CountedButton button = MakeButton(world, canvas, "Btn", {0, 0, 200, 100});
+  Object* cover = MakeImage(world, canvas, "Cover", {0, 0, 400, 400}, {0, 0, 0, 0.8f});
+  GetParam().arrange(*cover);
+  ui.Build(world);
+  EXPECT_EQ(ui.PressTargetAt(640, 360) == ButtonOf(button), GetParam().reachesButton) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Covers, HitTest,
+    ::testing::Values(
+        HitCase{"an opaque panel blocks", [](Object&) {}, false},
+        HitCase{"a panel that is no raycast target lets it through",
+                [](Object& c) { c.GetComponent<engine::Image>()->raycastTarget = false; }, true},
+        HitCase{"a group that does not block raycasts lets it through",
+                [](Object& c) { c.AddComponent<engine::CanvasGroup>()->blocksRaycasts = false; }, true},
+        HitCase{"an invisible (alpha 0) panel still blocks, as on the phone",
+                [](Object& c) { c.AddComponent<engine::CanvasGroup>()->alpha = 0; }, false},
+        HitCase{"an inactive panel does not block", [](Object& c) { c.SetActive(false); }, true},
+        HitCase{"a panel beside the point does not block",
+                [](Object& c) { c.GetComponent<engine::RectTransform>()->anchoredPosition = {500, 0}; }, true}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(UiDrawListTest, APressOnAChildOfAButtonReachesTheButtonAndAPlainImageReachesNothing) {
+  Object* canvas = MakeCanvas(world, "Canvas");
+  CountedButton button = MakeButton(world, canvas, "Btn", {-300, 0, 200, 100});
+  MakeImage(world, button.object, "Icon", {0, 0, 50, 50}, {1, 1, 1, 1});
+  MakeText(world, button.object, "Label", {0, 0, 200, 100}, "Go");
+  MakeImage(world, canvas, "Decor", {300, 0, 200, 100}, {});
+  ui.Build(world);
+  EXPECT_EQ(ui.PressTargetAt(640 - 300, 360), ButtonOf(button));
+  EXPECT_EQ(ui.PressTargetAt(640 + 300, 360), nullptr);
+  EXPECT_EQ(ui.PressTargetAt(5, 5), nullptr);
+}
+
+TEST_F(UiDrawListTest, APressCountsOnlyWhenThePointerComesUpOverTheControlItWentDownOn) {
+  Object* canvas = MakeCanvas(world, "Canvas");
+  CountedButton a = MakeButton(world, canvas, "A", {-300, 0, 200, 100});
+  CountedButton b = MakeButton(world, canvas, "B", {300, 0, 200, 100});
+  Object* toggleObject = MakeImage(world, canvas, "Sound", {0, 200, 200, 100}, {});
+  auto* toggle = toggleObject->AddComponent<engine::Toggle>();
+  ui.Build(world);
+  PointerInput pointer;
+
+  pointer.Down(ui, 340, 360);
+  EXPECT_EQ(pointer.held(), ButtonOf(a));
+  EXPECT_FALSE(pointer.Up(ui, 940, 360)) << "dragged off A onto B";
+  pointer.Down(ui, 940, 360);
+  EXPECT_TRUE(pointer.Up(ui, 945, 365));
+  pointer.Down(ui, 640, 560);
+  EXPECT_TRUE(pointer.Up(ui, 640, 560));
+  EXPECT_EQ(*a.presses, 0);
+  EXPECT_EQ(*b.presses, 1);
+  EXPECT_TRUE(toggle->isOn());
+}
+
+TEST_F(UiDrawListTest, AHeldButtonThatGoesAwayReadsAsNothingHeld) {
+  Object* canvas = MakeCanvas(world, "Canvas");
+  CountedButton a = MakeButton(world, canvas, "A", {0, 0, 200, 100});
+  ui.Build(world);
+  PointerInput pointer;
+  pointer.Down(ui, 640, 360);
+  world.Destroy(a.object);
+  host.Frame(1.0 / 60);
+  ui.Build(world);
+  EXPECT_EQ(pointer.held(), nullptr);
+  EXPECT_FALSE(pointer.Up(ui, 640, 360));
+}
+
+TEST_F(UiDrawListTest, AButtonInANonInteractableGroupIsNotPressed) {
+  Object* canvas = MakeCanvas(world, "Canvas");
+  Object* dialog = MakeRect(world, canvas, "Dialog", 0, 0, 400, 400);
+  dialog->AddComponent<engine::CanvasGroup>()->interactable = false;
+  CountedButton ok = MakeButton(world, dialog, "Ok", {0, 0, 200, 100});
+  ui.Build(world);
+  EXPECT_FALSE(Element("Ok").interactable);
+  PointerInput pointer;
+  pointer.Down(ui, 640, 360);
+  EXPECT_FALSE(pointer.Up(ui, 640, 360));
+  EXPECT_EQ(*ok.presses, 0);
+}
+
+}  // namespace
