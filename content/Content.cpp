@@ -3,12 +3,12 @@
 #include "content/DrivingScene.h"
 #include "content/EconomyContent.h"
 #include "content/MenuScene.h"
-#include "content/PlaceholderScenes.h"
+#include "content/StartScene.h"
 #include "content/UiTemplates.h"
 #include "engine/Host.h"
 
 void InstallContent(engine::Host& host) {
-  InstallPlaceholderScenes(host.world);
+  InstallStartScene(host.world);
   RegisterUiTemplates();
   RegisterEconomyTemplates();
   host.world.RegisterScene(1, "Menu", BuildMenuScene);

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "content/EconomyContent.h"
+#include "content/StartScene.h"
 #include "content/UiBuild.h"
+#include "report/GameBehaviorMgr.h"
 #include "economy/CurrencyAddBtn.h"
 #include "economy/CurrencyText.h"
 #include "ui/CurrencyWnd.h"
@@ -29,6 +31,7 @@ void BuildStartWindow(World& w, Object* group) {
   o->AddComponent<engine::Image>()->color = {0.1f, 0.22f, 0.4f, 1};
   Label(w, o, "Title", At({0.5f, 0.68f}, {}, {640, 120}), "开车当CEO", 72);
   window->StartBtn = MakeButton(w, o, "StartBtn", At({0.5f, 0.32f}, {}, {280, 100}), "开始游戏");
+  AddStartupMenuButtons(w, o);
 }
 
 // Six levels in two rows of three, 660 units wide: the list fits a portrait screen as well.
@@ -83,4 +86,6 @@ void BuildMenuScene(World& world) {
   BuildLevelList(world, group);
   BuildCurrencyBar(world, group);
   BuildEconomyCanvas(world);
+  // The behaviour reporter starts with the menu, that is after consent; it then persists.
+  world.CreateObject("GameBehaviorMgr")->AddComponent<GameBehaviorMgr>();
 }

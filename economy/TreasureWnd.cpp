@@ -1,5 +1,7 @@
 #include "economy/TreasureWnd.h"
 
+#include <string>
+
 #include "ads/AdMgr.h"
 #include "engine/Assets.h"
 #include "engine/Host.h"

@@ -482,7 +482,7 @@ void World::ProcessSceneLoads() {
   auto loads = std::move(pendingLoads_);
   pendingLoads_.clear();
   for (auto& [index, load] : loads) {
-    auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const SceneDef& s) { return s.index == index; });
+    auto it = std::find_if(scenes_.begin(), scenes_.end(), [index = index](const SceneDef& s) { return s.index == index; });
     if (it == scenes_.end()) continue;
     LoadSceneNow(*it);
     load->done = true;

@@ -1,10 +1,12 @@
 #include "level/FinishPos.h"
 
 #include "ads/AdMgr.h"
+#include "core/LevelMgr.h"
 #include "economy/CurrencyMgr.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/physics/Collider.h"
+#include "report/GameBehaviorMgr.h"
 #include "ui/ScenarioMgr.h"
 #include "ui/framework/HUDMgr.h"
 
@@ -43,4 +45,6 @@ void FinishPos::OnTriggerEnter(engine::Collider& other) {
   message.CloseBtnEnable = true;
   message.CloseEnable = true;
   HUDMgr::ShowHUD(message);
+  // The reporter counts the completed level under the number the level logic holds.
+  if (auto* reporter = GameBehaviorMgr::Instance()) reporter->LevelComplete(LevelMgr::Level());
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "engine/Object.h"
 #include "engine/World.h"
@@ -63,6 +64,7 @@ Vec3 Normalized(Vec3 v) {
   return l > 0 ? v * (1 / l) : v;
 }
 Vec3 Scaled(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
 void LoadCamera(const engine::Camera& camera, int width, int height) {
   float aspect = height > 0 ? static_cast<float>(width) / height : 1;
@@ -102,6 +104,11 @@ bool SceneRenderer::Draw(const engine::World& world, int width, int height) {
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
+  // Faces are counter-clockwise seen from outside in world space; the view's flip of Z
+  // turns them clockwise on the screen.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   glEnable(GL_FOG);
   glFogi(GL_FOG_MODE, GL_LINEAR);
@@ -111,6 +118,9 @@ bool SceneRenderer::Draw(const engine::World& world, int width, int height) {
   glFogfv(GL_FOG_COLOR, fog);
   LoadCamera(*camera, width, height);
 
+  // Every box in one batch of quads: each glBegin/glEnd is a draw call, and a software
+  // renderer pays for each.
+  glBegin(GL_QUADS);
   DrawGround(camera->position());
   world.VisitActiveComponents([this](engine::Component& c) {
     if (auto* vehicle = dynamic_cast<engine::Vehicle*>(&c)) {
@@ -135,8 +145,11 @@ bool SceneRenderer::Draw(const engine::World& world, int width, int height) {
     }
     return false;
   });
+  glEnd();
+  DrawGrid(camera->position());
 
   glDisable(GL_FOG);
+  glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   return true;
 }
@@ -145,15 +158,16 @@ void SceneRenderer::DrawBox(const engine::Pose& pose, Vec3 center, engine::Quat 
   // Face normals and their corner signs, counter-clockwise seen from outside.
   static constexpr std::array<std::array<int, 3>, 6> kNormals{{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
   Vec3 light = Normalized(light_);
-  glBegin(GL_QUADS);
   for (const auto& n : kNormals) {
     Vec3 normal{float(n[0]), float(n[1]), float(n[2])};
     Vec3 worldNormal = engine::Rotate(pose.rotation, engine::Rotate(turn, normal));
     float shade = 0.5f + 0.5f * std::max(0.0f, Dot(worldNormal, light));
     glColor3f(color.r * shade, color.g * shade, color.b * shade);
-    // Two axes across the face.
+    // Two axes across the face, walked counter-clockwise seen from outside, so that back faces
+    // can be culled.
     Vec3 u = n[0] != 0 ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
     Vec3 v = n[2] != 0 ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
+    if (Dot(Cross(u, v), normal) < 0) std::swap(u, v);
     const float su[4] = {-1, 1, 1, -1}, sv[4] = {-1, -1, 1, 1};
     for (int i = 0; i < 4; ++i) {
       Vec3 local = normal + u * su[i] + v * sv[i];
@@ -162,7 +176,6 @@ void SceneRenderer::DrawBox(const engine::Pose& pose, Vec3 center, engine::Quat 
       glVertex3f(world.x, world.y, world.z);
     }
   }
-  glEnd();
 }
 
 void SceneRenderer::DrawGround(Vec3 camera) const {
@@ -170,16 +183,17 @@ void SceneRenderer::DrawGround(Vec3 camera) const {
   const float tile = 2 * kGroundReach / kGroundTiles;
   const float left = camera.x - kGroundReach, back = camera.z - kGroundReach;
   glColor3f(kGround.r, kGround.g, kGround.b);
-  glBegin(GL_QUADS);
   for (int i = 0; i < kGroundTiles; ++i)
     for (int j = 0; j < kGroundTiles; ++j) {
       float x = left + i * tile, z = back + j * tile;
       glVertex3f(x, kGroundY, z);
-      glVertex3f(x + tile, kGroundY, z);
-      glVertex3f(x + tile, kGroundY, z + tile);
       glVertex3f(x, kGroundY, z + tile);
+      glVertex3f(x + tile, kGroundY, z + tile);
+      glVertex3f(x + tile, kGroundY, z);
     }
-  glEnd();
+}
+
+void SceneRenderer::DrawGrid(Vec3 camera) const {
   // A grid that stays put in the world, so moving over the plain shows.
   float x0 = std::floor(camera.x / kGridStep) * kGridStep, z0 = std::floor(camera.z / kGridStep) * kGridStep;
   float reach = kGridStep * kGridLines / 2;

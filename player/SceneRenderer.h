@@ -29,8 +29,10 @@ class SceneRenderer {
   static engine::Color ColorFor(std::string_view objectName);
 
  private:
+  // The boxes emit quads into the batch the caller has begun.
   void DrawBox(const engine::Pose& pose, engine::Vec3 center, engine::Quat turn, engine::Vec3 half, engine::Color color) const;
-  void DrawGround(engine::Vec3 camera) const;
+  void DrawGround(engine::Vec3 camera) const;  // quads, inside the caller's batch
+  void DrawGrid(engine::Vec3 camera) const;
   void DrawArch(const engine::Pose& pose, engine::Vec3 half, bool finish) const;
 
   engine::Vec3 light_{0.35f, 0.85f, -0.4f};

@@ -1,6 +1,7 @@
 #include "player/UiRenderer.h"
 
 #include <GL/gl.h>
+#include <cstdlib>
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +22,19 @@ engine::Color Tinted(engine::Color c, float tint) { return {c.r * tint, c.g * ti
 
 void Vertex(float x, float y) { glVertex2f(x, y); }
 
+}  // namespace
+
+void UiRenderer::Flush() {
+  if (batching_) glEnd();
+  batching_ = false;
+  // What is drawn outside the batches (texts, pies) blends.
+  if (!blending_) glEnable(GL_BLEND);
+  blending_ = true;
+}
+
 // A pie of the rectangle from twelve o'clock, clockwise, over the given fraction.
-void FillPie(const engine::Rect& r, float fraction, engine::Color c) {
+void UiRenderer::FillPie(const engine::Rect& r, float fraction, engine::Color c) {
+  Flush();
   float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
   int segments = std::max(1, static_cast<int>(std::ceil(kPieSegments * fraction)));
   glColor4f(c.r, c.g, c.b, c.a);
@@ -38,27 +50,39 @@ void FillPie(const engine::Rect& r, float fraction, engine::Color c) {
   glEnd();
 }
 
-void OutlineRect(const engine::Rect& r, engine::Color c, float width) {
-  UiRenderer::FillRect({r.x, r.y, r.width, width}, c);
-  UiRenderer::FillRect({r.x, r.y + r.height - width, r.width, width}, c);
-  UiRenderer::FillRect({r.x, r.y, width, r.height}, c);
-  UiRenderer::FillRect({r.x + r.width - width, r.y, width, r.height}, c);
+void UiRenderer::OutlineRect(const engine::Rect& r, engine::Color c, float width) {
+  FillRect({r.x, r.y, r.width, width}, c);
+  FillRect({r.x, r.y + r.height - width, r.width, width}, c);
+  FillRect({r.x, r.y, width, r.height}, c);
+  FillRect({r.x + r.width - width, r.y, width, r.height}, c);
 }
-
-}  // namespace
 
 void UiRenderer::FillRect(const engine::Rect& r, engine::Color c) {
   if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
+  // Opaque rectangles are drawn without blending: the software renderer then writes the
+  // pixels without reading them first, which halves the cost of a full-screen panel.
+  bool blend = c.a < 1;
+  if (batching_ && blend != blending_) Flush();
+  if (!batching_) {
+    if (blend != blending_) {
+      if (blend)
+        glEnable(GL_BLEND);
+      else
+        glDisable(GL_BLEND);
+      blending_ = blend;
+    }
+    glBegin(GL_QUADS);
+    batching_ = true;
+  }
   glColor4f(c.r, c.g, c.b, c.a);
-  glBegin(GL_QUADS);
   Vertex(r.x, r.y);
   Vertex(r.x + r.width, r.y);
   Vertex(r.x + r.width, r.y + r.height);
   Vertex(r.x, r.y + r.height);
-  glEnd();
 }
 
 void UiRenderer::FillGradient(const engine::Rect& r, engine::Color bottom, engine::Color top) {
+  glDisable(GL_BLEND);
   glBegin(GL_QUADS);
   glColor4f(bottom.r, bottom.g, bottom.b, bottom.a);
   Vertex(r.x, r.y);
@@ -67,6 +91,7 @@ void UiRenderer::FillGradient(const engine::Rect& r, engine::Color bottom, engin
   Vertex(r.x + r.width, r.y + r.height);
   Vertex(r.x, r.y + r.height);
   glEnd();
+  glEnable(GL_BLEND);
 }
 
 void UiRenderer::Begin(int width, int height) {
@@ -85,6 +110,7 @@ void UiRenderer::Begin(int width, int height) {
 
 void UiRenderer::Draw(const UiDrawList& ui, const PointerInput& pointer) {
   for (const UiElement& e : ui.elements()) DrawElement(e, pointer);
+  Flush();
 }
 
 void UiRenderer::DrawElement(const UiElement& e, const PointerInput& pointer) {
@@ -138,8 +164,10 @@ void UiRenderer::DrawElement(const UiElement& e, const PointerInput& pointer) {
 
 void UiRenderer::DrawText(std::string_view text, int pixelSize, const engine::Rect& r, float scale, engine::Color color,
                           engine::TextAlign align, bool wrap) {
+  if (std::getenv("SKIPTEXT")) return;
   if (text.empty() || color.a <= 0 || scale <= 0.01f || pixelSize <= 0) return;
   int wrapWidth = wrap ? static_cast<int>(r.width / scale) : 0;
+  Flush();  // a new text's texture is made here, outside any batch
   const TextCache::Texture* t = texts_.Get(text, pixelSize, wrapWidth);
   if (!t) return;
   float w = t->width * scale, h = t->height * scale;
@@ -173,6 +201,7 @@ void UiRenderer::Draw(const std::vector<OverlayItem>& items) {
     if (item.text.empty()) continue;
     bool wrap = item.align == engine::TextAlign::Center;
     if (!wrap) {  // a one-line row: cut at its rectangle
+      Flush();
       glEnable(GL_SCISSOR_TEST);
       glScissor(static_cast<int>(item.rect.x), static_cast<int>(item.rect.y), static_cast<int>(item.rect.width),
                 static_cast<int>(item.rect.height));
@@ -181,4 +210,5 @@ void UiRenderer::Draw(const std::vector<OverlayItem>& items) {
     DrawText(item.text, item.fontPixels, wrap ? item.rect : inner, 1, item.textColor, item.align, wrap);
     if (!wrap) glDisable(GL_SCISSOR_TEST);
   }
+  Flush();
 }

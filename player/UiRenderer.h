@@ -30,14 +30,21 @@ class UiRenderer {
   void Draw(const UiDrawList& ui, const PointerInput& pointer);
   void Draw(const std::vector<OverlayItem>& items);
 
-  // Looks shared with the scene's background.
-  static void FillRect(const engine::Rect& r, engine::Color c);
+  // The sky behind the 3D scene.
   static void FillGradient(const engine::Rect& r, engine::Color bottom, engine::Color top);
 
  private:
+  // Filled rectangles go into one batch of quads until something else is drawn: each
+  // glBegin/glEnd is a draw call, and a software renderer pays for each.
+  void FillRect(const engine::Rect& r, engine::Color c);
+  void OutlineRect(const engine::Rect& r, engine::Color c, float width);
+  void FillPie(const engine::Rect& r, float fraction, engine::Color c);
+  void Flush();
   void DrawElement(const UiElement& e, const PointerInput& pointer);
   void DrawText(std::string_view text, int pixelSize, const engine::Rect& r, float scale, engine::Color color,
                 engine::TextAlign align, bool wrap);
 
   TextCache& texts_;
+  bool batching_ = false;
+  bool blending_ = true;  // GL_BLEND as Begin leaves it
 };

@@ -24,11 +24,11 @@ class Inbox : public engine::Component {
 
 class AndroidScreensTest : public ::testing::Test {
  protected:
-  AndroidScreensTest() {
-    inbox = host.world.CreateObject("PlatformReceiverObject")->AddComponent<Inbox>();
-    auto owned = std::make_unique<SimulatedAndroidSide>(host, nlohmann::ordered_json::object());
-    side = owned.get();
-    host.SetAndroid(std::move(owned));
+  static SimulatedAndroidSide* Install(engine::Host& host) {
+    auto side = std::make_unique<SimulatedAndroidSide>(host, nlohmann::ordered_json::object());
+    SimulatedAndroidSide* raw = side.get();
+    host.SetAndroid(std::move(side));
+    return raw;
   }
   // What the bridge does with an outbound message: trace it, then hand it to the side.
   void Send(int id, std::optional<std::string> payload = std::string()) {
@@ -54,8 +54,8 @@ class AndroidScreensTest : public ::testing::Test {
   }
 
   engine::Host host;
-  Inbox* inbox = nullptr;
-  SimulatedAndroidSide* side = nullptr;
+  Inbox* inbox = host.world.CreateObject("PlatformReceiverObject")->AddComponent<Inbox>();
+  SimulatedAndroidSide* side = Install(host);
   AndroidScreens screens{side};
   TraceFanOut fanOut{{&screens}};
 };

@@ -165,6 +165,19 @@ TEST_F(WindowGroupTest, UnregisteringThroughAnotherWindowOfTheClassLeavesTheFirs
   EXPECT_NE(registered->object().parent(), nullptr);  // the window itself is still there
 }
 
+TEST_F(WindowGroupTest, TheRegistrySingletonIsMadeFromTheTemplateSingletonUIMgr) {
+  engine::Assets::RegisterTemplate("Singleton/UIMgr", [](engine::World& w) {
+    engine::Object* root = w.CreateObject("FromTemplate");
+    root->AddComponent<UIMgr>();
+    return root;
+  });
+  UIMgr* registry = UIMgr::Instance();
+  engine::Assets::UnregisterTemplate("Singleton/UIMgr");
+  EXPECT_EQ(registry->object().name(), "FromTemplate");
+  EXPECT_TRUE(registry->object().persistent());
+  EXPECT_FALSE(log.Contains("Singleton===临时创建的单例==="));
+}
+
 TEST_F(WindowGroupTest, AnimationSetUpAddsAMachineOnceAndThenOnlyLogs) {
   auto* window = host.world.CreateObject("Bare")->AddComponent<PlainWnd>();
   window->SetupAnim();

@@ -1,7 +1,8 @@
 #pragma once
 // HUDShowBtn: a button that offers a rewarded video to unlock a character. On its first frame it
 // prepares one prompt request and shows it on every press; confirming asks the ad manager for a
-// rewarded video, and an earned reward runs the callbacks of rewardEvent (set in the scene).
+// rewarded video, and an earned reward runs the callbacks of rewardEvent (set in the scene). With
+// no callback set, confirming asks for no video.
 #include <functional>
 #include <vector>
 

@@ -1,0 +1,138 @@
+// The official start page of a store build: the boot entry and its children.
+#include <string>
+#include <string_view>
+
+#include "content/StartScene.h"
+#include "content/UiBuild.h"
+#include "platform/CommonSDKComponent.h"
+#include "platform/GameEntry.h"
+#include "platform/HUAWEISDKComponent.h"
+#include "platform/OPPOSDKComponent.h"
+#include "platform/OhayooSDKComponent.h"
+#include "platform/VIVOSDKComponent.h"
+#include "platform/XiaoMiSDKComponent.h"
+#include "platform/boot/SceneComponent.h"
+#include "platform/boot/UIComponent.h"
+
+namespace {
+
+using namespace uibuild;
+using engine::Object;
+using engine::World;
+
+// Over everything the menu shows, since the advisory page also covers the menu while it loads.
+constexpr int kStartPageOrder = 900;
+
+const engine::Color kBackground{0.08f, 0.1f, 0.16f, 1};
+const engine::Color kPanel{0.12f, 0.14f, 0.2f, 0.96f};
+const engine::Color kCancel{0.45f, 0.48f, 0.55f, 1};
+
+constexpr std::string_view kHealthAdvice =
+    "健康游戏忠告\n抵制不良游戏，拒绝盗版游戏。注意自我保护，谨防受骗上当。\n"
+    "适度游戏益脑，沉迷游戏伤身。合理安排时间，享受健康生活。";
+constexpr std::string_view kProtocolText =
+    "用户协议与隐私政策\n欢迎使用本游戏。本游戏由@Pararm1运营，我们依据《用户协议》和《隐私政策》"
+    "收集、使用和保护您的个人信息。如有疑问，请联系客服QQ：@Pararm2。";
+
+struct StoreImage {
+  std::string_view advise;
+  std::string_view protocol;
+  std::string_view label;
+};
+constexpr StoreImage kStoreImages[] = {
+    {"oppoImage", "oppopro", "OPPO"},         {"vivoImage", "vivopro", "vivo"},
+    {"hwImage", "huaweipro", "HUAWEI"},       {"ohayooImage", "ohayoopro", "Ohayoo"},
+    {"xiaomiImage", "xiaomipro", "XiaoMi"},
+};
+
+Object* Hidden(Object* object) {
+  object->SetActive(false);
+  return object;
+}
+
+// Children 0, 1 and 2 are the advisory variants (common, VIVO, HUAWEI), then the store images, the
+// company line and the age icons.
+void BuildAdvisePage(World& w, Object* canvas, UIComponent& page) {
+  Object* advise = &Panel(w, canvas, "pag_Advise", Fill(), kBackground)->object();
+  page.pag_Advise = advise;
+  Label(w, advise, "AdviseCommon", At({0.5f, 0.22f}, {}, {1100, 150}), kHealthAdvice, 26);
+  Hidden(&Label(w, advise, "AdviseVIVO", At({0.5f, 0.2f}, {}, {1100, 150}), kHealthAdvice, 24)->object());
+  Hidden(&Label(w, advise, "AdviseHUAWEI", At({0.5f, 0.24f}, {}, {1100, 150}), kHealthAdvice, 28)->object());
+  for (const StoreImage& image : kStoreImages) {
+    Object* o = &Panel(w, advise, std::string(image.advise), At({0.5f, 0.62f}, {}, {360, 200}), kPanel,
+                       std::string(image.advise))->object();
+    Label(w, o, "Text", Fill(), image.label, 40);
+    Hidden(o);
+  }
+  engine::Text* line = Label(w, advise, "adviseComp", At({0.5f, 0.07f}, {0, 24}, {900, 36}), "", 22);
+  page.adviseComp = line;
+  Label(w, &line->object(), "adviseNUM", At({0.5f, 0}, {0, -20}, {900, 36}), "", 20);
+  Object* age = Node(w, advise, "age", At({1, 1}, {-90, -90}, {120, 120}));
+  page.age = age;
+  for (std::string_view years : {"8", "12", "16"}) {
+    Object* icon = &Panel(w, age, std::string(years), Fill(), {0.2f, 0.6f, 0.3f, 1}, "age" + std::string(years))->object();
+    Label(w, icon, "Text", Fill(), std::string(years) + "+", 40);
+  }
+}
+
+void BuildProtocolPage(World& w, Object* canvas, UIComponent& page) {
+  Object* protocol = &Panel(w, canvas, "pag_Protocol", At({0.5f, 0.5f}, {}, {900, 520}), kPanel)->object();
+  page.pag_Protocol = protocol;
+  Object* mask = Node(w, protocol, "rt_mask", At({0.5f, 0.5f}, {0, 30}, {840, 380}));
+  page.rt_mask = mask->GetComponent<engine::RectTransform>();
+  Object* content = Node(w, mask, "rt_content", Fill());
+  page.rt_content = content->GetComponent<engine::RectTransform>();
+  page.text_protocol = Label(w, content, "text_protocol", Fill(), kProtocolText, 26);
+  for (const StoreImage& image : kStoreImages)
+    Hidden(&Panel(w, content, std::string(image.protocol), Fill(), kPanel, std::string(image.protocol))->object());
+  page.btn_close = MakeButton(w, protocol, "btn_close", At({1, 1}, {-36, -36}, {56, 56}), "X", kCancel);
+  Hidden(&page.btn_close->object());
+  Object* buttons = Node(w, protocol, "pag_btn", At({0.5f, 0}, {0, 60}, {500, 80}));
+  page.pag_btn = buttons;
+  page.btn_ok = MakeButton(w, buttons, "btn_ok", At({0.5f, 0.5f}, {-120, 0}, {200, 70}), "同意");
+  page.btn_no = MakeButton(w, buttons, "btn_no", At({0.5f, 0.5f}, {120, 0}, {200, 70}), "拒绝", kCancel);
+}
+
+void BuildHuaweiLoginPage(World& w, Object* canvas, UIComponent& page) {
+  Object* login = &Panel(w, canvas, "pag_hwlogin", Fill(), {0, 0, 0, 0.8f})->object();
+  page.pag_hwlogin = login;
+  Label(w, login, "Text", At({0.5f, 0.6f}, {}, {800, 80}), "华为账号登录失败，请重新登录", 36);
+  MakeButton(w, login, "BtnExit", At({0.5f, 0.4f}, {-140, 0}, {220, 80}), "退出游戏", kCancel);
+  MakeButton(w, login, "BtnEnter", At({0.5f, 0.4f}, {140, 0}, {220, 80}), "重新登录");
+  Hidden(login);
+}
+
+template <class T>
+void Child(World& w, Object* root, std::string name) {
+  w.CreateObject(std::move(name), root)->AddComponent<T>();
+}
+
+}  // namespace
+
+Object* BuildOfficialStart(World& w) {
+  // The root is `mysdk`: everything under it is kept when the menu scene replaces this one.
+  Object* root = w.CreateObject("GameEntry");
+  root->AddComponent<GameEntry>();
+
+  Object* canvas = Node(w, root, "Canvas", Fill());
+  canvas->AddComponent<engine::Canvas>()->sortingOrder = kStartPageOrder;
+  auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
+  scaler->referenceResolution = {1280, 720};
+  scaler->matchWidthOrHeight = 0.5f;
+  auto* page = canvas->AddComponent<UIComponent>();
+  page->mysdk = root;
+  BuildAdvisePage(w, canvas, *page);
+  BuildProtocolPage(w, canvas, *page);
+  BuildHuaweiLoginPage(w, canvas, *page);
+  // Shown by GameEntry once the platform info is in.
+  canvas->SetActive(false);
+
+  Child<CommonSDKComponent>(w, root, "CommonSDK");
+  Child<VIVOSDKComponent>(w, root, "VIVOSDK");
+  Child<OPPOSDKComponent>(w, root, "OPPOSDK");
+  Child<HUAWEISDKComponent>(w, root, "HUAWEISDK");
+  Child<OhayooSDKComponent>(w, root, "OhayooSDK");
+  Child<XiaoMiSDKComponent>(w, root, "XiaoMiSDK");
+  Child<SceneComponent>(w, root, "SceneMgr");
+  return root;
+}

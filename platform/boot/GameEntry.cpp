@@ -1,0 +1,143 @@
+#include "platform/GameEntry.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/Host.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Settings.h"
+#include "platform/CommonSDKHelper.h"
+#include "platform/PlatformMessage.h"
+#include "platform/boot/SceneComponent.h"
+#include "platform/boot/UIComponent.h"
+
+namespace {
+
+constexpr std::string_view kSwitchService = "switchFile";
+constexpr std::string_view kSwitchFilePath = "VantorAD/qorbvads.txt";
+// Enough of a bad platform info text to recognise it in the log.
+constexpr size_t kQuotedInfoBytes = 200;
+
+// One registry row: the child object's name, the component taken from it, the property it fills.
+template <class T>
+void Publish(const engine::Object& root, std::string_view child, engine::Ref<T>& property) {
+  property = nullptr;
+  engine::Object* object = root.FindChild(child);
+  T* component = object ? object->GetComponent<T>() : nullptr;
+  if (!component) {
+    engine::Log::Warning("GameEntry: no " + std::string(child) + " component on a child \"" + std::string(child) +
+                         "\"; its registry entry stays empty");
+    return;
+  }
+  property = component;
+}
+
+void PlatformInfoUnusable(std::string_view reason, const std::string& text) {
+  std::string quoted = text.substr(0, kQuotedInfoBytes);
+  if (text.size() > kQuotedInfoBytes) quoted += "...";
+  engine::Log::Error("platform info is not usable: " + std::string(reason) +
+                     "; the start page is not shown (info: \"" + quoted + "\")");
+}
+
+// The switch file's member for the build's channel: OPPO and VIVO have their own, every other
+// channel reads HUAWEI's.
+std::string_view SwitchMember(int32_t channel) {
+  switch (channel) {
+    case PlatformMessage::PLATFORM_OPPO:
+      return "oppo";
+    case PlatformMessage::PLATFORM_VIVO:
+      return "vivo";
+    default:
+      return "hw";
+  }
+}
+
+}  // namespace
+
+void GameEntry::OnCreate() { InitCustomComponents(); }
+
+void GameEntry::OnFirstFrame() {
+  if (!GetPlatformInfoSave()) return;
+  StartRoutine(GetRequest());
+  if (UIComponent* ui = UI.get())
+    ui->OnShow();
+  else
+    engine::Log::Error("GameEntry: no start page (UIComponent on \"Canvas\") to show");
+}
+
+void GameEntry::InitCustomComponents() {
+  const engine::Object& root = object();
+  Publish(root, "Canvas", UI);
+  Publish(root, "CommonSDK", CommonSDK);
+  Publish(root, "VIVOSDK", VIVOSDK);
+  Publish(root, "OPPOSDK", OPPOSDK);
+  Publish(root, "HUAWEISDK", HUAWEISDK);
+  Publish(root, "OhayooSDK", OhayooSDK);
+  Publish(root, "XiaoMiSDK", XiaoMiSDK);
+  Publish(root, "SceneMgr", Scene);
+}
+
+bool GameEntry::GetPlatformInfoSave() {
+  CommonSDKComponent* bridge = CommonSDK.get();
+  if (!bridge) {
+    PlatformInfoUnusable("there is no bridge (CommonSDK) to ask", "");
+    return false;
+  }
+  const std::string text = bridge->GetPlatformInfo();
+  if (text.empty()) {
+    PlatformInfoUnusable("the Android side gave no text", text);
+    return false;
+  }
+  const nlohmann::json info = nlohmann::json::parse(text, nullptr, false);
+  if (!info.is_object()) {
+    PlatformInfoUnusable(info.is_discarded() ? "not JSON" : "not a JSON object", text);
+    return false;
+  }
+  // In this order; a failing member stops the reading, and what was stored before it stays.
+  auto readString = [&](const char* key, auto store) {
+    auto it = info.find(key);
+    if (it == info.end() || !it->is_string()) {
+      PlatformInfoUnusable("\"" + std::string(key) + "\" is missing or not a string", text);
+      return false;
+    }
+    store(it->template get<std::string>());
+    return true;
+  };
+  if (!readString("mServertype", [](std::string v) { PlatformMessage::mServertype = std::move(v); })) return false;
+  std::optional<int32_t> channel = CommonSDKHelper::ReadInt32(info, "mChannel");
+  if (!channel) {
+    PlatformInfoUnusable("\"mChannel\" is missing or not a 32-bit integer", text);
+    return false;
+  }
+  PlatformMessage::mChannel = *channel;
+  if (!readString("mCompany", [](std::string v) { PlatformMessage::mCompany = std::move(v); })) return false;
+  return readString("mQQ", [](std::string v) { PlatformMessage::mQQ = std::move(v); });
+}
+
+engine::Routine GameEntry::GetRequest() {
+  const std::string host = engine::Settings::ServiceHost(kSwitchService);
+  if (!host.empty()) PlatformMessage::url = "https://" + host + "/" + std::string(kSwitchFilePath);
+  // Without a host the request fails at once, with a text that says so.
+  std::shared_ptr<engine::HttpRequest> request = engine::host().http.GetService(kSwitchService, true, kSwitchFilePath);
+  co_await engine::WaitFor(request);
+  if (request->result != engine::HttpResult::Success) {
+    engine::Log::Error("请求错误: " + request->error);
+    co_return;
+  }
+  const std::string_view member = SwitchMember(PlatformMessage::mChannel);
+  const nlohmann::json file = nlohmann::json::parse(request->body, nullptr, false);
+  if (!file.is_object()) {
+    engine::Log::Warning("switch file is not a JSON object; mNetSwitch stays as it was");
+    co_return;
+  }
+  auto it = file.find(member);
+  if (it == file.end() || !it->is_boolean()) {
+    engine::Log::Warning("switch file has no boolean \"" + std::string(member) + "\"; mNetSwitch stays as it was");
+    co_return;
+  }
+  PlatformMessage::mNetSwitch = it->get<bool>();
+}

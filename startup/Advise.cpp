@@ -1,0 +1,39 @@
+#include "startup/Advise.h"
+
+#include "engine/Host.h"
+#include "engine/ui/Text.h"
+#include "platform/boot/StartPageParts.h"
+#include "startup/PrivacyWnd.h"
+#include "startup/StartPageConfig.h"
+
+namespace {
+constexpr int kMenuScene = 1;
+}  // namespace
+
+void Advise::OnCreate() {
+  startAllData = StartPageConfig::Load();
+  if (!startAllData) return;
+  const Vessa::AdFrame::StartAllData& data = startAllData->GetAdParam().startAllData;
+  company = data.company;
+  accession = data.accession;
+  age = data.age;
+}
+
+void Advise::OnFirstFrame() {
+  startpage::ShowAgeIcon(age, age8.get(), age12.get(), age16.get());
+  engine::PreferenceStore& prefs = *engine::host().prefs;
+  if (prefs.GetInt(kConsentKey, 0) <= 0) {
+    prefs.DeleteAll();  // until consent is given, every start begins from an empty store
+    Invoke("ShowPrivacy", kAdviseSeconds, [this] { ShowPrivacy(); });
+  } else {
+    Invoke("LoadScene", kAdviseSeconds, [this] { LoadScene(); });
+  }
+  if (engine::Text* text = startpage::TextAt(&object(), "accession")) text->SetText(accession);
+  if (engine::Text* text = startpage::TextAt(&object(), "company")) text->SetText(company);
+}
+
+void Advise::LoadScene() { world().LoadSceneAsync(kMenuScene); }
+
+void Advise::ShowPrivacy() {
+  if (PrivacyWnd* window = PrivacyWnd::Instance()) window->ShowPrivacy();
+}

@@ -1,0 +1,77 @@
+// The account and store buttons of the menu: LogOffBtn, MoreBtn and PrivacyBtn.
+#include <optional>
+#include <string>
+
+#include "ads/AdMgr.h"
+#include "engine/Application.h"
+#include "engine/Host.h"
+#include "engine/Object.h"
+#include "engine/ui/Button.h"
+#include "platform/GameEntry.h"
+#include "platform/PlatformMessage.h"
+#include "startup/LogOffBtn.h"
+#include "startup/MoreBtn.h"
+#include "startup/PrivacyBtn.h"
+#include "ui/framework/HUDMgr.h"
+
+namespace {
+
+using Vessa::AdFrame::AdMgr;
+using Vessa::AdFrame::Platform;
+
+// Wires the button on the component's own object, if it has one, to the operation.
+template <class C>
+void Wire(C& component, void (C::*operation)()) {
+  auto* button = component.object().template GetComponent<engine::Button>();
+  if (!button) return;
+  button->AddListener([self = engine::Ref<C>(&component), operation] {
+    if (C* c = self.get()) (c->*operation)();
+  });
+}
+
+// Log-off: nothing of this installation is kept; the clear is flushed before the app ends.
+void LogOff() {
+  engine::PreferenceStore& prefs = *engine::host().prefs;
+  prefs.DeleteAll();
+  prefs.Flush();
+  engine::Application::Quit();
+}
+
+}  // namespace
+
+void LogOffBtn::OnFirstFrame() {
+  const Platform platform = AdMgr::Instance()->Platform;
+  object().SetActive(PlatformMessage::mChannel == PlatformMessage::PLATFORM_HUAWEI || platform == Platform::HuaweiApk ||
+                     platform == Platform::HuaweiRpk);
+  Wire(*this, &LogOffBtn::BtnOnClick);
+}
+
+void LogOffBtn::BtnOnClick() {
+  HUDMessage prompt;
+  prompt.Title = "是否注销";
+  prompt.Content = "注销后将退出游戏并清除游戏内的所有数据\n是否注销?";
+  prompt.ConfirmText = "注销";
+  prompt.BtnShow = true;
+  prompt.ConfirmAction = LogOff;
+  HUDMgr::ShowHUD(prompt);
+}
+
+void MoreBtn::OnFirstFrame() {
+  object().SetActive(PlatformMessage::mChannel == PlatformMessage::PLATFORM_OPPO ||
+                     AdMgr::Instance()->Platform == Platform::OppoApk);
+  Wire(*this, &MoreBtn::MoreGameBtnOnClick);
+}
+
+void MoreBtn::MoreGameBtnOnClick() {
+  if (OPPOSDKComponent* oppo = GameEntry::OPPOSDK.get()) oppo->OPPOCommon(kMoreGamesEvent, std::string());
+}
+
+void PrivacyBtn::OnFirstFrame() {
+  Wire(*this, &PrivacyBtn::OnClick);
+  if (AdMgr::Instance()->Platform == Platform::VivoRpk) object().SetActive(false);
+}
+
+void PrivacyBtn::OnClick() {
+  if (CommonSDKComponent* bridge = GameEntry::CommonSDK.get())
+    bridge->SendGameMessageToPlatform(kPrivacyPolicyMessage, std::nullopt);
+}

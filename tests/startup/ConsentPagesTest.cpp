@@ -1,0 +1,331 @@
+// The consent start pages: Advise with the privacy window, and StartAll; the store cleared until
+// consent, the privacy texts, and the window's fit to the screen.
+#include <string>
+#include <vector>
+
+#include "StartupTestSupport.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "startup/Advise.h"
+#include "startup/StartAll.h"
+
+namespace startup_test {
+namespace {
+
+class ConsentPages : public StartupTest {
+ protected:
+  // What a player has stored on an earlier run.
+  void StoreEarlierRun() {
+    host.prefs->SetInt("CurrentCoinNum", 1500);
+    host.prefs->SetString("user_uuid", "uuid-1");
+    host.prefs->SetString("nextPowerUp", "123.5");
+  }
+  bool EarlierRunKept() const {
+    return host.prefs->GetInt("CurrentCoinNum") == 1500 && host.prefs->GetString("user_uuid") == "uuid-1" &&
+           host.prefs->HasKey("nextPowerUp");
+  }
+  bool StoreIsEmpty() const {
+    for (const char* key : {"CurrentCoinNum", "user_uuid", "nextPowerUp", "PrivacyWnd", "marlo"})
+      if (host.prefs->HasKey(key)) return false;
+    return true;
+  }
+  void UseConfig(const std::function<void(AdParam&)>& edit) {
+    AdParam record;
+    record.platform = Platform::VivoApk;
+    edit(record);
+    WriteConfig(record);
+  }
+  PrivacyWnd* Window() const { return host.world.FindFirst<PrivacyWnd>(); }
+};
+
+TEST_F(ConsentPages, AdviseFirstRunClearsTheStoreAndAsksForConsent3SecondsLater) {
+  StoreEarlierRun();
+  host.prefs->SetInt("PrivacyWnd", 0);
+  Start("advise");
+  EXPECT_TRUE(StoreIsEmpty());
+  EXPECT_TRUE(Shown("Advise"));
+  RunFor(2.95);
+  EXPECT_EQ(Window(), nullptr);
+  RunFor(0.1);
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_TRUE(Shown("PrivacyWnd/Panel/ysok"));
+  EXPECT_TRUE(Shown("PrivacyWnd/Panel/ysno"));
+  EXPECT_FALSE(Shown("PrivacyWnd/Panel/ysknow"));
+  Frames(1);
+
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Press("PrivacyWnd/Panel/ysno"));
+  Frames(2);
+  EXPECT_TRUE(Shown("PrivacyWnd/Panel/ysok"));
+  EXPECT_FALSE(host.prefs->HasKey("PrivacyWnd"));
+  EXPECT_EQ(Scene(), 0);
+
+  ASSERT_TRUE(Press("PrivacyWnd/Panel/ysok"));
+  EXPECT_EQ(host.prefs->GetInt("PrivacyWnd"), 2);
+  EXPECT_FALSE(Shown("PrivacyWnd"));
+  Frames(1);
+  EXPECT_EQ(Scene(), 1);
+  // Kept for the rest of the run, hidden.
+  engine::Object* window = Find("PrivacyWnd");
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->persistent());
+  EXPECT_EQ(PrivacyWnd::Instance(), window->GetComponent<PrivacyWnd>());
+}
+
+TEST_F(ConsentPages, AdviseAsksOnlyWhileNoPositiveConsentIsStored) {
+  struct Case {
+    std::optional<int> stored;
+    bool consent;
+  } cases[] = {{std::nullopt, false}, {0, false}, {-3, false}, {1, true}, {2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.value_or(-100));
+    host.prefs->DeleteAll();
+    StoreEarlierRun();
+    if (c.stored) host.prefs->SetInt("PrivacyWnd", *c.stored);
+    Start("advise");
+    EXPECT_EQ(EarlierRunKept(), c.consent);
+    RunFor(3.1);
+    EXPECT_EQ(Scene(), c.consent ? 1 : 0);
+    EXPECT_EQ(Shown("PrivacyWnd"), !c.consent);
+    if (PrivacyWnd* window = Window()) window->object().SetActive(false);
+  }
+}
+
+TEST_F(ConsentPages, AQuickAppBuildsAdManagerStoresConsentBeforeThePageAsks) {
+  UseConfig([](AdParam& r) { r.platform = Platform::VivoRpk; });
+  StoreEarlierRun();
+  Start("advise");
+  EXPECT_EQ(host.prefs->GetInt("PrivacyWnd"), 2);
+  EXPECT_TRUE(EarlierRunKept());
+  EXPECT_TRUE(Vessa::AdFrame::AdMgr::hasInit());
+  RunFor(3.1);
+  EXPECT_EQ(Scene(), 1);
+}
+
+TEST_F(ConsentPages, AdviseShowsTheConfiguredAgeIconAndLines) {
+  UseConfig([](AdParam& r) {
+    r.startAllData.age = Age::Age_16;
+    r.startAllData.company = "著作权人：测试公司";
+    r.startAllData.accession = "登记号：2025SR1";
+  });
+  Start("advise");
+  EXPECT_FALSE(Shown("Advise/age8"));
+  EXPECT_FALSE(Shown("Advise/age12"));
+  EXPECT_TRUE(Shown("Advise/age16"));
+  EXPECT_EQ(TextAt("Advise/company"), "著作权人：测试公司");
+  EXPECT_EQ(TextAt("Advise/accession"), "登记号：2025SR1");
+}
+
+TEST_F(ConsentPages, AMissingConfigurationKeepsTheDefaultTextsAndAge) {
+  RemoveConfig();
+  Start("advise");
+  EXPECT_TRUE(log.Contains("广告参数SO没找到"));
+  EXPECT_TRUE(Shown("Advise/age12"));
+  EXPECT_EQ(TextAt("Advise/company"), Vessa::AdFrame::StartAllData{}.company);
+  RunFor(3.1);
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_EQ(Window()->YSCompany, "Halvane科技有限公司");
+}
+
+TEST_F(ConsentPages, AMissingPrivacyTemplateIsLoggedAndTheAdvisoryPageStays) {
+  engine::Assets::UnregisterTemplate(PrivacyWnd::kTemplatePath);
+  Start("advise");
+  RunFor(3.1);
+  EXPECT_TRUE(log.Contains("UI/Wnd/PrivacyWnd"));
+  EXPECT_EQ(Window(), nullptr);
+  EXPECT_TRUE(Shown("Advise"));
+  EXPECT_EQ(Scene(), 0);
+}
+
+TEST_F(ConsentPages, ThePrivacyTextPutsTheCompanyIntoEveryPlaceholderOrTakesTheWholeTextArea) {
+  struct Case {
+    bool usingTextArea;
+    const char* textArea;
+    const char* shown;
+  } cases[] = {
+      {false, "ignored", "由Acme提供，Acme负责"},
+      {true, "完整的隐私政策", "完整的隐私政策"},
+      {true, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.textArea);
+    UseConfig([&](AdParam& r) {
+      r.startAllData.YSCompany = "Acme";
+      r.startAllData.usingTextArea = c.usingTextArea;
+      r.startAllData.YSCompanyTextArea = c.textArea;
+    });
+    // A new run's ad manager reads the configuration again.
+    if (auto* manager = host.world.FindFirst<Vessa::AdFrame::AdMgr>()) host.world.Destroy(&manager->object());
+    Frames(1);
+    Vessa::AdFrame::AdMgr::ResetForTests();
+    PrivacyWnd::ResetForTests();
+    PrivacyWnd* window = PrivacyWnd::Instance();
+    ASSERT_NE(window, nullptr);
+    window->ysText->SetText("由COMPANY提供，COMPANY负责");
+    Frames(1);
+    EXPECT_EQ(window->ysText->text(), c.shown);
+    host.world.Destroy(&window->object());
+    Frames(1);
+  }
+}
+
+TEST_F(ConsentPages, ThePrivacyWindowFitsTheScreenOrientationOnceWhenItIsMade) {
+  struct Case {
+    int width, height;
+    engine::Vec2 panel, reference, scroll;
+  } cases[] = {
+      {1080, 1920, {800, 600}, {720, 1280}, {720, 700}},
+      {1000, 1000, {1000, 500}, {1280, 720}, {1280, 300}},
+      {1920, 1080, {1000, 500}, {1280, 720}, {1280, 300}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    engine::Screen::width = c.width;
+    engine::Screen::height = c.height;
+    PrivacyWnd::ResetForTests();
+    PrivacyWnd* window = PrivacyWnd::Instance();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->panelRect->sizeDelta, c.panel);
+    EXPECT_EQ(window->canvasScaler->referenceResolution, c.reference);
+    EXPECT_EQ(window->scollViewRect->sizeDelta, c.scroll);
+    // A later turn of the screen does not refit it.
+    std::swap(engine::Screen::width, engine::Screen::height);
+    Frames(1);
+    EXPECT_EQ(window->panelRect->sizeDelta, c.panel);
+    host.world.Destroy(&window->object());
+    Frames(1);
+  }
+}
+
+TEST_F(ConsentPages, WithoutAPanelTheWindowTakesLandscapeAndWiresNoButtons) {
+  engine::Screen::width = 720;
+  engine::Screen::height = 1280;
+  engine::Assets::RegisterTemplate(std::string(PrivacyWnd::kTemplatePath), [](engine::World& w) {
+    engine::Object* root = BuildPrivacyWindow(w);
+    root->GetComponent<PrivacyWnd>()->StartAllPanel = nullptr;
+    return root;
+  });
+  PrivacyWnd* window = PrivacyWnd::Instance();
+  ASSERT_NE(window, nullptr);
+  Frames(1);
+  EXPECT_EQ(window->canvasScaler->referenceResolution, (engine::Vec2{1280, 720}));
+  EXPECT_EQ(window->scollViewRect->sizeDelta, (engine::Vec2{1280, 300}));
+  EXPECT_EQ(window->ysok->listenerCount(), 0u);
+}
+
+TEST_F(ConsentPages, ShowPrivacyAgainOffersOnlyAcknowledgeWhichWritesNothing) {
+  PrivacyWnd* window = PrivacyWnd::Instance();
+  ASSERT_NE(window, nullptr);
+  Frames(1);
+  window->object().SetActive(false);
+  window->ShowPrivacyAgain();
+  EXPECT_FALSE(Shown("PrivacyWnd/Panel/ysok"));
+  EXPECT_FALSE(Shown("PrivacyWnd/Panel/ysno"));
+  EXPECT_TRUE(Shown("PrivacyWnd/Panel/ysknow"));
+  ASSERT_TRUE(Press("PrivacyWnd/Panel/ysknow"));
+  EXPECT_FALSE(Shown("PrivacyWnd"));
+  EXPECT_FALSE(host.prefs->HasKey("PrivacyWnd"));
+  Frames(1);
+  EXPECT_EQ(Scene(), -1);
+  // Shown again for consent, the same window.
+  window->ShowPrivacy();
+  EXPECT_TRUE(Shown("PrivacyWnd/Panel/ysok"));
+  EXPECT_FALSE(Shown("PrivacyWnd/Panel/ysknow"));
+  EXPECT_EQ(PrivacyWnd::Instance(), window);
+}
+
+TEST_F(ConsentPages, StartAllFirstRunClearsTheStoreAndAgreeStoresConsentAndLoadsTheMenu) {
+  UseConfig([](AdParam& r) { r.startAllData.YSCompany = "Acme"; });
+  StoreEarlierRun();
+  Start("startall");
+  EXPECT_TRUE(StoreIsEmpty());
+  EXPECT_TRUE(Shown("StartAll/Panel/advise"));
+  EXPECT_FALSE(Shown("StartAll/Panel/YS"));
+  EXPECT_EQ(TextAt("StartAll/Panel/advise/company"), Vessa::AdFrame::StartAllData{}.company);
+  EXPECT_EQ(TextAt("StartAll/Panel/advise/accession"), Vessa::AdFrame::StartAllData{}.accession);
+  const std::string text = TextAt("StartAll/Panel/YS/Scroll View/Viewport/Content/Text");
+  EXPECT_EQ(text.find("COMPANY"), std::string::npos);
+  EXPECT_NE(text.find("本游戏由Acme提供"), std::string::npos);
+  EXPECT_NE(text.find("欢迎使用本游戏！Acme非常重视"), std::string::npos);
+
+  RunFor(2.95);
+  EXPECT_FALSE(Shown("StartAll/Panel/YS"));
+  RunFor(0.1);
+  EXPECT_TRUE(Shown("StartAll/Panel/YS/ysok"));
+  EXPECT_TRUE(Shown("StartAll/Panel/YS/ysno"));
+  EXPECT_FALSE(Shown("StartAll/Panel/YS/ysknow"));
+  ASSERT_TRUE(Press("StartAll/Panel/YS/ysno"));
+  Frames(1);
+  EXPECT_TRUE(Shown("StartAll/Panel/YS"));
+  EXPECT_FALSE(host.prefs->HasKey("marlo"));
+
+  ASSERT_TRUE(Press("StartAll/Panel/YS/ysok"));
+  EXPECT_EQ(host.prefs->GetInt("marlo"), 1);
+  EXPECT_FALSE(Shown("StartAll/Panel"));
+  EXPECT_TRUE(log.Contains("页面跳转"));
+  Frames(1);
+  EXPECT_EQ(Scene(), 1);
+}
+
+TEST_F(ConsentPages, StartAllWithConsentUnderItsKeyFinishesAfter3SecondsWithoutClearing) {
+  for (const char* key : {"marlo", "consent2"}) {
+    SCOPED_TRACE(key);
+    host.prefs->DeleteAll();
+    StoreEarlierRun();
+    host.prefs->SetInt(key, 1);
+    SetSetting("start", "startall");
+    host.world.LoadSceneAsync(0);
+    host.world.ProcessSceneLoads();
+    host.world.FindFirst<StartAll>()->StorageKey = key;
+    Frames(1);
+    EXPECT_TRUE(EarlierRunKept());
+    RunFor(2.95);
+    EXPECT_EQ(Scene(), 0);
+    RunFor(0.1);
+    EXPECT_EQ(Scene(), 1);
+  }
+}
+
+TEST_F(ConsentPages, StartAllAcknowledgeStoresConsentAndOnlyHidesThePanel) {
+  Start("startall");
+  RunFor(3.1);
+  auto* page = host.world.FindFirst<StartAll>();
+  ASSERT_NE(page, nullptr);
+  page->ysknow->object().SetActive(true);
+  ASSERT_TRUE(Press("StartAll/Panel/YS/ysknow"));
+  EXPECT_EQ(host.prefs->GetInt("marlo"), 1);
+  EXPECT_FALSE(Shown("StartAll/Panel"));
+  RunFor(1);
+  EXPECT_EQ(Scene(), 0);
+}
+
+TEST_F(ConsentPages, StartAllShowsOneAgeIconOrNoneForAnAgeOutsideTheEnumeration) {
+  const std::pair<int, const char*> cases[] = {{0, "8"}, {1, "12"}, {2, "16"}, {7, nullptr}};
+  for (auto [age, shown] : cases) {
+    SCOPED_TRACE(age);
+    SetSetting("start", "startall");
+    host.world.LoadSceneAsync(0);
+    host.world.ProcessSceneLoads();
+    StartAll* page = host.world.FindFirst<StartAll>();
+    ASSERT_NE(page, nullptr);
+    page->age = static_cast<Age>(age);  // replaces what it took from the configuration
+    Frames(1);
+    for (const char* icon : {"8", "12", "16"})
+      EXPECT_EQ(Shown(std::string("StartAll/Panel/advise/age/") + icon), shown && std::string(icon) == shown) << icon;
+  }
+}
+
+TEST_F(ConsentPages, StartAllOutsideTheStartPageHidesItsPanelAndLeavesTheStore) {
+  StoreEarlierRun();
+  SetSetting("start", "startall");
+  host.world.LoadSceneAsync(0);
+  host.world.ProcessSceneLoads();
+  host.world.FindFirst<StartAll>()->InAdvise = false;
+  Frames(1);
+  EXPECT_FALSE(Shown("StartAll/Panel"));
+  EXPECT_TRUE(EarlierRunKept());
+  RunFor(4);
+  EXPECT_EQ(Scene(), 0);
+}
+
+}  // namespace
+}  // namespace startup_test
