@@ -239,7 +239,7 @@ void PlayerWindow::PressPauseButton() {
 void PlayerWindow::Draw() {
   glViewport(0, 0, width_, height_);
   glClearColor(kBackground.r, kBackground.g, kBackground.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT);
   auto a = std::chrono::steady_clock::now();
   scene_.Draw(host_.world, width_, height_);
   if (std::getenv("PROF")) glFinish();

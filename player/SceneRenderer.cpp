@@ -55,6 +55,7 @@ constexpr Color kFinishPost{0.85f, 0.15f, 0.15f, 1};
 constexpr float kGroundY = -0.05f;  // just under a road laid at height 0, so they never fight
 constexpr float kGroundReach = 1500;
 constexpr int kGroundTiles = 40;
+constexpr float kBelowHorizon = 0.06f;  // of the window's height: the sky reaches past the far ground
 constexpr float kGridStep = 10;
 constexpr int kGridLines = 40;
 
@@ -86,6 +87,18 @@ void LoadCamera(const engine::Camera& camera, int width, int height) {
   glLoadMatrixf(view);
 }
 
+// The window row (from the bottom) where the horizon lies; the height when the camera looks so
+// far down that no sky shows, 0 when it looks so far up that the sky fills the view.
+float HorizonHeight(const engine::Camera& camera, int height) {
+  engine::Pose pose = engine::WorldPose(camera.object());
+  Vec3 forward = engine::Rotate(pose.rotation, {0, 0, 1});
+  Vec3 level = Normalized({forward.x, 0, forward.z});
+  if (level.Length() == 0) return forward.y > 0 ? 0 : static_cast<float>(height);
+  engine::ScreenPoint p = camera.WorldToScreenPoint(pose.position + level * 1e4f);
+  if (p.behind) return forward.y > 0 ? 0 : static_cast<float>(height);
+  return std::clamp(p.y, 0.0f, static_cast<float>(height));
+}
+
 }  // namespace
 
 Color SceneRenderer::ColorFor(std::string_view objectName) {
@@ -98,8 +111,14 @@ bool SceneRenderer::Draw(const engine::World& world, int width, int height) {
   engine::Camera* camera = engine::Camera::Main();
   if (!camera) return false;
 
+  // The sky only above the horizon (and a little below, where the ground plane ends): filling
+  // pixels is what a software renderer spends its time on.
   UiRenderer::Begin(width, height);
-  UiRenderer::FillGradient({0, 0, static_cast<float>(width), static_cast<float>(height)}, kHorizon, kZenith);
+  float horizon = HorizonHeight(*camera, height);
+  if (horizon < height) {
+    float from = std::max(0.0f, horizon - height * kBelowHorizon);
+    UiRenderer::FillGradient({0, from, static_cast<float>(width), height - from}, kHorizon, kZenith);
+  }
 
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
@@ -121,7 +140,6 @@ bool SceneRenderer::Draw(const engine::World& world, int width, int height) {
   // Every box in one batch of quads: each glBegin/glEnd is a draw call, and a software
   // renderer pays for each.
   glBegin(GL_QUADS);
-  DrawGround(camera->position());
   world.VisitActiveComponents([this](engine::Component& c) {
     if (auto* vehicle = dynamic_cast<engine::Vehicle*>(&c)) {
       engine::Pose pose = engine::WorldPose(vehicle->object());
@@ -145,6 +163,8 @@ bool SceneRenderer::Draw(const engine::World& world, int width, int height) {
     }
     return false;
   });
+  // Last, so that where boxes (a ground of the level, the road) cover it, it fails the depth test.
+  DrawGround(camera->position());
   glEnd();
   DrawGrid(camera->position());
 

@@ -298,6 +298,14 @@ TEST_F(ConsentPages, StartAllAcknowledgeStoresConsentAndOnlyHidesThePanel) {
   EXPECT_EQ(Scene(), 0);
 }
 
+TEST_F(ConsentPages, StartAllYSAgainAsksTheAndroidSideForThePrivacyPolicy) {
+  HandAnsweredSide& side = UseAndroidSide("");
+  GameEntry::CommonSDK = host.world.CreateObject("CommonSDK")->AddComponent<CommonSDKComponent>();
+  Start("startall");
+  host.world.FindFirst<StartAll>()->YSAgain();
+  EXPECT_EQ(side.sent, (std::vector<Sent>{{-2, std::nullopt}}));
+}
+
 TEST_F(ConsentPages, StartAllShowsOneAgeIconOrNoneForAnAgeOutsideTheEnumeration) {
   const std::pair<int, const char*> cases[] = {{0, "8"}, {1, "12"}, {2, "16"}, {7, nullptr}};
   for (auto [age, shown] : cases) {
