@@ -84,6 +84,9 @@ class World {
   template <class T>
   std::vector<T*> FindAll() const;
   void VisitObjects(const std::function<void(Object&)>& visit) const;  // every object, pre-order
+  // Routines and delayed calls held right now (soak tests watch them for growth).
+  size_t routineCount() const { return routines_.size(); }
+  size_t delayedCallCount() const { return delayed_.size(); }
   // Calls visit on every active component in search order until it returns true.
   void VisitActiveComponents(const std::function<bool(Component&)>& visit) const;
 

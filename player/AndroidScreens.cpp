@@ -179,15 +179,17 @@ const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height) {
     items_.push_back({{right - bw, top - bh, bw, bh}, kAccent, label, body, kWhite, engine::TextAlign::Center, action, true});
   };
 
-  if (banner_) {
-    float bh = std::clamp(h * 0.08f, 40.0f, 110.0f);
-    items_.push_back({{0, 0, w, bh}, kPaper, bannerText_, body, kInk, engine::TextAlign::Center, kNoAction, true});
-  }
+  const float bannerHeight = std::clamp(h * 0.08f, 40.0f, 110.0f);
+  if (banner_)
+    items_.push_back({{0, 0, w, bannerHeight}, kPaper, bannerText_, body, kInk, engine::TextAlign::Center, kNoAction, true});
   if (native_) {
-    float cw = std::min(w * 0.7f, 620 * unit), ch = cw * 0.5f;
-    float cx = (w - cw) / 2, cy = (h - ch) / 2 + h * 0.05f;
+    // A card in the lower part of the screen, above the banner, as a template ad sits on a
+    // phone: the game's dialogs in the middle stay in view.
+    float ch = std::min(h * 0.2f, 200 * unit), cw = std::min(w * 0.8f, ch * 4);
+    float cx = (w - cw) / 2, cy = bannerHeight + 8 * unit;
     items_.push_back({{cx - 4, cy - 4, cw + 8, ch + 8}, kAccent, {}, body, kInk, engine::TextAlign::Center, kNoAction, true});
-    items_.push_back({{cx, cy + ch * 0.45f, cw, ch * 0.55f}, kPaper, kNativeTitle, title, kInk, engine::TextAlign::Center, kNoAction, true});
+    items_.push_back({{cx, cy + ch * 0.45f, cw, ch * 0.55f}, kPaper, kNativeTitle, body + body / 3, kInk,
+                      engine::TextAlign::Center, kNoAction, true});
     items_.push_back({{cx, cy, cw, ch * 0.45f}, kPaper, nativeText_, body, kInk, engine::TextAlign::Center, kNoAction, true});
     button(cx + cw - 8 * unit, cy + ch - 8 * unit, kClose, kCloseNative);
   }

@@ -110,14 +110,8 @@ void PlayerWindow::AfterFrame() {
   // The host's frame may have destroyed what the last list pointed at: rebuild before input.
   ui_.Build(host_.world);
   HandleEvents();
-  auto t0 = std::chrono::steady_clock::now();
   Draw();
-  auto t1 = std::chrono::steady_clock::now();
-  if (std::getenv("PROF")) glFinish();
-  auto t2 = std::chrono::steady_clock::now();
   SDL_GL_SwapWindow(window_);
-  auto t3 = std::chrono::steady_clock::now();
-  if (std::getenv("PROF") && host_.clock.frameCount() % 60 == 0) std::fprintf(stderr, "build+events %.2f draw %.2f finish %.2f swap %.2f\n", Seconds(t0-start)*1000, Seconds(t1-t0)*1000, Seconds(t2-t1)*1000, Seconds(t3-t2)*1000);
   texts_.EndFrame();
   Measure(frameSeconds, Seconds(std::chrono::steady_clock::now() - start));
 }
@@ -240,13 +234,9 @@ void PlayerWindow::Draw() {
   glViewport(0, 0, width_, height_);
   glClearColor(kBackground.r, kBackground.g, kBackground.b, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  auto a = std::chrono::steady_clock::now();
   scene_.Draw(host_.world, width_, height_);
-  if (std::getenv("PROF")) glFinish();
-  auto b = std::chrono::steady_clock::now();
-  if (std::getenv("PROF") && host_.clock.frameCount() % 60 == 0) std::fprintf(stderr, "scene %.2f\n", Seconds(b-a)*1000);
   UiRenderer::Begin(width_, height_);
-  if (!std::getenv("SKIPUI")) uiRenderer_.Draw(ui_, pointer_);
+  uiRenderer_.Draw(ui_, pointer_);
   uiRenderer_.Draw(android_.Layout(width_, height_));
   uiRenderer_.Draw(inspector_.Layout(width_, height_));
 }

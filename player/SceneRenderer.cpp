@@ -101,9 +101,15 @@ float HorizonHeight(const engine::Camera& camera, int height) {
 
 }  // namespace
 
-Color SceneRenderer::ColorFor(std::string_view objectName) {
+std::optional<Color> SceneRenderer::ColorFor(std::string_view objectName) {
   for (const NamedColor& named : kNamedColors)
     if (objectName.find(named.word) != std::string_view::npos) return named.color;
+  return std::nullopt;
+}
+
+Color SceneRenderer::ColorFor(const engine::Object& object) {
+  for (const engine::Object* o = &object; o; o = o->parent())
+    if (auto color = ColorFor(o->name())) return *color;
   return kFallback;
 }
 
@@ -156,7 +162,7 @@ bool SceneRenderer::Draw(const engine::World& world, int width, int height) {
         DrawBox(pose, {side * x, y, -z}, {}, wheel, kWheel);
       }
     } else if (auto* box = dynamic_cast<engine::BoxCollider*>(&c)) {
-      DrawBox(engine::WorldPose(box->object()), {}, {}, box->halfExtents, ColorFor(box->object().name()));
+      DrawBox(engine::WorldPose(box->object()), {}, {}, box->halfExtents, ColorFor(box->object()));
     } else if (auto* trigger = dynamic_cast<engine::TriggerVolume*>(&c)) {
       const std::string& name = trigger->object().name();
       DrawArch(engine::WorldPose(trigger->object()), trigger->halfExtents, name.find("Finish") != std::string::npos);

@@ -5,6 +5,7 @@
 // box coloured by its object's name (road, ground, wall, ...), the vehicle's body and wheels, and
 // trigger volumes as arches (the finish gate chequered). Holds nothing between frames; used by
 // the window inside its GL context.
+#include <optional>
 #include <string_view>
 
 #include "engine/Math.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Color.h"
 
 namespace engine {
+class Object;
 class World;
 }
 
@@ -25,8 +27,10 @@ class SceneRenderer {
   // Draws the scene and returns true; false (nothing drawn) when the scene has no camera.
   bool Draw(const engine::World& world, int width, int height);
 
-  // The colour of a box by its object's name; a fallback for names it does not know.
-  static engine::Color ColorFor(std::string_view objectName);
+  // The colour of a box by the first name, from its object up, that holds a known word (the
+  // pieces of a "Road" are road); a fallback colour when none does.
+  static engine::Color ColorFor(const engine::Object& object);
+  static std::optional<engine::Color> ColorFor(std::string_view objectName);
 
  private:
   // The boxes emit quads into the batch the caller has begun.

@@ -1,7 +1,6 @@
 #include "player/UiRenderer.h"
 
 #include <GL/gl.h>
-#include <cstdlib>
 
 #include <algorithm>
 #include <cmath>
@@ -164,7 +163,6 @@ void UiRenderer::DrawElement(const UiElement& e, const PointerInput& pointer) {
 
 void UiRenderer::DrawText(std::string_view text, int pixelSize, const engine::Rect& r, float scale, engine::Color color,
                           engine::TextAlign align, bool wrap) {
-  if (std::getenv("SKIPTEXT")) return;
   if (text.empty() || color.a <= 0 || scale <= 0.01f || pixelSize <= 0) return;
   int wrapWidth = wrap ? static_cast<int>(r.width / scale) : 0;
   Flush();  // a new text's texture is made here, outside any batch

@@ -74,7 +74,9 @@ struct PhysicsWorld::Impl {
   }
 
   void Register(btCollisionObject& object, Component& owner, Kind kind, bool dynamic) {
-    assert(object.getUserIndex2() == kNone && "a Bullet object is registered twice");
+    // Bullet starts its user indices at -1; ours mark a registered object.
+    assert(object.getUserIndex2() != kCollider && object.getUserIndex2() != kTrigger &&
+           "a Bullet object is registered twice");
     object.setUserIndex(static_cast<int>(nextSeq));
     object.setUserIndex2(kind);
     entries.push_back({&object, &owner, nextSeq++, dynamic});

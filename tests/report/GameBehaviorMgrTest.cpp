@@ -153,8 +153,11 @@ TEST_F(Reporting, AnUnreachableServerMeansNotABuyUserAndNothingIsEverReported) {
 TEST_F(Reporting, CountersStopAtTheirLimits) {
   Start();
   Pump();
-  for (int i = 0; i < 23; ++i) reporter->AdShow();
-  Pump();
+  // One at a time: the loopback test server drops connections from large bursts under load.
+  for (int i = 0; i < 23; ++i) {
+    reporter->AdShow();
+    Pump();
+  }
   EXPECT_EQ(reporter->behaviorData.screen_num, 22);
   auto actions = Actions();
   for (int n : {4, 6, 8, 10, 14, 18, 22}) EXPECT_EQ(actions.count("screen" + std::to_string(n)), 1u) << n;

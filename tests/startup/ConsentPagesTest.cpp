@@ -300,8 +300,8 @@ TEST_F(ConsentPages, StartAllAcknowledgeStoresConsentAndOnlyHidesThePanel) {
 
 TEST_F(ConsentPages, StartAllYSAgainAsksTheAndroidSideForThePrivacyPolicy) {
   HandAnsweredSide& side = UseAndroidSide("");
-  GameEntry::CommonSDK = host.world.CreateObject("CommonSDK")->AddComponent<CommonSDKComponent>();
   Start("startall");
+  GameEntry::CommonSDK = host.world.CreateObject("CommonSDK")->AddComponent<CommonSDKComponent>();
   host.world.FindFirst<StartAll>()->YSAgain();
   EXPECT_EQ(side.sent, (std::vector<Sent>{{-2, std::nullopt}}));
 }

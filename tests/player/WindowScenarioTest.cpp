@@ -1,0 +1,156 @@
+// The whole game in the window, played by the tour script through the drive executable's own
+// start-up (settings, Android side, content) and the runner: every screenshot must show a frame
+// (not a blank one) in which every text the scene shows has been drawn, and the shots that
+// matter show the texts that make them (the currency labels, the dialog's title, ...).
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "PlayerTestSupport.h"
+#include "app/DriveApp.h"
+
+namespace {
+
+using namespace player_test;
+
+// Texts (by the end of their path) that a screenshot must have drawn.
+const std::map<std::string, std::vector<std::string>> kMustShow = {
+    {"1-start.png", {"adviseComp"}},
+    {"2-menu.png", {"CoinText", "PowerText", "DiamondText", "PowerPanel/PowerTag/power", "MenuWnd/Title"}},
+    {"3-dialog.png", {"HUDWnd/titleText", "HUDWnd/contentText"}},
+    {"4-levels.png", {"Level1/Text", "LevelWnd/Title"}},
+    {"5-loading.png", {"LoadingWnd/Title", "progressBar"}},
+    {"6-drive.png", {"FinishText", "ResetBtn/Text"}},
+    {"7-win.png", {"HUDWnd/titleText", "HUDWnd/contentText"}},
+    {"8-menu-again.png", {"CoinText", "MenuWnd/Title"}},
+};
+
+struct ShotReport {
+  std::string file;
+  std::vector<std::string> problems;
+  std::set<std::string> drawnTexts;  // paths of the texts found drawn
+};
+
+// What the checking window found; read by the test after the run.
+std::vector<ShotReport> gShots;
+
+bool EndsWith(const std::string& path, const std::string& tail) {
+  return path == tail || (path.size() > tail.size() && path.ends_with("/" + tail));
+}
+
+// Whether an element drawn after `index` hides the point (an opaque image over it).
+bool Hidden(const UiDrawList& ui, size_t index, float x, float y) {
+  const auto& elements = ui.elements();
+  for (size_t i = index + 1; i < elements.size(); ++i) {
+    const UiElement& e = elements[i];
+    if (!e.image || e.image->color.a * e.alpha < 0.9f) continue;
+    const engine::Rect& r = e.pixels;
+    if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return true;
+  }
+  return false;
+}
+
+ShotReport Check(PlayerWindow& window, const std::filesystem::path& file) {
+  ShotReport report;
+  report.file = file.filename().string();
+  std::string error;
+  auto image = PngFile::Read(file, error);
+  if (!image) {
+    report.problems.push_back(error);
+    return report;
+  }
+  Region whole = Examine(*image, {0, 0, float(image->width), float(image->height)});
+  if (whole.distinctColors < 8 || whole.pixels - whole.differing > whole.pixels * 0.97)
+    report.problems.push_back("the frame is blank (" + std::to_string(whole.distinctColors) + " colours)");
+
+  const UiDrawList& ui = window.ui();
+  for (size_t i = 0; i < ui.elements().size(); ++i) {
+    const UiElement& e = ui.elements()[i];
+    if (!e.text || e.text->text().find_first_not_of(" ") == std::string::npos) continue;
+    if (e.alpha * e.text->color.a < 0.9f || e.scale < 0.9f) continue;  // fading or opening
+    engine::Rect r = PixelRect(*e.object);
+    float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+    if (cx < 0 || cy < 0 || cx >= image->width || cy >= image->height) continue;
+    if (Hidden(ui, i, cx, cy) || window.androidScreens().Covers(cx, cy)) continue;
+    std::string path = e.object->Path();
+    Region region = Examine(*image, r);
+    if (region.differing < 20)
+      report.problems.push_back("text \"" + e.text->text() + "\" at " + path + " is not drawn (only " +
+                                std::to_string(region.differing) + " pixels differ from " + Hex(region.commonest) + ")");
+    else
+      report.drawnTexts.insert(path);
+  }
+  return report;
+}
+
+// The window's frame observer with the checks on every screenshot.
+class CheckingObserver : public Runner::FrameObserver {
+ public:
+  explicit CheckingObserver(PlayerWindow& window) : window_(window) {}
+  void AfterFrame() override { window_.AfterFrame(); }
+  bool Screenshot(const std::filesystem::path& file, std::string& error) override {
+    if (!window_.Screenshot(file, error)) return false;
+    gShots.push_back(Check(window_, file));
+    return true;
+  }
+
+ private:
+  PlayerWindow& window_;
+};
+
+std::optional<int> CheckedWindow(engine::Host& host, Runner& runner, const std::vector<ScriptCommand>* script) {
+  std::string error;
+  auto window = PlayerWindow::Open(host, error);
+  if (!window || !script) {
+    ADD_FAILURE() << "no window: " << error;
+    return std::nullopt;
+  }
+  CheckingObserver observer(*window);
+  runner.SetFrameObserver(&observer);
+  int code = runner.Run(*script);
+  runner.SetFrameObserver(nullptr);
+  std::cout << "frame rate: " << window->FrameRateReport() << '\n';
+  return code;
+}
+
+class WindowScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!WindowTestsEnabled()) GTEST_SKIP() << "window tests run on a display: ctest -R player.window (under xvfb-run)";
+    const char* binary = std::getenv("DRIVE_BINARY_DIR");
+    out = (binary ? std::filesystem::path(binary) : std::filesystem::temp_directory_path()) / "player-tour";
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out / "data");
+    previous = std::filesystem::current_path();
+    gShots.clear();
+  }
+  void TearDown() override {
+    if (!previous.empty()) std::filesystem::current_path(previous);
+  }
+
+  std::filesystem::path out, previous;
+};
+
+TEST_F(WindowScenario, TheTourFromTheStartPageToTheWinAndBackShowsEveryTextItsScreensShow) {
+  std::filesystem::path script = std::filesystem::path(DRIVE_SOURCE_DIR) / "tests/player/scenarios/tour.txt";
+  std::filesystem::current_path(out);  // the script's screenshots land here
+  CommandLine options;
+  options.script = script;
+  options.data = out / "data";
+  options.fresh = true;
+  options.trace = out / "trace.jsonl";
+  ASSERT_EQ(DriveApp::Run(options, CheckedWindow), Runner::kExitOk) << "see " << out / "trace.jsonl";
+
+  ASSERT_EQ(gShots.size(), kMustShow.size());
+  for (const ShotReport& shot : gShots) {
+    SCOPED_TRACE(shot.file);
+    for (const std::string& problem : shot.problems) ADD_FAILURE() << problem;
+    for (const std::string& tail : kMustShow.at(shot.file)) {
+      bool drawn = std::any_of(shot.drawnTexts.begin(), shot.drawnTexts.end(),
+                               [&](const std::string& path) { return EndsWith(path, tail); });
+      EXPECT_TRUE(drawn) << tail << " is not among the texts drawn";
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The preference store against a writer killed with SIGKILL at random moments, many times over
+// one file: after every kill the file passes SQLite's integrity check, opens without an error and
+// still holds every value of every earlier round whose flush had returned.
+//
+// DRIVE_KILL_ROUNDS sets the number of kills (200 by default; `make soak` runs 1000);
+// DRIVE_KILL_SEED repeats a run whose seed a failure printed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "reliability/ReliabilitySupport.h"
+#include "support/LogCapture.h"
+#include "engine/Host.h"
+
+namespace fs = std::filesystem;
+using engine::PreferenceStore;
+
+namespace {
+
+std::string Key(int round, int iteration) { return "r" + std::to_string(round) + "/" + std::to_string(iteration); }
+
+// The writer in a forked child: a frame's commit every iteration, a flush every fifth, after
+// which it tells the parent the iteration that is now safe. Runs until it is killed.
+[[noreturn]] void RunWriter(const fs::path& file, int round, int reportFd) {
+  PreferenceStore store(file, /*checkpointPages=*/4);
+  for (int i = 1; i < 10'000'000; ++i) {
+    store.SetInt(Key(round, i), i);
+    store.SetInt("counter", i);
+    store.SetString("note", "round " + std::to_string(round) + " 第" + std::to_string(i));
+    if (i % 5 != 0) {
+      store.Commit();
+      continue;
+    }
+    int report = store.Flush() ? i : -1;
+    if (write(reportFd, &report, sizeof report) != sizeof report) _exit(3);
+  }
+  _exit(2);
+}
+
+// Kills and reaps the child, however the test leaves.
+struct Child {
+  pid_t pid = -1;
+  int reportFd = -1;
+  ~Child() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (reportFd >= 0) close(reportFd);
+  }
+};
+
+std::string IntegrityCheck(const fs::path& file) {
+  sqlite3* db = nullptr;
+  std::string verdict = "cannot open";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+      verdict = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    else
+      verdict = sqlite3_errmsg(db);
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return verdict;
+}
+
+class PreferenceKill : public ::testing::Test {
+ protected:
+  reliability::TempDir dir{"prefs-kill"};
+  fs::path file = dir / "prefs.sqlite";
+  testing_support::LogCapture log;
+  engine::Host host;
+};
+
+TEST_F(PreferenceKill, EveryFlushedValueSurvivesRepeatedKillsAndTheFileStaysSound) {
+  const int rounds = reliability::EnvInt("DRIVE_KILL_ROUNDS", 200);
+  const unsigned seed = static_cast<unsigned>(reliability::EnvInt("DRIVE_KILL_SEED", static_cast<int>(std::random_device{}() >> 1)));
+  SCOPED_TRACE("DRIVE_KILL_SEED=" + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::vector<int> flushed;  // per round, the last iteration the child reported flushed
+  int killsBeforeAnyFlush = 0;
+  for (int round = 0; round < rounds; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    Child child;
+    child.pid = fork();
+    ASSERT_GE(child.pid, 0);
+    if (child.pid == 0) {
+      close(fds[0]);
+      RunWriter(file, round, fds[1]);
+    }
+    close(fds[1]);
+    child.reportFd = fds[0];
+    // One kill in ten lands before the first flush: while the child opens (or creates) the file.
+    const int reports = random() % 10 == 0 ? 0 : 1 + static_cast<int>(random() % 40);
+    killsBeforeAnyFlush += reports == 0;
+    int last = 0;
+    for (int r = 0; r < reports; ++r) {
+      ASSERT_EQ(read(child.reportFd, &last, sizeof last), static_cast<ssize_t>(sizeof last)) << "round " << round;
+      ASSERT_GT(last, 0) << "the child's flush failed in round " << round;
+    }
+    // A random pause, so the kill lands anywhere in the child's commits and checkpoints.
+    std::atomic<unsigned> spin{static_cast<unsigned>(random() % 2'000'000)};
+    while (spin.fetch_sub(1, std::memory_order_relaxed) > 0) {
+    }
+    ASSERT_EQ(kill(child.pid, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+    child.pid = -1;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
+    flushed.push_back(last);
+
+    if (!fs::exists(file)) {
+      ASSERT_EQ(last, 0) << "round " << round << ": flushed values but no file";
+      continue;  // killed before the file was made
+    }
+    ASSERT_EQ(IntegrityCheck(file), "ok") << "round " << round;
+    PreferenceStore store(file);
+    ASSERT_TRUE(store.persistent()) << "round " << round;
+    if (last > 0) EXPECT_GE(store.GetInt("counter"), last) << "round " << round;
+    for (int r = 0; r <= round; ++r)
+      for (int i = 1; i <= flushed[static_cast<size_t>(r)]; ++i)
+        ASSERT_EQ(store.GetInt(Key(r, i), -1), i) << "round " << r << " iteration " << i << ", checked after round " << round;
+  }
+  EXPECT_FALSE(reliability::AnyError(log)) << reliability::FirstError(log);
+  RecordProperty("kills_before_any_flush", killsBeforeAnyFlush);
+}
+
+}  // namespace
