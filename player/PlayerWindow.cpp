@@ -268,7 +268,7 @@ bool PlayerWindow::Screenshot(const std::filesystem::path& file, std::string& er
     std::filesystem::create_directories(file.parent_path(), ec);
   }
   if (!PngFile::Write(file, image, error)) return false;
-  engine::Log::Info("screenshot " + file.string());
+  engine::Log::Info("screenshot saved: " + file.string());
   return true;
 }
 

@@ -33,23 +33,26 @@ bool TextCache::Open(const std::filesystem::path& font) {
 
 bool TextCache::ProvidesGlyph(char32_t c) const { return font_ && TTF_GlyphIsProvided32(font_, c) != 0; }
 
-const TextCache::Texture* TextCache::Get(std::string_view text, int pixelSize, int wrapWidth) {
+const TextCache::Texture* TextCache::Get(std::string_view text, int pixelSize, int wrapWidth, engine::TextAlign align) {
   if (!font_ || text.empty()) return nullptr;
   pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
   wrapWidth = std::max(wrapWidth, 0);
-  auto it = entries_.find(KeyView{text, pixelSize, wrapWidth});
+  auto it = entries_.find(KeyView{text, pixelSize, wrapWidth, align});
   if (it == entries_.end()) {
     Entry entry;
-    if (!Render(text, pixelSize, wrapWidth, entry.texture)) return nullptr;
-    it = entries_.emplace(Key{std::string(text), pixelSize, wrapWidth}, entry).first;
+    if (!Render(text, pixelSize, wrapWidth, align, entry.texture)) return nullptr;
+    it = entries_.emplace(Key{std::string(text), pixelSize, wrapWidth, align}, entry).first;
   }
   it->second.lastUsed = frame_;
   return &it->second.texture;
 }
 
-bool TextCache::Render(std::string_view text, int pixelSize, int wrapWidth, Texture& out) {
+bool TextCache::Render(std::string_view text, int pixelSize, int wrapWidth, engine::TextAlign align, Texture& out) {
   scratch_.assign(text.data(), text.size());
   if (TTF_SetFontSize(font_, pixelSize) != 0) return false;
+  TTF_SetFontWrappedAlign(font_, align == engine::TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                 : align == engine::TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                     : TTF_WRAPPED_ALIGN_CENTER);
   SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font_, scratch_.c_str(), SDL_Color{255, 255, 255, 255},
                                                           static_cast<Uint32>(wrapWidth));
   if (!rendered) return false;  // a text of only blanks renders nothing; not worth a log line

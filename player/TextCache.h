@@ -1,6 +1,7 @@
 #pragma once
 // TextCache: the GL textures of the texts the player draws, rendered with SDL_ttf from one font
-// (a CJK font, so Chinese and Latin texts both read) and kept by (text, pixel size, wrap width).
+// (a CJK font, so Chinese and Latin texts both read) and kept by (text, pixel size, wrap width,
+// line alignment).
 // Textures are white with the glyphs' coverage as alpha; the colour is applied when drawing, so
 // one texture serves every colour and opacity a text fades through. A texture not drawn for
 // kKeepFrames frames is freed, so labels that change every frame (a distance, a countdown) do
@@ -11,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "engine/ui/Text.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -36,8 +39,10 @@ class TextCache {
   bool ProvidesGlyph(char32_t c) const;
 
   // The texture of the text at that pixel size, wrapped at wrapWidth pixels (0: only at line
-  // breaks); nullptr for an empty text, without a font, or when rendering fails.
-  const Texture* Get(std::string_view text, int pixelSize, int wrapWidth);
+  // breaks), its lines aligned to one another as given; nullptr for an empty text, without a
+  // font, or when rendering fails.
+  const Texture* Get(std::string_view text, int pixelSize, int wrapWidth,
+                     engine::TextAlign align = engine::TextAlign::Center);
   // Ends a frame: frees textures unused for kKeepFrames frames.
   void EndFrame();
   // Frees every texture (before the GL context goes).
@@ -51,35 +56,38 @@ class TextCache {
     std::string text;
     int pixelSize;
     int wrapWidth;
+    engine::TextAlign align;
   };
   struct KeyView {
     std::string_view text;
     int pixelSize;
     int wrapWidth;
-  };
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(const KeyView& k) const {
-      return std::hash<std::string_view>()(k.text) ^ (size_t(k.pixelSize) * 0x9E3779B97F4A7C15ull) ^ (size_t(k.wrapWidth) << 20);
-    }
-    size_t operator()(const Key& k) const { return (*this)(KeyView{k.text, k.pixelSize, k.wrapWidth}); }
+    engine::TextAlign align;
   };
   struct Equal {
     using is_transparent = void;
-    static KeyView View(const Key& k) { return {k.text, k.pixelSize, k.wrapWidth}; }
+    static KeyView View(const Key& k) { return {k.text, k.pixelSize, k.wrapWidth, k.align}; }
     static KeyView View(const KeyView& k) { return k; }
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
       KeyView x = View(a), y = View(b);
-      return x.pixelSize == y.pixelSize && x.wrapWidth == y.wrapWidth && x.text == y.text;
+      return x.pixelSize == y.pixelSize && x.wrapWidth == y.wrapWidth && x.align == y.align && x.text == y.text;
     }
+  };
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(const KeyView& k) const {
+      return std::hash<std::string_view>()(k.text) ^ (size_t(k.pixelSize) * 0x9E3779B97F4A7C15ull) ^
+             (size_t(k.wrapWidth) << 20) ^ (size_t(k.align) << 40);
+    }
+    size_t operator()(const Key& k) const { return (*this)(Equal::View(k)); }
   };
   struct Entry {
     Texture texture;
     uint64_t lastUsed = 0;
   };
 
-  bool Render(std::string_view text, int pixelSize, int wrapWidth, Texture& out);
+  bool Render(std::string_view text, int pixelSize, int wrapWidth, engine::TextAlign align, Texture& out);
 
   TTF_Font* font_ = nullptr;
   std::unordered_map<Key, Entry, Hash, Equal> entries_;

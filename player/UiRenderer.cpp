@@ -166,7 +166,7 @@ void UiRenderer::DrawText(std::string_view text, int pixelSize, const engine::Re
   if (text.empty() || color.a <= 0 || scale <= 0.01f || pixelSize <= 0) return;
   int wrapWidth = wrap ? static_cast<int>(r.width / scale) : 0;
   Flush();  // a new text's texture is made here, outside any batch
-  const TextCache::Texture* t = texts_.Get(text, pixelSize, wrapWidth);
+  const TextCache::Texture* t = texts_.Get(text, pixelSize, wrapWidth, align);
   if (!t) return;
   float w = t->width * scale, h = t->height * scale;
   float x = align == engine::TextAlign::Left     ? r.x

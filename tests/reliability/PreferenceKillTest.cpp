@@ -26,16 +26,27 @@ using engine::PreferenceStore;
 
 namespace {
 
-std::string Key(int round, int iteration) { return "r" + std::to_string(round) + "/" + std::to_string(iteration); }
+std::string RoundKey(int round) {
+  std::string key = "round/";
+  key += std::to_string(round);
+  return key;
+}
 
-// The writer in a forked child: a frame's commit every iteration, a flush every fifth, after
-// which it tells the parent the iteration that is now safe. Runs until it is killed.
+// The writer in a forked child: every iteration is a frame that commits several keys in one
+// transaction (its round's key and the shared counter count the iterations), every fifth is
+// flushed, after which the child tells the parent the iteration that is now safe. Runs until it
+// is killed. Each round adds one key, so the file stays small however many rounds run.
 [[noreturn]] void RunWriter(const fs::path& file, int round, int reportFd) {
   PreferenceStore store(file, /*checkpointPages=*/4);
+  std::string note;
   for (int i = 1; i < 10'000'000; ++i) {
-    store.SetInt(Key(round, i), i);
+    store.SetInt(RoundKey(round), i);
     store.SetInt("counter", i);
-    store.SetString("note", "round " + std::to_string(round) + " 第" + std::to_string(i));
+    note = "round ";
+    note += std::to_string(round);
+    note += " 第";
+    note += std::to_string(i);
+    store.SetString("note", note);
     if (i % 5 != 0) {
       store.Commit();
       continue;
@@ -87,7 +98,7 @@ TEST_F(PreferenceKill, EveryFlushedValueSurvivesRepeatedKillsAndTheFileStaysSoun
   const unsigned seed = static_cast<unsigned>(reliability::EnvInt("DRIVE_KILL_SEED", static_cast<int>(std::random_device{}() >> 1)));
   SCOPED_TRACE("DRIVE_KILL_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
-  std::vector<int> flushed;  // per round, the last iteration the child reported flushed
+  std::vector<int> held;  // per round, the iteration its key held when checked (-1: none stored)
   int killsBeforeAnyFlush = 0;
   for (int round = 0; round < rounds; ++round) {
     int fds[2];
@@ -118,19 +129,27 @@ TEST_F(PreferenceKill, EveryFlushedValueSurvivesRepeatedKillsAndTheFileStaysSoun
     ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
     child.pid = -1;
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
-    flushed.push_back(last);
 
     if (!fs::exists(file)) {
       ASSERT_EQ(last, 0) << "round " << round << ": flushed values but no file";
+      held.push_back(-1);
       continue;  // killed before the file was made
     }
     ASSERT_EQ(IntegrityCheck(file), "ok") << "round " << round;
     PreferenceStore store(file);
     ASSERT_TRUE(store.persistent()) << "round " << round;
-    if (last > 0) EXPECT_GE(store.GetInt("counter"), last) << "round " << round;
-    for (int r = 0; r <= round; ++r)
-      for (int i = 1; i <= flushed[static_cast<size_t>(r)]; ++i)
-        ASSERT_EQ(store.GetInt(Key(r, i), -1), i) << "round " << r << " iteration " << i << ", checked after round " << round;
+    // This round: at least what was flushed (commits after the last flush may have landed too).
+    const int kept = store.GetInt(RoundKey(round), last > 0 ? -1 : 0);
+    ASSERT_GE(kept, last) << "round " << round << " lost flushed iterations";
+    if (last > 0) {
+      ASSERT_GE(store.GetInt("counter"), last) << "round " << round;
+    }
+    held.push_back(store.HasKey(RoundKey(round)) ? kept : -1);
+    // Earlier rounds: exactly what was found after each of them; nothing writes there again.
+    for (int r = 0; r < round; ++r) {
+      const int expected = held[static_cast<size_t>(r)];
+      ASSERT_EQ(store.GetInt(RoundKey(r), -1), expected) << "round " << r << ", checked after round " << round;
+    }
   }
   EXPECT_FALSE(reliability::AnyError(log)) << reliability::FirstError(log);
   RecordProperty("kills_before_any_flush", killsBeforeAnyFlush);

@@ -48,6 +48,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kSampleEvery = 10;  // seconds of virtual time
 constexpr double kSettleSeconds = 60;
+constexpr int kHttpWaitMilliseconds = 5;
 
 // Counts log lines without keeping them: a kept log would itself grow for the whole run.
 class CountingSink : public engine::LogSink {
@@ -229,12 +230,19 @@ TEST_F(Soak, RandomPlayAgainstMisbehavingServicesNeitherCrashesNorGrowsAfterTheF
   std::vector<Sample> samples;
   int restarts = 0;
   long presses = 0, androidTexts = 0;
+  int64_t framesInScene[3] = {};
   const int64_t frames = static_cast<int64_t>(seconds / kFrame);
+  auto framesFromNow = [&random](int64_t lo, int64_t hi) { return lo + static_cast<int64_t>(random() % (hi - lo)); };
   int64_t nextPress = 60 * 5;  // past the start page
+  int64_t nextRestart = framesFromNow(60 * 90, 60 * 150);
   for (int64_t frame = 1; frame <= frames; ++frame) {
     engine::Host& host = game->host;
     host.Frame(kFrame);
+    // As the headless runner does: virtual time runs far ahead of the services' real time.
+    if (host.http.pending() > 0) host.http.WaitForActivity(kHttpWaitMilliseconds);
     const double at = static_cast<double>(frame) * kFrame;
+    const int scene = host.world.currentSceneIndex();
+    if (scene >= 0 && scene < 3) ++framesInScene[scene];
 
     if (frame >= nextPress) {
       presses += PressSomething(host.world, random);
@@ -244,14 +252,15 @@ TEST_F(Soak, RandomPlayAgainstMisbehavingServicesNeitherCrashesNorGrowsAfterTheF
       ++androidTexts;
       host.world.SendMessage("PlatformReceiverObject", "OnMessageFromPlatform2Game", RandomAndroidText(random));
     }
-    // A press that ends the game (exit on a start page, log-off) is followed by a fresh start on
-    // the same store, as the player would start the app again.
-    if (engine::Application::quitRequested()) {
+    // Now and then the player leaves and starts the app again on the same store, and so after a
+    // press that ended the game (exit on a start page, log-off).
+    if (engine::Application::quitRequested() || frame >= nextRestart) {
       engine::Application::ResetQuit();
       game.reset();
       game = StartGame();
       ++restarts;
       nextPress = frame + 60 * 5;
+      nextRestart = frame + framesFromNow(60 * 90, 60 * 150);
     }
     if (frame % static_cast<int64_t>(kSampleEvery / kFrame) == 0) samples.push_back(Measure(game->host.world, at));
   }
@@ -274,7 +283,8 @@ TEST_F(Soak, RandomPlayAgainstMisbehavingServicesNeitherCrashesNorGrowsAfterTheF
   std::cout << "soak: " << seconds << " s virtual, seed " << seed << ", " << presses << " presses, " << androidTexts
             << " Android texts, " << restarts << " restarts, " << https.requestCount() + params.requestCount()
             << " service requests, log lines info/warning/error " << logs.counts[0] << "/" << logs.counts[1] << "/"
-            << logs.counts[2] << '\n';
+            << logs.counts[2] << ", seconds in the start, menu and driving scenes " << framesInScene[0] / 60 << "/"
+            << framesInScene[1] / 60 << "/" << framesInScene[2] / 60 << '\n';
   for (const Metric& m : metrics) {
     const int64_t earlier = Peak(samples, kSettleSeconds, half, m.member);
     const int64_t later = Peak(samples, half, seconds + 1, m.member);
@@ -283,6 +293,7 @@ TEST_F(Soak, RandomPlayAgainstMisbehavingServicesNeitherCrashesNorGrowsAfterTheF
     EXPECT_LE(later, earlier + earlier / 10 + m.slack) << m.name << " kept growing after the first minute";
   }
   EXPECT_GT(presses, 0) << "the random player never found a button";
+  EXPECT_GT(framesInScene[1], 0) << "the game never reached the menu";
   EXPECT_GT(https.requestCount() + params.requestCount(), 0u) << "the game asked no service";
 }
 

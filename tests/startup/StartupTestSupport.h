@@ -17,9 +17,8 @@
 
 #include "ads/AdConfigAssets.h"
 #include "ads/AdMgr.h"
+#include "content/ResetGameState.h"
 #include "content/StartScene.h"
-#include "core/EventMgr.h"
-#include "economy/CurrencyMgr.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Host.h"
@@ -32,8 +31,6 @@
 #include "platform/PlatformMessage.h"
 #include "startup/PrivacyWnd.h"
 #include "support/LogCapture.h"
-#include "ui/framework/HUDMgr.h"
-#include "ui/framework/UIMgr.h"
 
 namespace startup_test {
 
@@ -106,14 +103,7 @@ class StartupTest : public ::testing::Test {
   }
 
   static void ResetProcessState() {
-    Vessa::AdFrame::AdMgr::ResetForTests();
-    GameEntry::ResetForTests();
-    PlatformMessage::ResetForTests();
-    PrivacyWnd::ResetForTests();
-    HUDMgr::ResetForTests();
-    UIMgr::ResetForTests();
-    EventMgr::ResetForTests();
-    CurrencyMgr::ResetForTests();
+    ResetGameStateForTests();
     engine::Application::ResetQuit();
     engine::Settings::Set(Json::object());
   }

@@ -1,0 +1,187 @@
+// bench_process: the figures that only a whole process shows, written as JSON for bench_results.
+//   - start-up: process start to the end of the headless runner's first frame, measured from the
+//     fork to the exit of `drive --headless --script scripts/first_frame.txt` (one frame, then
+//     quit), so it includes the shutdown and is an upper bound; for a returning player (the store
+//     exists) and for a first start (--fresh);
+//   - the peak resident set of a full scripted round (scripts/round.txt), from wait4's rusage;
+//   - the peer: Godot 3's headless runtime (godot3-server) running godot/ with as many UI nodes as
+//     the game's menu scene has: its start-up measured the same way (--quit after the first
+//     iteration) and its mean frame over a minute of fixed 60 fps frames.
+//
+// Usage: bench_process --drive FILE --bench-dir DIR --out FILE [--godot FILE] [--runs N]
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/ui/RectTransform.h"
+#include "reliability/HeadlessGame.h"
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  double wallMs = 0;
+  long peakRssKb = 0;
+  std::string out;  // standard output
+};
+
+// Runs argv with `env` added to the environment, standard output captured, errors discarded.
+Outcome RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {};
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], 1);
+    int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 2);
+    close(pipeFds[0]);
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  Outcome outcome;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) outcome.out.append(buffer, static_cast<size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  outcome.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  outcome.peakRssKb = usage.ru_maxrss;
+  return outcome;
+}
+
+Json Summary(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return {{"median", values[values.size() / 2]}, {"min", values.front()}, {"max", values.back()}, {"runs", values.size()}};
+}
+
+// "key=value" on a line of the output.
+std::optional<double> Field(const std::string& out, const std::string& key) {
+  size_t at = out.find(key + "=");
+  if (at == std::string::npos) return std::nullopt;
+  return std::strtod(out.c_str() + at + key.size() + 1, nullptr);
+}
+
+int MenuUiNodes() {
+  HeadlessGame game(Json::object());
+  if (game.Play("wait 5\n") != 0) return 0;
+  int n = 0;
+  game.host.world.VisitObjects([&n](engine::Object& o) { n += o.GetComponent<engine::RectTransform>() != nullptr; });
+  return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string drive, godot, benchDir, out;
+  int runs = 20;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string key = argv[i], value = argv[i + 1];
+    if (key == "--drive") drive = value;
+    else if (key == "--godot") godot = value;
+    else if (key == "--bench-dir") benchDir = value;
+    else if (key == "--out") out = value;
+    else if (key == "--runs") runs = std::max(1, std::atoi(value.c_str()));
+  }
+  if (drive.empty() || benchDir.empty() || out.empty()) {
+    std::cerr << "usage: bench_process --drive FILE --bench-dir DIR --out FILE [--godot FILE] [--runs N]\n";
+    return 2;
+  }
+  const fs::path scratch = fs::temp_directory_path() / ("drive-bench-process-" + std::to_string(getpid()));
+  fs::create_directories(scratch);
+  const std::string data = (scratch / "data").string();
+  const std::string firstFrame = (fs::path(benchDir) / "scripts" / "first_frame.txt").string();
+  auto driveRun = [&](const std::string& script, bool fresh) {
+    std::vector<std::string> args = {drive, "--headless", "--script", script, "--data", data};
+    if (fresh) args.push_back("--fresh");
+    return RunProcess(args);
+  };
+
+  Json result;
+  result["ui_nodes"] = MenuUiNodes();
+
+  driveRun(firstFrame, true);  // warms the page cache and leaves a store behind
+  std::vector<double> returning, fresh;
+  long startRss = 0;
+  for (int i = 0; i < runs; ++i) {
+    Outcome o = driveRun(firstFrame, false);
+    if (o.exitCode != 0) {
+      std::cerr << "bench_process: drive ended with " << o.exitCode << '\n';
+      return 1;
+    }
+    returning.push_back(o.wallMs);
+    startRss = std::max(startRss, o.peakRssKb);
+  }
+  for (int i = 0; i < std::max(3, runs / 4); ++i) fresh.push_back(driveRun(firstFrame, true).wallMs);
+  result["drive_first_frame_ms"] = Summary(returning);
+  result["drive_first_frame_fresh_ms"] = Summary(fresh);
+  result["drive_first_frame_peak_rss_kb"] = startRss;
+
+  Outcome round = driveRun((fs::path(benchDir) / "scripts" / "round.txt").string(), true);
+  result["drive_round"] = {{"exit", round.exitCode}, {"wall_ms", round.wallMs}, {"peak_rss_kb", round.peakRssKb}};
+
+  Json peer = {{"available", false}};
+  if (godot.empty() || access(godot.c_str(), X_OK) != 0) {
+    peer["reason"] = godot.empty() ? "no --godot given" : godot + " is not installed";
+  } else {
+    const std::string project = (fs::path(benchDir) / "godot").string();
+    const std::vector<std::string> env = {"HOME=" + (scratch / "godot-home").string(),
+                                          "XDG_DATA_HOME=" + (scratch / "godot-data").string(),
+                                          "XDG_CONFIG_HOME=" + (scratch / "godot-config").string()};
+    const std::string nodes = "nodes=" + std::to_string(result["ui_nodes"].get<int>());
+    Outcome version = RunProcess({godot, "--version"}, env);
+    RunProcess({godot, "--path", project, "--quit", "--", nodes}, env);  // warm-up
+    std::vector<double> starts;
+    long godotRss = 0;
+    for (int i = 0; i < runs; ++i) {
+      Outcome o = RunProcess({godot, "--path", project, "--quit", "--", nodes}, env);
+      starts.push_back(o.wallMs);
+      godotRss = std::max(godotRss, o.peakRssKb);
+    }
+    Outcome loop = RunProcess({godot, "--path", project, "--fixed-fps", "60", "--", nodes, "frames=3600"}, env);
+    std::optional<double> frameUs = Field(loop.out, "godot_frame_us");
+    std::optional<double> uiNodes = Field(loop.out, "godot_ui_nodes");
+    if (!frameUs || !uiNodes) {
+      peer["reason"] = "the peer's frame loop printed no figures (exit " + std::to_string(loop.exitCode) + ")";
+    } else {
+      std::string v = version.out.substr(0, version.out.find('\n'));
+      peer = {{"available", true},
+              {"version", v},
+              {"ui_nodes", static_cast<int>(*uiNodes)},
+              {"first_frame_ms", Summary(starts)},
+              {"first_frame_peak_rss_kb", godotRss},
+              {"frame_us", *frameUs},
+              {"timer_ticks", Field(loop.out, "godot_ticks").value_or(0)}};
+    }
+  }
+  result["godot"] = peer;
+  fs::remove_all(scratch);
+  std::ofstream(out) << result.dump(2) << '\n';
+  std::cout << result.dump(2) << '\n';
+  return 0;
+}

@@ -1,0 +1,56 @@
+// The bridge's inbound text: every line of the input is one reply of the Android side, handed to
+// the receiver entry as the Java side would; the next frame's drain routes them to the vendor
+// components, whose stored result callbacks are armed. One bridge and five vendors for the run.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/Host.h"
+#include "fuzz/FuzzHost.h"
+#include "platform/CommonSDKHelper.h"
+#include "platform/GameEntry.h"
+
+namespace {
+
+int g_calls = 0;
+
+void Arm(VendorSDKComponent* vendor) {
+  auto count = [](int code) { g_calls += code; };
+  vendor->ADInitCallback = count;
+  vendor->GameCenterCallback = count;
+  vendor->ADVideoCallback = count;
+  vendor->ADInsterVideoCallback = count;
+}
+
+void Publish(engine::World& w) {
+  GameEntry::CommonSDK = w.CreateObject("CommonSDK")->AddComponent<CommonSDKComponent>();
+  GameEntry::OPPOSDK = w.CreateObject("OPPOSDK")->AddComponent<OPPOSDKComponent>();
+  GameEntry::VIVOSDK = w.CreateObject("VIVOSDK")->AddComponent<VIVOSDKComponent>();
+  GameEntry::HUAWEISDK = w.CreateObject("HUAWEISDK")->AddComponent<HUAWEISDKComponent>();
+  GameEntry::OhayooSDK = w.CreateObject("OhayooSDK")->AddComponent<OhayooSDKComponent>();
+  GameEntry::XiaoMiSDK = w.CreateObject("XiaoMiSDK")->AddComponent<XiaoMiSDKComponent>();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  auto& fuzz = fuzzing::FuzzHost::Get();
+  engine::Host& host = fuzz.host;
+  if (!GameEntry::CommonSDK) Publish(host.world);
+  for (VendorSDKComponent* v : {static_cast<VendorSDKComponent*>(GameEntry::OPPOSDK.get()),
+                                static_cast<VendorSDKComponent*>(GameEntry::VIVOSDK.get()),
+                                static_cast<VendorSDKComponent*>(GameEntry::HUAWEISDK.get()),
+                                static_cast<VendorSDKComponent*>(GameEntry::OhayooSDK.get()),
+                                static_cast<VendorSDKComponent*>(GameEntry::XiaoMiSDK.get())})
+    Arm(v);
+  std::string_view input = fuzzing::AsText(data, size);
+  while (true) {
+    size_t end = input.find('\n');
+    host.world.SendMessage(CommonSDKHelper::kReceiverName, CommonSDKHelper::kReceiveOperation,
+                           std::string(input.substr(0, end)));
+    if (end == std::string_view::npos) break;
+    input.remove_prefix(end + 1);
+  }
+  host.Frame(1 / 60.0);
+  return 0;
+}
