@@ -72,6 +72,7 @@ void SteadyFrames(benchmark::State& state, std::string_view script) {
   const double frames = static_cast<double>(state.iterations());
   state.counters["physics_us"] = std::chrono::duration<double, std::micro>(physics).count() / frames;
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+  state.counters["frames"] = frames;
   state.counters["frames_allocating"] = static_cast<double>(framesAllocating);
   state.counters["most_allocs_in_a_frame"] = static_cast<double>(mostInOneFrame);
   state.counters["ui_objects"] = CountUiObjects(host.world);
