@@ -7,7 +7,7 @@ ifdef CI
 CMAKE_FLAGS += -DDRIVE_WERROR=ON
 endif
 
-.PHONY: run test deps build build-release build-asan clean
+.PHONY: run test deps build build-release build-asan clean bench fuzz soak
 
 deps:
 	@tools/install-deps
@@ -30,6 +30,26 @@ run: build-release
 test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	fuzz/run --if-clang 30
+
+# Benchmarks (Release, build-bench/), written to bench/RESULTS.md.
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDRIVE_BUILD_BENCH=ON -DDRIVE_BUILD_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-bench -j $(JOBS) --target drive bench_drive bench_process bench_results bench_headless_runner
+	build-bench/bin/bench_drive --benchmark_out=build-bench/micro.json --benchmark_out_format=json
+	build-bench/bin/bench_process --drive build-bench/bin/drive --headless-runner build-bench/bin/bench_headless_runner \
+	  --godot /usr/bin/godot3-server --bench-dir bench --out build-bench/process.json >/dev/null
+	build-bench/bin/bench_results --micro build-bench/micro.json --process build-bench/process.json \
+	  --findings bench/findings.md --out bench/RESULTS.md
+
+# Every fuzz target for 10 minutes (clang, build-fuzz/).
+fuzz: deps
+	fuzz/run 600
+
+# The reliability tests at full length: 1,000 kills of the preference store, an hour of soak.
+soak: build build-asan
+	DRIVE_KILL_ROUNDS=1000 DRIVE_SOAK_SECONDS=3600 $(BUILD)/bin/test_reliability
+	DRIVE_KILL_ROUNDS=1000 DRIVE_SOAK_SECONDS=3600 UBSAN_OPTIONS=print_stacktrace=1 $(ASAN_BUILD)/bin/test_reliability
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz

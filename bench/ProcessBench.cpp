@@ -1,14 +1,16 @@
 // bench_process: the figures that only a whole process shows, written as JSON for bench_results.
-//   - start-up: process start to the end of the headless runner's first frame, measured from the
-//     fork to the exit of `drive --headless --script scripts/first_frame.txt` (one frame, then
-//     quit), so it includes the shutdown and is an upper bound; for a returning player (the store
-//     exists) and for a first start (--fresh);
+//   - start-up: process start (the fork) to the end of the headless runner's first frame, which
+//     scripts/first_frame.txt marks on standard error, and to the process's exit; for a returning
+//     player (the store exists) and for a first start (--fresh);
 //   - the peak resident set of a full scripted round (scripts/round.txt), from wait4's rusage;
 //   - the peer: Godot 3's headless runtime (godot3-server) running godot/ with as many UI nodes as
-//     the game's menu scene has: its start-up measured the same way (--quit after the first
-//     iteration) and its mean frame over a minute of fixed 60 fps frames.
+//     the game's menu scene has: process start to exit after its first iteration (--quit, which
+//     the game's figure to exit matches) and its mean frame over a minute of fixed 60 fps frames.
 //
-// Usage: bench_process --drive FILE --bench-dir DIR --out FILE [--godot FILE] [--runs N]
+//   - the same start-up for bench_headless_runner, the runner linked without the desktop player.
+//
+// Usage: bench_process --drive FILE --bench-dir DIR --out FILE [--headless-runner FILE]
+//                      [--godot FILE] [--runs N]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -37,21 +39,25 @@ namespace {
 
 struct Outcome {
   int exitCode = -1;
-  double wallMs = 0;
+  double wallMs = 0;        // fork to exit
+  double firstOutputMs = 0;  // fork to the first byte of the captured stream
   long peakRssKb = 0;
-  std::string out;  // standard output
+  std::string out;  // the captured stream
 };
 
-// Runs argv with `env` added to the environment, standard output captured, errors discarded.
-Outcome RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
+enum class Capture { Stdout, Stderr };
+
+// Runs argv with `env` added to the environment; one stream is captured, the other discarded.
+Outcome RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                   Capture capture = Capture::Stdout) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {};
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
-    dup2(pipeFds[1], 1);
     int devNull = open("/dev/null", O_WRONLY);
-    dup2(devNull, 2);
+    dup2(pipeFds[1], capture == Capture::Stdout ? 1 : 2);
+    dup2(devNull, capture == Capture::Stdout ? 2 : 1);
     close(pipeFds[0]);
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> args;
@@ -64,7 +70,11 @@ Outcome RunProcess(const std::vector<std::string>& argv, const std::vector<std::
   Outcome outcome;
   char buffer[4096];
   ssize_t n;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) outcome.out.append(buffer, static_cast<size_t>(n));
+  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+    if (outcome.out.empty())
+      outcome.firstOutputMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    outcome.out.append(buffer, static_cast<size_t>(n));
+  }
   close(pipeFds[0]);
   int status = 0;
   struct rusage usage {};
@@ -98,49 +108,64 @@ int MenuUiNodes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string drive, godot, benchDir, out;
+  std::string drive, headlessRunner, godot, benchDir, out;
   int runs = 20;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string key = argv[i], value = argv[i + 1];
     if (key == "--drive") drive = value;
     else if (key == "--godot") godot = value;
+    else if (key == "--headless-runner") headlessRunner = value;
     else if (key == "--bench-dir") benchDir = value;
     else if (key == "--out") out = value;
     else if (key == "--runs") runs = std::max(1, std::atoi(value.c_str()));
   }
   if (drive.empty() || benchDir.empty() || out.empty()) {
-    std::cerr << "usage: bench_process --drive FILE --bench-dir DIR --out FILE [--godot FILE] [--runs N]\n";
+    std::cerr << "usage: bench_process --drive FILE --bench-dir DIR --out FILE [--headless-runner FILE] [--godot FILE] [--runs N]\n";
     return 2;
   }
   const fs::path scratch = fs::temp_directory_path() / ("drive-bench-process-" + std::to_string(getpid()));
   fs::create_directories(scratch);
   const std::string data = (scratch / "data").string();
   const std::string firstFrame = (fs::path(benchDir) / "scripts" / "first_frame.txt").string();
-  auto driveRun = [&](const std::string& script, bool fresh) {
-    std::vector<std::string> args = {drive, "--headless", "--script", script, "--data", data};
+  auto driveRun = [&](const std::string& script, bool fresh, const std::string& executable = {}) {
+    std::vector<std::string> args = {executable.empty() ? drive : executable, "--headless", "--script", script, "--data", data};
     if (fresh) args.push_back("--fresh");
-    return RunProcess(args);
+    return RunProcess(args, {}, Capture::Stderr);
+  };
+  // The first-frame script ends on its failed check, which the runner reports at once.
+  auto firstFrameEnded = [](const Outcome& o) {
+    return o.exitCode == 1 && o.out.find("bench_process: the first frame has ended") != std::string::npos;
   };
 
   Json result;
   result["ui_nodes"] = MenuUiNodes();
 
   driveRun(firstFrame, true);  // warms the page cache and leaves a store behind
-  std::vector<double> returning, fresh;
+  std::vector<double> returning, returningExit, fresh;
   long startRss = 0;
   for (int i = 0; i < runs; ++i) {
     Outcome o = driveRun(firstFrame, false);
-    if (o.exitCode != 0) {
-      std::cerr << "bench_process: drive ended with " << o.exitCode << '\n';
+    if (!firstFrameEnded(o)) {
+      std::cerr << "bench_process: drive ended with " << o.exitCode << ": " << o.out << '\n';
       return 1;
     }
-    returning.push_back(o.wallMs);
+    returning.push_back(o.firstOutputMs);
+    returningExit.push_back(o.wallMs);
     startRss = std::max(startRss, o.peakRssKb);
   }
-  for (int i = 0; i < std::max(3, runs / 4); ++i) fresh.push_back(driveRun(firstFrame, true).wallMs);
+  for (int i = 0; i < std::max(3, runs / 4); ++i) fresh.push_back(driveRun(firstFrame, true).firstOutputMs);
   result["drive_first_frame_ms"] = Summary(returning);
+  result["drive_first_frame_to_exit_ms"] = Summary(returningExit);
   result["drive_first_frame_fresh_ms"] = Summary(fresh);
   result["drive_first_frame_peak_rss_kb"] = startRss;
+  if (!headlessRunner.empty()) {
+    std::vector<double> lean;
+    for (int i = 0; i < runs; ++i) {
+      Outcome o = driveRun(firstFrame, false, headlessRunner);
+      if (firstFrameEnded(o)) lean.push_back(o.firstOutputMs);
+    }
+    if (!lean.empty()) result["headless_runner_first_frame_ms"] = Summary(lean);
+  }
 
   Outcome round = driveRun((fs::path(benchDir) / "scripts" / "round.txt").string(), true);
   result["drive_round"] = {{"exit", round.exitCode}, {"wall_ms", round.wallMs}, {"peak_rss_kb", round.peakRssKb}};

@@ -195,9 +195,13 @@ int main(int argc, char** argv) {
     return process[key]["median"].get<double>();
   };
   std::optional<double> start = median("drive_first_frame_ms");
-  rows.push_back({"Start-up to the end of the first frame, headless (returning player; includes exit)",
+  rows.push_back({"Start-up to the end of the first frame, headless (returning player)",
                   start ? Fixed(*start, 1) + " ms (median of " + std::to_string(process["drive_first_frame_ms"]["runs"].get<int>()) + ")" : none,
                   "< 50 ms", Verdict(start ? std::optional<bool>(*start < 50) : std::nullopt)});
+  std::optional<double> lean = median("headless_runner_first_frame_ms");
+  if (lean)
+    rows.push_back({"The same, runner linked without the desktop player's libraries (bench_headless_runner)",
+                    Fixed(*lean, 1) + " ms", "< 50 ms", Verdict(*lean < 50)});
   std::optional<double> freshStart = median("drive_first_frame_fresh_ms");
   rows.push_back({"Start-up to the end of the first frame, first start (new store file)",
                   freshStart ? Fixed(*freshStart, 1) + " ms" : none, "< 50 ms",
@@ -217,15 +221,16 @@ int main(int argc, char** argv) {
     const double peerStart = godot["first_frame_ms"]["median"].get<double>();
     const std::string nodes = std::to_string(godot["ui_nodes"].get<int>()) + " UI nodes (ours: " +
                               std::to_string(process.value("ui_nodes", 0)) + ")";
-    rows.push_back({"Peer: " + godot.value("version", std::string("Godot 3")) + " headless, menu-scene frame, " + nodes,
+    rows.push_back({"Peer: Godot " + godot.value("version", std::string("3")) + " headless, menu-scene frame, " + nodes,
                     Fixed(peerFrame, 2) + " µs; ours " + us(menuFrame ? std::optional<double>(*menuFrame / 1e3) : std::nullopt, 2) +
                         (menuFrame ? " (ratio " + Fixed(peerFrame / (*menuFrame / 1e3), 1) + "×)" : ""),
                     "reported side by side", "—"});
-    rows.push_back({"Peer: start-up to the end of the first frame (includes exit)",
+    std::optional<double> startToExit = median("drive_first_frame_to_exit_ms");
+    rows.push_back({"Peer: process start to exit after the first frame (godot --quit; ours: first_frame.txt)",
                     Fixed(peerStart, 1) + " ms, peak RSS " + Fixed(godot["first_frame_peak_rss_kb"].get<double>() / 1024, 1) +
-                        " MiB; ours " + (start ? Fixed(*start, 1) + " ms" : none) + ", " +
+                        " MiB; ours " + (startToExit ? Fixed(*startToExit, 1) + " ms" : none) + ", " +
                         Fixed(process.value("drive_first_frame_peak_rss_kb", 0.0) / 1024, 1) + " MiB" +
-                        (start ? " (ratio " + Fixed(peerStart / *start, 1) + "×)" : ""),
+                        (startToExit ? " (ratio " + Fixed(peerStart / *startToExit, 1) + "×)" : ""),
                     "reported side by side", "—"});
   } else {
     rows.push_back({"Peer: Godot 3 headless (godot3-server)", "skipped: " + godot.value("reason", std::string("not run")),

@@ -19,6 +19,8 @@ struct FuzzHost::Server {
     if (!https.is_valid()) throw std::runtime_error("fuzz server: the certificate does not load");
     https.set_keep_alive_max_count(1 << 30);
     https.set_keep_alive_timeout(60);
+    // Without it Nagle's algorithm holds the body back until the client's delayed ACK, 40 ms.
+    https.set_tcp_nodelay(true);
     https.Get(".*", [this](const httplib::Request&, httplib::Response& response) {
       std::lock_guard lock(mutex);
       response.set_content(body, "text/plain");
@@ -60,6 +62,7 @@ void FuzzHost::Clear() {
 }
 
 void FuzzHost::Pump() {
+  host.Frame(1 / 60.0);  // starts the transfers of requests made since the last frame
   for (int i = 0; i < 2000 && host.http.pending() > 0; ++i) {
     host.http.WaitForActivity(5);
     host.Frame(1 / 60.0);

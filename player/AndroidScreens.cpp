@@ -179,7 +179,7 @@ const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height) {
     items_.push_back({{right - bw, top - bh, bw, bh}, kAccent, label, body, kWhite, engine::TextAlign::Center, action, true});
   };
 
-  const float bannerHeight = std::clamp(h * 0.08f, 40.0f, 110.0f);
+  const float bannerHeight = std::clamp(std::min(w, h) * 0.08f, 40.0f, 110.0f);
   if (banner_)
     items_.push_back({{0, 0, w, bannerHeight}, kPaper, bannerText_, body, kInk, engine::TextAlign::Center, kNoAction, true});
   if (native_) {

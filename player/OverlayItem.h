@@ -1,6 +1,6 @@
 #pragma once
 // OverlayItem: one shape the player's own overlays (what the Android side shows, the ad
-// inspector) lay out each frame: a filled rectangle in window pixels (y up), optionally a text
+// monitor) lay out each frame: a filled rectangle in window pixels (y up), optionally a text
 // inside it and an action a press on it triggers. Plain value; the text views strings its
 // overlay owns, valid until the overlay changes.
 #include <string_view>

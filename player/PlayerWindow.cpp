@@ -23,7 +23,7 @@ namespace {
 
 constexpr engine::Color kBackground{0.11f, 0.13f, 0.17f, 1};
 constexpr char kTitle[] = "Drive";
-constexpr double kRecentWeight = 0.05;  // the inspector's running average of the frame time
+constexpr double kRecentWeight = 0.05;  // the monitor's running average of the frame time
 constexpr uint64_t kStatusEveryFrames = 30;
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -70,13 +70,13 @@ std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string
     window->ttfStarted_ = true;
     if (auto font = FontLocator::Find(engine::Settings::String("font"))) window->texts_.Open(*font);
   }
-  window->fanOut_.emplace(std::vector<engine::TraceSink*>{&window->android_, &window->inspector_});
+  window->fanOut_.emplace(std::vector<engine::TraceSink*>{&window->android_, &window->monitor_});
   return window;
 }
 
 PlayerWindow::~PlayerWindow() {
   fanOut_.reset();
-  if (simulated_ && simulated_ == host_.android()) simulated_->holdVideos = heldVideosBefore_;
+  if (heldVideosBefore_ && simulated_ == host_.android()) simulated_->holdVideos = *heldVideosBefore_;
   texts_.Close();
   if (ttfStarted_) TTF_Quit();
   if (context_) SDL_GL_DeleteContext(context_);
@@ -86,7 +86,7 @@ PlayerWindow::~PlayerWindow() {
 
 void PlayerWindow::SetInteractive(bool interactive) {
   if (!simulated_) return;
-  if (interactive) heldVideosBefore_ = simulated_->holdVideos;
+  if (!heldVideosBefore_) heldVideosBefore_ = simulated_->holdVideos;
   simulated_->holdVideos = interactive;
 }
 
@@ -215,7 +215,7 @@ void PlayerWindow::Key(int scancode, bool down, bool repeat) {
       if (down && !repeat) PressPauseButton();
       return;
     case SDL_SCANCODE_F1:
-      if (down && !repeat) inspector_.SetVisible(!inspector_.visible());
+      if (down && !repeat) monitor_.SetVisible(!monitor_.visible());
       return;
     default:
       return;
@@ -238,7 +238,7 @@ void PlayerWindow::Draw() {
   UiRenderer::Begin(width_, height_);
   uiRenderer_.Draw(ui_, pointer_);
   uiRenderer_.Draw(android_.Layout(width_, height_));
-  uiRenderer_.Draw(inspector_.Layout(width_, height_));
+  uiRenderer_.Draw(monitor_.Layout(width_, height_));
 }
 
 RgbaImage PlayerWindow::Capture() {
@@ -287,7 +287,7 @@ void PlayerWindow::Measure(double frameSeconds, double drawSeconds) {
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, "%.0f fps  (%.1f ms a frame, %zu texts)", 1 / recentFrameSeconds_,
                   recentFrameSeconds_ * 1000, texts_.size());
-    inspector_.SetStatus(buffer);
+    monitor_.SetStatus(buffer);
   }
 }
 

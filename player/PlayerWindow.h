@@ -2,8 +2,8 @@
 // PlayerWindow: the desktop player's window. An SDL2 window with an OpenGL 2.1 context, sized
 // from engine::Screen (the "screen" setting) and keeping engine::Screen at its drawable size when
 // it is resized. After every frame of the runner it takes the input (pointer presses on the UI,
-// W/A/S/D or the arrows to drive, R to reset the car, Esc to pause, F1 for the ad inspector),
-// then draws the 3D scene, the UI canvases, what the Android side shows and the inspector, and
+// W/A/S/D or the arrows to drive, R to reset the car, Esc to pause, F1 for the ad monitor),
+// then draws the 3D scene, the UI canvases, what the Android side shows and the monitor, and
 // presents the frame. It also answers the runner's screenshot verb. Made by RunWindow for one
 // windowed run (or by a test); the host must outlive it, and only one is open at a time.
 #include <array>
@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/Runner.h"
-#include "player/AdInspector.h"
+#include "player/AdMonitor.h"
 #include "player/AndroidScreens.h"
 #include "player/PngFile.h"
 #include "player/PointerInput.h"
@@ -59,7 +59,7 @@ class PlayerWindow : public Runner::FrameObserver {
   int height() const { return height_; }
   const UiDrawList& ui() const { return ui_; }
   AndroidScreens& androidScreens() { return android_; }
-  AdInspector& inspector() { return inspector_; }
+  AdMonitor& monitor() { return monitor_; }
   TextCache& texts() { return texts_; }
   const PointerInput& pointer() const { return pointer_; }
 
@@ -93,7 +93,7 @@ class PlayerWindow : public Runner::FrameObserver {
   float pointScale_ = 1;            // drawable pixels per window point
   bool ttfStarted_ = false;
   SimulatedAndroidSide* simulated_ = nullptr;
-  bool heldVideosBefore_ = false;
+  std::optional<bool> heldVideosBefore_;  // the side's setting before SetInteractive changed it
 
   TextCache texts_;
   UiDrawList ui_;
@@ -101,7 +101,7 @@ class PlayerWindow : public Runner::FrameObserver {
   UiRenderer uiRenderer_{texts_};
   SceneRenderer scene_;
   AndroidScreens android_;
-  AdInspector inspector_;
+  AdMonitor monitor_;
   std::optional<TraceFanOut> fanOut_;
 
   DriveKeys keys_;

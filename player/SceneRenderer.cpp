@@ -52,7 +52,8 @@ constexpr Color kFinishDark{0.1f, 0.1f, 0.1f, 1};
 constexpr Color kFinishLight{0.97f, 0.97f, 0.97f, 1};
 constexpr Color kFinishPost{0.85f, 0.15f, 0.15f, 1};
 
-constexpr float kGroundY = -0.05f;  // just under a road laid at height 0, so they never fight
+constexpr float kGroundY = -0.05f;  // just under a road laid on the ground, so they never fight
+constexpr float kPlainHalfWidth = 50;  // a ground box this wide is drawn as the endless plane
 constexpr float kGroundReach = 1500;
 constexpr int kGroundTiles = 40;
 constexpr float kBelowHorizon = 0.06f;  // of the window's height: the sky reaches past the far ground
@@ -68,11 +69,11 @@ Vec3 Scaled(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
 void LoadCamera(const engine::Camera& camera, int width, int height) {
-  float aspect = height > 0 ? static_cast<float>(width) / height : 1;
+  float widthOverHeight = height > 0 ? static_cast<float>(width) / height : 1;
   float top = SceneRenderer::kNear * std::tan(camera.fieldOfView * 0.5f * std::numbers::pi_v<float> / 180);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glFrustum(-top * aspect, top * aspect, -top, top, SceneRenderer::kNear, SceneRenderer::kFar);
+  glFrustum(-top * widthOverHeight, top * widthOverHeight, -top, top, SceneRenderer::kNear, SceneRenderer::kFar);
   // The camera looks along its +Z with +Y up; GL's eye looks along -Z: the view flips Z.
   engine::Pose pose = engine::WorldPose(camera.object());
   Vec3 right = engine::Rotate(pose.rotation, {1, 0, 0});
@@ -85,6 +86,14 @@ void LoadCamera(const engine::Camera& camera, int width, int height) {
                             -Dot(right, c), -Dot(up, c), Dot(forward, c), 1};
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixf(view);
+}
+
+// A box that is the level's ground: named so, level and wide.
+bool IsPlain(const engine::BoxCollider& box, const engine::Pose& pose) {
+  const std::string& name = box.object().name();
+  bool named = name.find("Ground") != std::string::npos || name.find("Grass") != std::string::npos;
+  return named && box.halfExtents.x >= kPlainHalfWidth && box.halfExtents.z >= kPlainHalfWidth &&
+         engine::Rotate(pose.rotation, {0, 1, 0}).y > 0.999f;
 }
 
 // The window row (from the bottom) where the horizon lies; the height when the camera looks so
@@ -146,7 +155,9 @@ bool SceneRenderer::Draw(const engine::World& world, int width, int height) {
   // Every box in one batch of quads: each glBegin/glEnd is a draw call, and a software
   // renderer pays for each.
   glBegin(GL_QUADS);
-  world.VisitActiveComponents([this](engine::Component& c) {
+  float groundY = kGroundY;
+  bool levelGround = false;
+  world.VisitActiveComponents([&](engine::Component& c) {
     if (auto* vehicle = dynamic_cast<engine::Vehicle*>(&c)) {
       engine::Pose pose = engine::WorldPose(vehicle->object());
       Vec3 h = vehicle->chassisHalfExtents;
@@ -162,17 +173,26 @@ bool SceneRenderer::Draw(const engine::World& world, int width, int height) {
         DrawBox(pose, {side * x, y, -z}, {}, wheel, kWheel);
       }
     } else if (auto* box = dynamic_cast<engine::BoxCollider*>(&c)) {
-      DrawBox(engine::WorldPose(box->object()), {}, {}, box->halfExtents, ColorFor(box->object()));
+      engine::Pose pose = engine::WorldPose(box->object());
+      if (IsPlain(*box, pose)) {
+        // The level's own ground: the endless plane is drawn at its top instead, so those
+        // pixels are filled once and the ground reaches the horizon.
+        float top = pose.position.y + box->halfExtents.y + kGroundY;
+        groundY = levelGround ? std::max(groundY, top) : top;
+        levelGround = true;
+      } else {
+        DrawBox(pose, {}, {}, box->halfExtents, ColorFor(box->object()));
+      }
     } else if (auto* trigger = dynamic_cast<engine::TriggerVolume*>(&c)) {
       const std::string& name = trigger->object().name();
       DrawArch(engine::WorldPose(trigger->object()), trigger->halfExtents, name.find("Finish") != std::string::npos);
     }
     return false;
   });
-  // Last, so that where boxes (a ground of the level, the road) cover it, it fails the depth test.
-  DrawGround(camera->position());
+  // Last, so that where boxes (the road) cover it, it fails the depth test.
+  DrawGround(camera->position(), groundY);
   glEnd();
-  DrawGrid(camera->position());
+  DrawGrid(camera->position(), groundY);
 
   glDisable(GL_FOG);
   glDisable(GL_CULL_FACE);
@@ -204,7 +224,7 @@ void SceneRenderer::DrawBox(const engine::Pose& pose, Vec3 center, engine::Quat 
   }
 }
 
-void SceneRenderer::DrawGround(Vec3 camera) const {
+void SceneRenderer::DrawGround(Vec3 camera, float y) const {
   // In tiles: fog is worked out at the corners, and a plane of four far corners would be all fog.
   const float tile = 2 * kGroundReach / kGroundTiles;
   const float left = camera.x - kGroundReach, back = camera.z - kGroundReach;
@@ -212,14 +232,14 @@ void SceneRenderer::DrawGround(Vec3 camera) const {
   for (int i = 0; i < kGroundTiles; ++i)
     for (int j = 0; j < kGroundTiles; ++j) {
       float x = left + i * tile, z = back + j * tile;
-      glVertex3f(x, kGroundY, z);
-      glVertex3f(x, kGroundY, z + tile);
-      glVertex3f(x + tile, kGroundY, z + tile);
-      glVertex3f(x + tile, kGroundY, z);
+      glVertex3f(x, y, z);
+      glVertex3f(x, y, z + tile);
+      glVertex3f(x + tile, y, z + tile);
+      glVertex3f(x + tile, y, z);
     }
 }
 
-void SceneRenderer::DrawGrid(Vec3 camera) const {
+void SceneRenderer::DrawGrid(Vec3 camera, float y) const {
   // A grid that stays put in the world, so moving over the plain shows.
   float x0 = std::floor(camera.x / kGridStep) * kGridStep, z0 = std::floor(camera.z / kGridStep) * kGridStep;
   float reach = kGridStep * kGridLines / 2;
@@ -227,10 +247,10 @@ void SceneRenderer::DrawGrid(Vec3 camera) const {
   glBegin(GL_LINES);
   for (int i = -kGridLines / 2; i <= kGridLines / 2; ++i) {
     float x = x0 + i * kGridStep, z = z0 + i * kGridStep;
-    glVertex3f(x, kGroundY + 0.01f, z0 - reach);
-    glVertex3f(x, kGroundY + 0.01f, z0 + reach);
-    glVertex3f(x0 - reach, kGroundY + 0.01f, z);
-    glVertex3f(x0 + reach, kGroundY + 0.01f, z);
+    glVertex3f(x, y + 0.01f, z0 - reach);
+    glVertex3f(x, y + 0.01f, z0 + reach);
+    glVertex3f(x0 - reach, y + 0.01f, z);
+    glVertex3f(x0 + reach, y + 0.01f, z);
   }
   glEnd();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // SceneRenderer: draws the 3D world as the scene's main camera (engine::Camera::Main) sees it,
 // with the camera's own projection, so that UI placed through Camera::WorldToScreenPoint lines
-// up with what is drawn: a sky, a ground plane with a grid, every active box collider as a lit
-// box coloured by its object's name (road, ground, wall, ...), the vehicle's body and wheels, and
+// up with what is drawn: a sky, a ground plane with a grid (at the top of the level's own wide
+// "Ground" box, which it stands in for), every other active box collider as a lit box coloured
+// by its object's name (road, wall, ...), the vehicle's body and wheels, and
 // trigger volumes as arches (the finish gate chequered). Holds nothing between frames; used by
 // the window inside its GL context.
 #include <optional>
@@ -35,8 +36,8 @@ class SceneRenderer {
  private:
   // The boxes emit quads into the batch the caller has begun.
   void DrawBox(const engine::Pose& pose, engine::Vec3 center, engine::Quat turn, engine::Vec3 half, engine::Color color) const;
-  void DrawGround(engine::Vec3 camera) const;  // quads, inside the caller's batch
-  void DrawGrid(engine::Vec3 camera) const;
+  void DrawGround(engine::Vec3 camera, float y) const;  // quads, inside the caller's batch
+  void DrawGrid(engine::Vec3 camera, float y) const;
   void DrawArch(const engine::Pose& pose, engine::Vec3 half, bool finish) const;
 
   engine::Vec3 light_{0.35f, 0.85f, -0.4f};

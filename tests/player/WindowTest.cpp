@@ -19,6 +19,18 @@ namespace {
 using namespace player_test;
 using engine::Color;
 
+// Keeps SDL's video, the display connection and the GL driver for the whole run: closing the
+// last window would unload Mesa, whose own small allocations the leak checker then can neither
+// name nor tell apart from the player's (tests/player/lsan.supp names the rest).
+class KeepGlLoaded : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (!WindowTestsEnabled() || !PlayerWindow::DisplayAvailable() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    SDL_CreateWindow("keep", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kKeepGlLoaded = ::testing::AddGlobalTestEnvironment(new KeepGlLoaded);
+
 constexpr Color kPanel{0.9f, 0.85f, 0.7f, 1};
 
 class WindowTest : public WindowFixture {
@@ -248,7 +260,7 @@ TEST_F(WindowTest, SteadyFramesReuseTheirTextTexturesAndChangingLabelsDoNotPileU
   EXPECT_LE(window->texts().size(), TextCache::kKeepFrames + 40);
 }
 
-TEST_F(WindowTest, F1ShowsTheAdInspectorWithTheRuleThatWithheldAnAd) {
+TEST_F(WindowTest, F1ShowsTheAdMonitorWithTheRuleThatWithheldAnAd) {
   Object* canvas = MakeCanvas(world, "Canvas");
   MakeImage(world, canvas, "Back", {0, 0, 1280, 720}, {0, 0, 0, 1});
   engine::Log::Info("Vessa_AD_Frame - Pos");
@@ -258,10 +270,10 @@ TEST_F(WindowTest, F1ShowsTheAdInspectorWithTheRuleThatWithheldAnAd) {
   EXPECT_EQ(Examine(window->Capture(), {700, 0, 580, 720}).distinctColors, 1) << "hidden before F1";
   PushKey(SDL_SCANCODE_F1, true);
   Frame();
-  ASSERT_TRUE(window->inspector().visible());
-  ASSERT_EQ(window->inspector().entries().size(), 2u);
-  EXPECT_EQ(window->inspector().entries()[1].ruleLine, "Vessa_AD_Frame - Pos");
-  EXPECT_GT(Examine(window->Capture(), {700, 0, 580, 720}).distinctColors, 10) << "the inspector is not drawn";
+  ASSERT_TRUE(window->monitor().visible());
+  ASSERT_EQ(window->monitor().entries().size(), 2u);
+  EXPECT_EQ(window->monitor().entries()[1].ruleLine, "Vessa_AD_Frame - Pos");
+  EXPECT_GT(Examine(window->Capture(), {700, 0, 580, 720}).distinctColors, 10) << "the monitor is not drawn";
 }
 
 TEST_F(WindowTest, ScreenshotWritesTheFrameAsPngAndAnUnwritablePathIsAnError) {

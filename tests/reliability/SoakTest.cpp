@@ -1,9 +1,9 @@
 // The whole headless game played for a long stretch of virtual time by a random player: presses on
-// whatever button is active, stray and broken replies from the Android side, and operators'
-// services that answer slowly, with garbage, with errors or not at all. It must not crash (the
-// sanitizer build runs it too), and what it holds must stop growing after the first minute: scene
-// objects, components, routines, delayed calls and live heap bytes (and, without ASan, whose
-// quarantine inflates it, the resident set).
+// whatever button is active, stray and broken replies from the Android side, restarts, and the
+// operators' services answering slowly, with garbage, with errors, never, or refusing connections.
+// It must not crash (the sanitizer build runs it too), and what it holds must stop growing after
+// the first minute: scene objects, components, routines, delayed calls and live heap bytes (and,
+// without ASan, whose quarantine inflates it, the resident set).
 //
 // DRIVE_SOAK_SECONDS sets the virtual time (300 by default; `make soak` runs 3600), and
 // DRIVE_SOAK_SEED repeats a run whose seed a failure printed.
@@ -24,6 +24,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/physics/VehicleInput.h"
 #include "engine/ui/Button.h"
 #include "reliability/HeadlessGame.h"
 #include "reliability/ReliabilitySupport.h"
@@ -37,7 +38,9 @@
 #endif
 #endif
 #ifdef SOAK_UNDER_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's count of the bytes the program holds (its quarantine not included);
+// GCC ships no header for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using namespace testing_support;
@@ -55,8 +58,12 @@ class CountingSink : public engine::LogSink {
  public:
   CountingSink() { engine::Log::AddSink(this); }
   ~CountingSink() override { engine::Log::RemoveSink(this); }
-  void Write(engine::LogLevel level, std::string_view) override { ++counts[static_cast<int>(level)]; }
+  void Write(engine::LogLevel level, std::string_view text) override {
+    ++counts[static_cast<int>(level)];
+    wins += text == "Win";  // the finish reached
+  }
   long counts[3] = {};
+  long wins = 0;
 };
 
 int64_t LiveHeapBytes() {
@@ -164,12 +171,13 @@ class Soak : public ::testing::Test {
     params.Handle("/api/index/params", misbehave("GG1GD0&1"));
   }
 
+  // Every other start finds the attribution server's port closed.
   nlohmann::ordered_json Settings() const {
     return {{"services",
              {{"switchFile", https.host()},
               {"ipLocation", silent.host()},
               {"params", params.host()},
-              {"attribution", https.host()},
+              {"attribution", starts_ % 2 == 0 ? https.host() : closed.host()},
               {"caFile", ca.caFile()}}},
             {"android",
              {{"replies",
@@ -181,6 +189,7 @@ class Soak : public ::testing::Test {
 
   std::unique_ptr<HeadlessGame> StartGame() {
     auto game = std::make_unique<HeadlessGame>(Settings(), data / "prefs.sqlite", assets.path());
+    ++starts_;
     EXPECT_EQ(game->settingsError, "");
     game->host.http.timeoutSeconds = 2;
     return game;
@@ -200,14 +209,17 @@ class Soak : public ::testing::Test {
     return static_cast<engine::Toggle*>(pick)->Press();
   }
 
+  // Before the servers: their handler threads use them until the servers have stopped.
+  std::mutex randomLock_;
+  std::mt19937 serverRandom_{7};
   TestCa ca;
   LoopbackServer https{ca.Issue()};
   LoopbackServer params;
   SilentServer silent;
+  ClosedPort closed;
   reliability::TempDir assets{"soak-assets"};
   reliability::TempDir data{"soak-data"};
-  std::mutex randomLock_;
-  std::mt19937 serverRandom_{7};
+  int starts_ = 0;
 };
 
 // The largest value of a member over the samples taken in [from, to).
@@ -225,6 +237,7 @@ TEST_F(Soak, RandomPlayAgainstMisbehavingServicesNeitherCrashesNorGrowsAfterTheF
   SCOPED_TRACE("DRIVE_SOAK_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
   CountingSink logs;
+  engine::VehicleInput::Clear();
 
   auto game = StartGame();
   std::vector<Sample> samples;
@@ -234,6 +247,7 @@ TEST_F(Soak, RandomPlayAgainstMisbehavingServicesNeitherCrashesNorGrowsAfterTheF
   const int64_t frames = static_cast<int64_t>(seconds / kFrame);
   auto framesFromNow = [&random](int64_t lo, int64_t hi) { return lo + static_cast<int64_t>(random() % (hi - lo)); };
   int64_t nextPress = 60 * 5;  // past the start page
+  bool wasDriving = false;
   int64_t nextRestart = framesFromNow(60 * 90, 60 * 150);
   for (int64_t frame = 1; frame <= frames; ++frame) {
     engine::Host& host = game->host;
@@ -244,9 +258,17 @@ TEST_F(Soak, RandomPlayAgainstMisbehavingServicesNeitherCrashesNorGrowsAfterTheF
     const int scene = host.world.currentSceneIndex();
     if (scene >= 0 && scene < 3) ++framesInScene[scene];
 
+    // In a level the player mostly drives (the autopilot reaches the finish in about 40 s) and
+    // presses seldom; elsewhere presses come every second or so.
+    const bool driving = scene == 2;
+    if (driving && !wasDriving) {
+      engine::VehicleInput::autopilot = random() % 3 != 0;
+      nextPress = frame + framesFromNow(60 * 5, 60 * 60);
+    }
+    wasDriving = driving;
     if (frame >= nextPress) {
       presses += PressSomething(host.world, random);
-      nextPress = frame + 10 + static_cast<int64_t>(random() % 80);
+      nextPress = frame + (driving ? framesFromNow(60 * 5, 60 * 60) : framesFromNow(10, 90));
     }
     if (random() % 90 == 0) {
       ++androidTexts;
@@ -265,6 +287,7 @@ TEST_F(Soak, RandomPlayAgainstMisbehavingServicesNeitherCrashesNorGrowsAfterTheF
     if (frame % static_cast<int64_t>(kSampleEvery / kFrame) == 0) samples.push_back(Measure(game->host.world, at));
   }
   game.reset();
+  engine::VehicleInput::Clear();
 
   const double half = kSettleSeconds + (seconds - kSettleSeconds) / 2;
   struct Metric {
@@ -281,7 +304,7 @@ TEST_F(Soak, RandomPlayAgainstMisbehavingServicesNeitherCrashesNorGrowsAfterTheF
   metrics.push_back({"resident bytes", &Sample::residentBytes, 4 << 20});
 #endif
   std::cout << "soak: " << seconds << " s virtual, seed " << seed << ", " << presses << " presses, " << androidTexts
-            << " Android texts, " << restarts << " restarts, " << https.requestCount() + params.requestCount()
+            << " Android texts, " << logs.wins << " levels won, " << restarts << " restarts, " << https.requestCount() + params.requestCount()
             << " service requests, log lines info/warning/error " << logs.counts[0] << "/" << logs.counts[1] << "/"
             << logs.counts[2] << ", seconds in the start, menu and driving scenes " << framesInScene[0] / 60 << "/"
             << framesInScene[1] / 60 << "/" << framesInScene[2] / 60 << '\n';

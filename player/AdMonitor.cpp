@@ -1,4 +1,4 @@
-#include "player/AdInspector.h"
+#include "player/AdMonitor.h"
 
 #include <algorithm>
 
@@ -7,15 +7,15 @@ constexpr std::string_view kTitle = "广告检查 (F1)";
 constexpr std::string_view kNoRequests = "还没有广告请求";
 }  // namespace
 
-AdInspector::AdInspector() { engine::Log::AddSink(this); }
+AdMonitor::AdMonitor() { engine::Log::AddSink(this); }
 
-AdInspector::~AdInspector() { engine::Log::RemoveSink(this); }
+AdMonitor::~AdMonitor() { engine::Log::RemoveSink(this); }
 
-void AdInspector::Write(engine::LogLevel, std::string_view text) {
+void AdMonitor::Write(engine::LogLevel, std::string_view text) {
   if (text.starts_with(kRuleLogPrefix)) lastRuleLine_.assign(text.data(), text.size());
 }
 
-void AdInspector::Ad(std::string_view request, bool allowed, std::optional<std::string_view> rule) {
+void AdMonitor::Ad(std::string_view request, bool allowed, std::optional<std::string_view> rule) {
   Entry entry;
   entry.request = request;
   entry.allowed = allowed;
@@ -30,7 +30,7 @@ void AdInspector::Ad(std::string_view request, bool allowed, std::optional<std::
   if (entries_.size() > kMaxEntries) entries_.pop_back();
 }
 
-const std::vector<OverlayItem>& AdInspector::Layout(int width, int height) {
+const std::vector<OverlayItem>& AdMonitor::Layout(int width, int height) {
   items_.clear();
   if (!visible_) return items_;
   const float w = static_cast<float>(width), h = static_cast<float>(height);

@@ -1,7 +1,7 @@
-// The ad inspector's record of ad requests and the rule lines behind withheld ones, and the
+// The ad monitor's record of ad requests and the rule lines behind withheld ones, and the
 // trace fan-out that feeds it next to the runner's trace writer.
 #include "PlayerTestSupport.h"
-#include "player/AdInspector.h"
+#include "player/AdMonitor.h"
 #include "player/TraceFanOut.h"
 
 namespace {
@@ -16,9 +16,9 @@ class RecordingSink : public engine::TraceSink {
   std::vector<std::string> events;
 };
 
-TEST(AdInspector, AWithheldRequestCarriesItsRuleAndTheRulesLatestLogLine) {
-  AdInspector inspector;
-  TraceFanOut fanOut({&inspector});
+TEST(AdMonitor, AWithheldRequestCarriesItsRuleAndTheRulesLatestLogLine) {
+  AdMonitor monitor;
+  TraceFanOut fanOut({&monitor});
   engine::Log::Info("Vessa_AD_Frame - NormalDate");
   engine::Log::Info("some other line");
   engine::Trace::Ad("banner", true);
@@ -27,7 +27,7 @@ TEST(AdInspector, AWithheldRequestCarriesItsRuleAndTheRulesLatestLogLine) {
   engine::Trace::Ad("native:Other", false, "city");
   engine::Trace::Ad("treasure", false, std::nullopt);
 
-  const auto& entries = inspector.entries();
+  const auto& entries = monitor.entries();
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[2].request, "banner");
   EXPECT_TRUE(entries[2].allowed);
@@ -38,13 +38,13 @@ TEST(AdInspector, AWithheldRequestCarriesItsRuleAndTheRulesLatestLogLine) {
   EXPECT_TRUE(entries[0].ruleLine.empty()) << "a line is not carried over to the next decision";
 }
 
-TEST(AdInspector, KeepsTheNewestRequestsOnlyAndDrawsNothingWhileHidden) {
-  AdInspector inspector;
-  for (size_t i = 0; i < AdInspector::kMaxEntries + 5; ++i) inspector.Ad("reward", true, std::nullopt);
-  EXPECT_EQ(inspector.entries().size(), AdInspector::kMaxEntries);
-  EXPECT_TRUE(inspector.Layout(1280, 720).empty());
-  inspector.SetVisible(true);
-  EXPECT_FALSE(inspector.Layout(1280, 720).empty());
+TEST(AdMonitor, KeepsTheNewestRequestsOnlyAndDrawsNothingWhileHidden) {
+  AdMonitor monitor;
+  for (size_t i = 0; i < AdMonitor::kMaxEntries + 5; ++i) monitor.Ad("reward", true, std::nullopt);
+  EXPECT_EQ(monitor.entries().size(), AdMonitor::kMaxEntries);
+  EXPECT_TRUE(monitor.Layout(1280, 720).empty());
+  monitor.SetVisible(true);
+  EXPECT_FALSE(monitor.Layout(1280, 720).empty());
 }
 
 TEST(TraceFanOut, ForwardsToTheSinkItReplacedAndPutsItBack) {

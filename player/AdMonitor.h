@@ -1,5 +1,5 @@
 #pragma once
-// AdInspector: the overlay that F1 shows over the game: every ad request of the run (banner,
+// AdMonitor: the overlay that F1 shows over the game: every ad request of the run (banner,
 // native:Other|Pause|Result, reward, treasure), newest first, with whether it was allowed and,
 // when a rule withheld it, the rule and the rule's own log line ("Vessa_AD_Frame ..."), so a
 // player sees why no ad shows. A log sink for its life (it keeps the ad framework's rule lines
@@ -14,7 +14,7 @@
 #include "engine/Trace.h"
 #include "player/OverlayItem.h"
 
-class AdInspector : public engine::LogSink, public engine::TraceSink {
+class AdMonitor : public engine::LogSink, public engine::TraceSink {
  public:
   static constexpr size_t kMaxEntries = 100;
   static constexpr std::string_view kRuleLogPrefix = "Vessa_AD_Frame";
@@ -27,10 +27,10 @@ class AdInspector : public engine::LogSink, public engine::TraceSink {
     std::string shown;     // the line the overlay draws
   };
 
-  AdInspector();
-  ~AdInspector() override;
-  AdInspector(const AdInspector&) = delete;
-  AdInspector& operator=(const AdInspector&) = delete;
+  AdMonitor();
+  ~AdMonitor() override;
+  AdMonitor(const AdMonitor&) = delete;
+  AdMonitor& operator=(const AdMonitor&) = delete;
 
   // engine::LogSink
   void Write(engine::LogLevel level, std::string_view text) override;
