@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
       measured = Fixed(*frames - *allocating, 0) + " of " + Fixed(*frames, 0) + " frames allocate nothing; " +
                  Fixed(*allocating, 0) + " event frames allocate (at most " + Fixed(*most, 0) + ")";
     rows.push_back({std::string("Heap allocations per steady frame, ") + scene + " scene", measured,
-                    "0 per steady-state frame",
+                    "0 per steady-state frame (event frames: see the findings)",
                     Verdict(allocating && frames ? std::optional<bool>(*allocating < *frames / 100) : std::nullopt)});
   }
 

@@ -1,6 +1,6 @@
 // The preference store against a writer killed with SIGKILL at random moments, many times over
 // one file: after every kill the file passes SQLite's integrity check, opens without an error and
-// still holds every value of every earlier round whose flush had returned.
+// holds every value whose flush had returned, the last round's and every earlier round's.
 //
 // DRIVE_KILL_ROUNDS sets the number of kills (200 by default; `make soak` runs 1000);
 // DRIVE_KILL_SEED repeats a run whose seed a failure printed.

@@ -270,7 +270,9 @@ TEST_F(Soak, RandomPlayAgainstMisbehavingServicesNeitherCrashesNorGrowsAfterTheF
       presses += PressSomething(host.world, random);
       nextPress = frame + (driving ? framesFromNow(60 * 5, 60 * 60) : framesFromNow(10, 90));
     }
-    if (random() % 90 == 0) {
+    // Stray replies come every second or two, less often in a level: a repeated start-up reply
+    // runs the stored start-up callbacks again, which leads back to the menu.
+    if (random() % (driving ? 1800 : 90) == 0) {
       ++androidTexts;
       host.world.SendMessage("PlatformReceiverObject", "OnMessageFromPlatform2Game", RandomAndroidText(random));
     }
