@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/SceneProbe.h"
+
 #include "ads/AdConfigAssets.h"
 #include "ads/AdMgr.h"
 #include "content/ResetGameState.h"
@@ -145,21 +147,11 @@ class StartupTest : public ::testing::Test {
   void RunFor(double seconds) { host.RunFor(seconds, kFrame); }
   int Scene() const { return host.world.currentSceneIndex(); }
 
-  engine::Object* Find(std::string_view path) const { return host.world.FindByPath(path); }
-  bool Shown(std::string_view path) const {
-    engine::Object* o = Find(path);
-    return o && o->activeInHierarchy();
-  }
-  std::string TextAt(std::string_view path) const {
-    engine::Object* o = Find(path);
-    engine::Text* t = o ? o->GetComponent<engine::Text>() : nullptr;
-    return t ? t->text() : "<none>";
-  }
-  bool Press(std::string_view path) const {
-    engine::Object* o = Find(path);
-    engine::Button* b = o ? o->GetComponent<engine::Button>() : nullptr;
-    return b && b->Press();
-  }
+  engine::Object* Find(std::string_view path) const { return probe().Find(path); }
+  bool Shown(std::string_view path) const { return probe().Shown(path); }
+  std::string TextAt(std::string_view path) const { return probe().TextAt(path); }
+  bool Press(std::string_view path) const { return probe().Press(path); }
+  testing_support::SceneProbe probe() const { return testing_support::SceneProbe(host.world); }
   std::vector<int> SentIds(const HandAnsweredSide& side) const {
     std::vector<int> ids;
     for (auto& s : side.sent) ids.push_back(s.id);

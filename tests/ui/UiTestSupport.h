@@ -24,6 +24,7 @@
 #include "platform/GameEntry.h"
 #include "platform/PlatformMessage.h"
 #include "support/LogCapture.h"
+#include "support/SceneProbe.h"
 #include "ui/framework/HUDMgr.h"
 #include "ui/framework/HUDWnd.h"
 #include "ui/framework/Toast.h"
@@ -93,21 +94,12 @@ class UiTest : public ::testing::Test {
   void RunFor(double seconds) { host.RunFor(seconds, kFrame); }
 
   // The active object at a path below the current scene or a persistent root.
-  engine::Object* Find(std::string_view path) const { return host.world.FindByPath(path); }
-  bool Shown(std::string_view path) const {
-    engine::Object* o = Find(path);
-    return o && o->activeInHierarchy();
-  }
-  std::string TextAt(std::string_view path) const {
-    engine::Object* o = Find(path);
-    engine::Text* t = o ? o->GetComponent<engine::Text>() : nullptr;
-    return t ? t->text() : "<none>";
-  }
-  static bool Press(engine::Object* o) {
-    engine::Button* b = o ? o->GetComponent<engine::Button>() : nullptr;
-    return b && b->Press();
-  }
-  bool Press(std::string_view path) const { return Press(Find(path)); }
+  engine::Object* Find(std::string_view path) const { return probe().Find(path); }
+  bool Shown(std::string_view path) const { return probe().Shown(path); }
+  std::string TextAt(std::string_view path) const { return probe().TextAt(path); }
+  static bool Press(engine::Object* o) { return testing_support::SceneProbe::Press(o); }
+  bool Press(std::string_view path) const { return probe().Press(path); }
+  testing_support::SceneProbe probe() const { return testing_support::SceneProbe(host.world); }
 
   testing_support::LogCapture log;
   engine::Host host;
