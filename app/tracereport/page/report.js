@@ -11,7 +11,7 @@
   const LABEL = 170, LANE = 38, AXIS = 46;
   const FRAME = 0, TIME = 1, REAL = 2;
   const RULE_COLORS = ['#2ca02c', '#d62728', '#9467bd', '#ff7f0e', '#8c564b', '#e377c2', '#17becf', '#bcbd22', '#1f3fbf'];
-  const SCENE_COLORS = ['#4e79a7', '#59a14f', '#e15759', '#b07aa1', '#76b7b2'];
+  const SCENE_COLORS = ['#4e79a7', '#59a14f', '#e15759', '#a05195', '#2a9d8f'];
   const HTTP_COLORS = { success: '#2ca02c', connection_error: '#d62728', protocol_error: '#ff7f0e' };
   const PREF_COLORS = { set: '#1f77b4', flush: '#17becf', delete_all: '#d62728' };
   const lanes = [
@@ -146,7 +146,7 @@
           if (next - x > 40) { ctx.fillStyle = '#444'; ctx.fillText('×' + it[3], x + 5, y < top + LANE / 2 ? y + 13 : y - 3); }
           break;
         }
-        case 'screens': mark(x, 'c', '#b07aa1', 4, top + 5, LANE - 10); break;
+        case 'screens': mark(x, 'c', '#a03c96', 4, top + 5, LANE - 10); break;
         case 'issues': if (it[3]) mark(x, 'e', '#d62728', 3, upper, half); else mark(x, 'w', '#e5ae00', 3, lower, half); break;
       }
     }
