@@ -81,7 +81,12 @@
       const x = toX(from === col ? u : mapClock(u, from, col));
       ctx.fillStyle = '#999';
       ctx.fillRect(Math.round(x), y + 14, 1, 6);
-      if (x - lastX > 70) { ctx.fillStyle = '#444'; ctx.fillText(clockText(u), x + 2, y + 12); lastX = x; }
+      const text = clockText(u);
+      if (x - lastX > 70 && x + 2 + ctx.measureText(text).width < width) {
+        ctx.fillStyle = '#444';
+        ctx.fillText(text, x + 2, y + 12);
+        lastX = x;
+      }
     }
   }
 
@@ -301,12 +306,15 @@
 
   legend();
   // What the first drawing of the whole run put in each lane, for tests and tools.
+  const started = performance.now();
   const counts = draw();
+  const drawMs = performance.now() - started;
   const r = canvas.getBoundingClientRect();
   const drawn = document.getElementById('drawn');
   drawn.textContent = JSON.stringify({
     canvas: { left: Math.round(r.left + window.scrollX), top: Math.round(r.top + window.scrollY), width: Math.round(r.width), label: LABEL },
     lanes: counts,
+    drawMs: Math.round(drawMs * 10) / 10,
   });
   drawn.dataset.ready = '1';
 })();
