@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -29,9 +31,19 @@ std::vector<Json> TraceLines(const fs::path& trace) {
 }
 
 const FullRound& RunFullRound() {
+  // CTest runs each test case in a process of its own, side by side: one folder per process,
+  // removed when the process ends.
+  struct Folder {
+    fs::path path = fs::path(::testing::TempDir()) / ("tracereport-round-" + std::to_string(getpid()));
+    ~Folder() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  };
+  static Folder folder;
   static FullRound round = [] {
     FullRound r;
-    r.dir = fs::path(::testing::TempDir()) / "tracereport-round";
+    r.dir = folder.path;
     fs::remove_all(r.dir);
     fs::create_directories(r.dir);
     r.trace = r.dir / "round.jsonl";
