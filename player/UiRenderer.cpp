@@ -8,9 +8,9 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "player/PointerInput.h"
+#include "engine/ui/PointerInput.h"
+#include "engine/ui/UiDrawList.h"
 #include "player/TextCache.h"
-#include "player/UiDrawList.h"
 
 namespace {
 
@@ -107,12 +107,12 @@ void UiRenderer::Begin(int width, int height) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void UiRenderer::Draw(const UiDrawList& ui, const PointerInput& pointer) {
-  for (const UiElement& e : ui.elements()) DrawElement(e, pointer);
+void UiRenderer::Draw(const engine::UiDrawList& ui, const engine::PointerInput& pointer) {
+  for (const engine::UiElement& e : ui.elements()) DrawElement(e, pointer);
   Flush();
 }
 
-void UiRenderer::DrawElement(const UiElement& e, const PointerInput& pointer) {
+void UiRenderer::DrawElement(const engine::UiElement& e, const engine::PointerInput& pointer) {
   if (e.alpha <= 0 || e.pixels.width <= 0 || e.pixels.height <= 0) return;
   engine::Component* control = e.button ? static_cast<engine::Component*>(e.button) : e.toggle;
   float tint = 1, fade = 1;

@@ -12,10 +12,13 @@
 #include "engine/ui/Text.h"
 #include "player/OverlayItem.h"
 
-class PointerInput;
 class TextCache;
+
+namespace engine {
+class PointerInput;
 class UiDrawList;
 struct UiElement;
+}  // namespace engine
 
 class UiRenderer {
  public:
@@ -27,7 +30,7 @@ class UiRenderer {
 
   // Sets up the 2D pass: pixels from the bottom-left, blending on, no depth test.
   static void Begin(int width, int height);
-  void Draw(const UiDrawList& ui, const PointerInput& pointer);
+  void Draw(const engine::UiDrawList& ui, const engine::PointerInput& pointer);
   void Draw(const std::vector<OverlayItem>& items);
 
   // The sky behind the 3D scene.
@@ -40,7 +43,7 @@ class UiRenderer {
   void OutlineRect(const engine::Rect& r, engine::Color c, float width);
   void FillPie(const engine::Rect& r, float fraction, engine::Color c);
   void Flush();
-  void DrawElement(const UiElement& e, const PointerInput& pointer);
+  void DrawElement(const engine::UiElement& e, const engine::PointerInput& pointer);
   void DrawText(std::string_view text, int pixelSize, const engine::Rect& r, float scale, engine::Color color,
                 engine::TextAlign align, bool wrap);
 
