@@ -49,6 +49,8 @@ class AndroidScreens : public engine::TraceSink, public engine::PointerOverlay {
   bool Press(float x, float y) override;
   std::string_view CoverAt(float x, float y) const override;
   bool Covers(float x, float y) const { return !CoverAt(x, y).empty(); }
+  // The screen the item of the last layout belongs to (one of the names above).
+  std::string_view owner(size_t item) const { return owners_[item]; }
   void Run(Action action);
 
   bool bannerShown() const { return banner_.has_value(); }

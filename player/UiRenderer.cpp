@@ -155,10 +155,35 @@ void UiRenderer::DrawElement(const engine::UiElement& e, const engine::PointerIn
     if (e.toggle->isOn())
       FillRect({box.x + side * 0.22f, box.y + side * 0.22f, side * 0.56f, side * 0.56f}, Faded({1, 1, 1, 1}, e.alpha * fade));
   }
-  if (e.text) {
-    int pixels = static_cast<int>(std::lround(e.text->fontSize * e.pixelsPerUnit));
-    DrawText(e.text->text(), pixels, e.pixels, e.scale, Faded(e.text->color, e.alpha * fade), e.text->align, true);
+  if (e.text) DrawText(e.text->text(), TextPixels(e), e.pixels, e.scale, Faded(e.text->color, e.alpha * fade), e.text->align, true);
+}
+
+int UiRenderer::TextPixels(const engine::UiElement& e) {
+  return static_cast<int>(std::lround(e.text->fontSize * e.pixelsPerUnit));
+}
+
+engine::Rect UiRenderer::PlaceText(int textureWidth, int textureHeight, const engine::Rect& r, float scale,
+                                   engine::TextAlign align) {
+  float w = textureWidth * scale, h = textureHeight * scale;
+  float x = align == engine::TextAlign::Left     ? r.x
+            : align == engine::TextAlign::Right ? r.x + r.width - w
+                                                : r.x + (r.width - w) / 2;
+  float y = r.y + (r.height - h) / 2;
+  if (scale == 1) {  // whole pixels keep the glyphs sharp
+    x = std::round(x);
+    y = std::round(y);
   }
+  return {x, y, w, h};
+}
+
+std::optional<engine::Rect> UiRenderer::TextBounds(TextCache& texts, const engine::UiElement& e) {
+  if (!e.text || e.text->text().empty() || e.scale <= 0.01f) return std::nullopt;
+  int pixelSize = TextPixels(e);
+  if (pixelSize <= 0) return std::nullopt;
+  const TextCache::Texture* t =
+      texts.Get(e.text->text(), pixelSize, static_cast<int>(e.pixels.width / e.scale), e.text->align);
+  if (!t) return std::nullopt;
+  return PlaceText(t->width, t->height, e.pixels, e.scale, e.text->align);
 }
 
 void UiRenderer::DrawText(std::string_view text, int pixelSize, const engine::Rect& r, float scale, engine::Color color,
@@ -168,15 +193,8 @@ void UiRenderer::DrawText(std::string_view text, int pixelSize, const engine::Re
   Flush();  // a new text's texture is made here, outside any batch
   const TextCache::Texture* t = texts_.Get(text, pixelSize, wrapWidth, align);
   if (!t) return;
-  float w = t->width * scale, h = t->height * scale;
-  float x = align == engine::TextAlign::Left     ? r.x
-            : align == engine::TextAlign::Right ? r.x + r.width - w
-                                                : r.x + (r.width - w) / 2;
-  float y = r.y + (r.height - h) / 2;
-  if (scale == 1) {  // whole pixels keep the glyphs sharp
-    x = std::round(x);
-    y = std::round(y);
-  }
+  const engine::Rect placed = PlaceText(t->width, t->height, r, scale, align);
+  const float x = placed.x, y = placed.y, w = placed.width, h = placed.height;
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, t->id);
   glColor4f(color.r, color.g, color.b, color.a);

@@ -5,6 +5,7 @@
 // everything at its canvas groups' opacity and local scale; buttons and toggles show hover,
 // press and disabled looks, and a control without an image gets a plain look of its own.
 // Owned by the window; used inside its GL context every frame.
+#include <optional>
 #include <vector>
 
 #include "engine/ui/Color.h"
@@ -36,6 +37,11 @@ class UiRenderer {
   // The sky behind the 3D scene.
   static void FillGradient(const engine::Rect& r, engine::Color bottom, engine::Color top);
 
+  // Where the element's text is drawn, in window pixels (y up), from the font's own extents as
+  // the texture of the text is rendered; nothing when no text is drawn (empty, no font). The
+  // layout check measures texts with it. Inside the GL context (it may make the texture).
+  static std::optional<engine::Rect> TextBounds(TextCache& texts, const engine::UiElement& e);
+
  private:
   // Filled rectangles go into one batch of quads until something else is drawn: each
   // glBegin/glEnd is a draw call, and a software renderer pays for each.
@@ -46,6 +52,10 @@ class UiRenderer {
   void DrawElement(const engine::UiElement& e, const engine::PointerInput& pointer);
   void DrawText(std::string_view text, int pixelSize, const engine::Rect& r, float scale, engine::Color color,
                 engine::TextAlign align, bool wrap);
+  static int TextPixels(const engine::UiElement& e);
+  // The rectangle a text's texture takes inside r: aligned across, centred up and down.
+  static engine::Rect PlaceText(int textureWidth, int textureHeight, const engine::Rect& r, float scale,
+                                engine::TextAlign align);
 
   TextCache& texts_;
   bool batching_ = false;
