@@ -18,6 +18,7 @@ using engine::UiElement;
 
 constexpr float kShown = 0.3f;    // drawn at least this opaque, it counts as shown
 constexpr float kOpaque = 0.95f;  // an image at least this opaque hides what lies under it
+constexpr float kSolid = 0.99f;   // below this, what lies under an image still shows through
 constexpr int kSamples = 5;       // points across and up a control, to tell whether any is reachable
 
 // The overlap of two rectangles, each side shrunk by the slack; empty when they only touch.
@@ -101,20 +102,40 @@ const UiElement* PanelOf(const std::vector<UiElement>& elements, size_t index) {
   return nullptr;
 }
 
-// An opaque image drawn after the element hides the point.
-bool HiddenAt(const std::vector<UiElement>& elements, size_t index, float x, float y) {
+// An image at least that opaque drawn after the element hides the point.
+bool HiddenAt(const std::vector<UiElement>& elements, size_t index, float x, float y, float opaque = kOpaque) {
   for (size_t i = index + 1; i < elements.size(); ++i) {
     const UiElement& e = elements[i];
-    if (e.image && e.image->color.a * e.alpha >= kOpaque && Contains(e.pixels, x, y)) return true;
+    if (e.image && e.image->color.a * e.alpha >= opaque && Contains(e.pixels, x, y)) return true;
   }
   return false;
 }
 
-bool InsideControl(const UiElement& e) {
-  for (const engine::Object* p = e.object; p; p = p->parent())
-    if (p->GetComponent<engine::Button>() || p->GetComponent<engine::Toggle>()) return true;
-  return false;
+// The button or toggle the element is part of; nullptr when none.
+const engine::Object* ControlAbove(const engine::Object* o) {
+  for (; o; o = o->parent())
+    if (o->GetComponent<engine::Button>() || o->GetComponent<engine::Toggle>()) return o;
+  return nullptr;
 }
+
+// A see-through panel drawn after the element over its text (a full-screen dimming backdrop is
+// meant to be seen through and is left out); nullptr when none.
+const UiElement* ShowsThrough(const std::vector<UiElement>& elements, size_t index, const Rect& drawn, const Rect& screen) {
+  for (size_t i = index + 1; i < elements.size(); ++i) {
+    const UiElement& e = elements[i];
+    if (!e.image) continue;
+    float alpha = e.image->color.a * e.alpha;
+    if (alpha < 0.05f || alpha >= kSolid || Inside(screen, e.pixels)) continue;
+    const engine::Object* text = elements[index].object;
+    if (IsAncestor(e.object, text) || IsAncestor(text, e.object)) continue;
+    // A control's own look over its label (a cooldown shade) is meant.
+    if (const engine::Object* control = ControlAbove(text); control && control == ControlAbove(e.object)) continue;
+    if (Overlap(drawn, e.pixels)) return &e;
+  }
+  return nullptr;
+}
+
+bool InsideControl(const UiElement& e) { return ControlAbove(e.object) != nullptr; }
 
 class Findings {
  public:
@@ -172,7 +193,11 @@ std::vector<LayoutFault> LayoutCheck::Check(const engine::UiDrawList& ui, const 
     if (e.alpha * e.text->color.a < kShown) continue;
     std::optional<Rect> drawn = UiRenderer::TextBounds(texts, e);
     if (!drawn) continue;
-    if (HiddenAt(elements, i, drawn->x + drawn->width / 2, drawn->y + drawn->height / 2)) continue;
+    const float cx = drawn->x + drawn->width / 2, cy = drawn->y + drawn->height / 2;
+    if (!HiddenAt(elements, i, cx, cy, kSolid))
+      if (const UiElement* panel = ShowsThrough(elements, i, *drawn, screen))
+        found.Add("text shows through a panel", TextName(e), panel->object->Path());
+    if (HiddenAt(elements, i, cx, cy)) continue;
     if (std::string edges = EdgesCut(*drawn, width, height); !edges.empty())
       found.Add("text cut by the screen's edge", TextName(e), edges);
     if (const UiElement* panel = PanelOf(elements, i); panel && !Inside(*drawn, panel->pixels))

@@ -1,8 +1,8 @@
 #pragma once
 // LayoutCheck: looks at one frame of the game as the window lays it out and finds what keeps a
 // player from reading or pressing it: controls that overlap, controls or texts under an ad (the
-// Android side's banner or native card), controls or texts cut by the screen's edge, and texts
-// that run outside their panel. It uses the renderer's own rectangles (the frame's UiDrawList)
+// Android side's banner or native card), controls or texts cut by the screen's edge, texts
+// that run outside their panel, and texts that show through a see-through panel drawn over them. It uses the renderer's own rectangles (the frame's UiDrawList)
 // and measures each text with the font the window draws it in. Stateless; called by the layout
 // walk (tools/layout) and its tests, inside the window's GL context.
 #include <string>

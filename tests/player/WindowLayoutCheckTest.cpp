@@ -37,6 +37,9 @@ TEST_F(WindowLayoutCheckTest, FindsEachKindOfFaultNamingBothElements) {
   MakeImage(world, dialogCanvas, "Dialog", {-400, -150, 300, 200}, {0.1f, 0.1f, 0.1f, 1});
   MakeButton(world, canvas, "BehindBtn", {-400, -150, 200, 80});
   MakeButton(world, canvas, "BehindTooBtn", {-350, -150, 200, 80});
+  // A text under a panel that is not quite opaque shows through it.
+  MakeText(world, canvas, "Under", {-300, 260, 300, 60}, "底下的字", 40);
+  MakeImage(world, dialogCanvas, "Glass", {-300, 260, 400, 100}, {0.1f, 0.1f, 0.1f, 0.9f});
 
   std::vector<LayoutFault> faults = Check();
   std::vector<LayoutFault> expected = {
@@ -45,6 +48,7 @@ TEST_F(WindowLayoutCheckTest, FindsEachKindOfFaultNamingBothElements) {
       {"control cut by the screen's edge", "Canvas/EdgeBtn", "the screen's right edge"},
       {"text outside its panel", "Canvas/Panel/Long \"比面板宽得多的说明\"", "Canvas/Panel"},
       {"text cut by the screen's edge", "Canvas/Edge \"切到边缘\"", "the screen's left edge"},
+      {"text shows through a panel", "Canvas/Under \"底下的字\"", "DialogCanvas/Glass"},
   };
   for (const LayoutFault& e : expected)
     EXPECT_NE(std::find(faults.begin(), faults.end(), e), faults.end()) << "not found: " << e.Describe();
@@ -63,6 +67,18 @@ TEST_F(WindowLayoutCheckTest, ATextMeasuredWithTheFontFitsWhereItsBoxDoes) {
   std::vector<LayoutFault> faults = Check();
   ASSERT_EQ(faults.size(), 1u);
   EXPECT_EQ(faults[0].Describe(), "text outside its panel: Canvas/Tight/Label \"开始游戏\" and Canvas/Tight");
+}
+
+TEST_F(WindowLayoutCheckTest, ADimmingBackdropBehindADialogIsNoFault) {
+  Object* canvas = MakeCanvas(world, "Canvas");
+  MakeButton(world, canvas, "MenuBtn", {0, 0, 300, 100});
+  MakeText(world, canvas, "Title", {0, 200, 400, 80}, "菜单", 40);
+  Object* dialogs = MakeCanvas(world, "Dialogs", 10);
+  MakeImage(world, dialogs, "Backdrop", {0, 0, 1280, 720}, {0, 0, 0, 0.5f});
+  CountedButton ok = MakeButton(world, dialogs, "OkBtn", {0, -200, 240, 80});
+  MakeText(world, ok.object, "Text", {0, 0, 240, 80}, "确定", 40);
+  std::vector<LayoutFault> faults = Check();
+  for (const LayoutFault& f : faults) ADD_FAILURE() << f.Describe();
 }
 
 }  // namespace
