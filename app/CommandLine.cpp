@@ -34,7 +34,8 @@ Script verbs (one a line, '#' at the start of a line makes it a comment):
   screenshot FILE              save the frame as PNG (window only; skipped headless)
   quit                         end the run
 
-Exit code: 0 the script ran to its end or quit, 1 an expect failed, 2 a script or settings error.
+Exit code: 0 the script ran to its end or quit, 1 an expect failed, 2 a script or settings error,
+3 progress or trace not saved (disk full, store locked, data folder in use by another game).
 )";
 
 }  // namespace
