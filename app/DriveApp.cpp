@@ -110,15 +110,15 @@ int DriveApp::Run(const CommandLine& options, WindowEntry window) {
     return Runner::kExitOk;
   }
 
-  ParsedScript script = options.script ? Script::Load(*options.script) : Script::Parse(DemoScript());
-  if (script.error) {
-    std::cerr << "drive: script error at " << script.error->Describe() << '\n';
-    return Runner::kExitScriptError;
-  }
-
   const fs::path dataDir = options.data.value_or(DefaultDataDir());
   if (auto clash = CheckOutputPaths(options, dataDir)) {
     std::cerr << "drive: " << *clash << '\n';
+    return Runner::kExitScriptError;
+  }
+
+  ParsedScript script = options.script ? Script::Load(*options.script) : Script::Parse(DemoScript());
+  if (script.error) {
+    std::cerr << "drive: script error at " << script.error->Describe() << '\n';
     return Runner::kExitScriptError;
   }
 

@@ -483,4 +483,8 @@ void PreferenceStore::WaitForCheckpoint() const {
   if (impl_->checkpointer) impl_->checkpointer->RequestAndWait();
 }
 
+void PreferenceStore::WaitForRequestedCheckpoint() const {
+  if (impl_->checkpointer) impl_->checkpointer->WaitUntilIdle();
+}
+
 }  // namespace engine

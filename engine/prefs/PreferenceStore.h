@@ -76,6 +76,8 @@ class PreferenceStore {
   bool persistent() const;
   // Asks the background thread for a checkpoint and waits until it has run (tests).
   void WaitForCheckpoint() const;
+  // Waits for the checkpoint the store itself has asked for, if any, to end (tests).
+  void WaitForRequestedCheckpoint() const;
 
  private:
   struct Impl;
