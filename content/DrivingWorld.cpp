@@ -35,6 +35,9 @@ using engine::World;
 
 constexpr float kDegrees = std::numbers::pi_v<float> / 180;
 constexpr float kSample = 5;           // metres between centre-line points
+// Metres between the joints of the road's pieces: short, so the corners of the straight pieces
+// hardly show on the inside of a bend (by about 4 cm on the tightest).
+constexpr float kPieceLength = 2.5f;
 constexpr float kRoadHalfWidth = 5;
 constexpr float kRoadSeam = 0.05f;     // overlap of road pieces where they meet in a straight line
 constexpr float kRunOff = 50;          // road past the finish: the car brakes to rest on it from top speed
@@ -60,12 +63,12 @@ constexpr Piece kRoad[] = {
     {0, 35, -90}, {40, 0, 0}, {0, 30, 90}, {55 + kRunOff, 0, 0},
 };
 
-std::vector<Vec3> SampleRoute() {
+std::vector<Vec3> SampleRoute(float sample) {
   std::vector<Vec3> points{{0, 0, 0}};
   float x = 0, z = 0, yaw = 0;
   for (const Piece& p : kRoad) {
     float length = p.radius > 0 ? p.radius * std::fabs(p.turn) * kDegrees : p.length;
-    int steps = std::max(1, static_cast<int>(std::lround(length / kSample)));
+    int steps = std::max(1, static_cast<int>(std::lround(length / sample)));
     float step = length / steps;
     float turnPerStep = p.radius > 0 ? p.turn * kDegrees / steps : 0;
     for (int i = 0; i < steps; ++i) {
@@ -152,7 +155,7 @@ void BuildGround(World& world, const Extent& e) {
   // The road's pieces reach past their ends by just what closes the wedge on the outside of a
   // bend, so the edges (and the edge lines drawn on them) join without a gap or a sawtooth.
   Object* road = world.CreateObject("Road");
-  const auto& route = DrivingRoute();
+  const std::vector<Vec3> route = SampleRoute(kPieceLength);
   auto heading = [&](size_t i) { return std::atan2(route[i + 1].x - route[i].x, route[i + 1].z - route[i].z); };
   auto reach = [&](size_t joint) {  // past the route point `joint`, between the pieces that meet there
     if (joint == 0 || joint + 1 >= route.size()) return 0.0f;
@@ -269,7 +272,7 @@ void BuildControls(World& world, Object* parent) {
 }  // namespace
 
 const std::vector<Vec3>& DrivingRoute() {
-  static const std::vector<Vec3> route = SampleRoute();
+  static const std::vector<Vec3> route = SampleRoute(kSample);
   return route;
 }
 

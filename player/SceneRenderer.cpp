@@ -296,11 +296,12 @@ void SceneRenderer::DrawTop(const engine::Pose& pose, Vec3 center, float halfX, 
 }
 
 void SceneRenderer::DrawRoadMarkings(const engine::Pose& pose, Vec3 half) const {
-  // A road piece runs along its own Z; neighbouring pieces overlap, and so do their lines.
+  // A road piece runs along its own Z; neighbouring pieces overlap, and so do their lines. A
+  // dash on each piece, half its length at most, so short pieces give a dashed line too.
   float top = half.y + kMarkingLift;
   for (float side : {-1.0f, 1.0f})
     DrawTop(pose, {side * (half.x - kEdgeInset), top, 0}, kEdgeHalfWidth, half.z, kMarking);
-  DrawTop(pose, {0, top, 0}, kDashHalfWidth, std::min(kDashHalfLength, half.z), kMarking);
+  DrawTop(pose, {0, top, 0}, kDashHalfWidth, std::min(kDashHalfLength, half.z / 2), kMarking);
 }
 
 void SceneRenderer::DrawArch(const engine::Pose& pose, Vec3 half, bool finish) const {

@@ -3,8 +3,9 @@
 // fixed distance, always looking at it, so the target stays at the same place in the view
 // through every bend. The camera swings round toward the target's heading (not its roll or
 // pitch, so an overturned car does not turn the view over) with a short lag, which shows the
-// car turning; its height eases too, so bumps do not shake the view. Runs in game time; snaps
-// into place on its first frame.
+// car turning; its height eases too, so bumps do not shake the view. On a screen narrower than
+// a landscape phone's it stands further back. Runs in game time; snaps into place on its first
+// frame.
 #include "engine/Component.h"
 #include "engine/Handle.h"
 
@@ -15,8 +16,8 @@ class Object;
 class ChaseCamera : public Component {
  public:
   Ref<Object> target;
-  float distance = 8;    // behind the target, on the ground plane
-  float height = 3.5f;   // above the target
+  float distance = 8;    // behind the target, on the ground plane (on a landscape screen)
+  float height = 3.5f;   // above the target (on a landscape screen)
   float lookHeight = 1;  // the point looked at, above the target's origin
   float followRate = 4;  // per second, for the swing round and the height; higher follows more tightly
 
