@@ -13,6 +13,7 @@
 #include "app/Script.h"
 #include "app/SettingsFile.h"
 #include "app/TraceWriter.h"
+#include "app/tracereport/TraceOutputs.h"
 #include "content/Content.h"
 #include "engine/Assets.h"
 #include "engine/Host.h"
@@ -100,21 +101,26 @@ int DriveApp::Run(const CommandLine& options, WindowEntry window) {
     return Runner::kExitScriptError;
   }
 
+  // The runner writes JSON lines; a report or a Trace Event file is made of them after the run.
+  TraceOutputs outputs(options.trace, *TraceOutputs::ParseFormat(options.traceFormat), options.report, options.audit);
+  if (outputs.error()) {
+    std::cerr << "drive: " << *outputs.error() << '\n';
+    return Runner::kExitScriptError;
+  }
   std::ofstream traceFile;
   std::optional<TraceWriter> trace;
   std::optional<ConsoleLog> console;
-  if (options.trace) {
+  if (const auto& lines = outputs.linesPath()) {
     std::error_code ec;
-    if (options.trace->has_parent_path()) std::filesystem::create_directories(options.trace->parent_path(), ec);
-    traceFile.open(*options.trace, std::ios::binary | std::ios::trunc);
+    if (lines->has_parent_path()) std::filesystem::create_directories(lines->parent_path(), ec);
+    traceFile.open(*lines, std::ios::binary | std::ios::trunc);
     if (!traceFile) {
-      std::cerr << "drive: cannot write the trace " << options.trace->string() << '\n';
+      std::cerr << "drive: cannot write the trace " << lines->string() << '\n';
       return Runner::kExitScriptError;
     }
     trace.emplace(traceFile);
-  } else {
-    console.emplace();
   }
+  if (!options.trace) console.emplace();
   int exitCode = Runner::kExitOk;
   {
     EarlyLog early;
@@ -145,6 +151,10 @@ int DriveApp::Run(const CommandLine& options, WindowEntry window) {
     // What the game does while it shuts down is not part of the run's trace.
     if (trace) trace->Detach();
   }
-  traceFile.flush();
+  traceFile.close();
+  if (auto error = outputs.Finish(settings.merged)) {
+    std::cerr << "drive: " << *error << '\n';
+    if (exitCode == Runner::kExitOk) exitCode = Runner::kExitScriptError;
+  }
   return exitCode;
 }

@@ -146,3 +146,9 @@ void TraceWriter::WriteScreen(const engine::World& world) {
 }
 
 void TraceWriter::WriteQuit() { Emit(Line("quit")); }
+
+void TraceWriter::LoadingWindow(bool shown) {
+  Json line = Line("loading");
+  line["shown"] = shown;
+  Emit(line);
+}
