@@ -121,6 +121,7 @@ void HttpClient::Complete(HttpRequest& request) {
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Fail(std::string url, std::string error) {
+  if (onStart) onStart(url);
   auto request = std::make_shared<HttpRequest>();
   request->url = std::move(url);
   request->result = HttpResult::ConnectionError;
@@ -132,6 +133,7 @@ std::shared_ptr<HttpRequest> HttpClient::Fail(std::string url, std::string error
 std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
   CURL* easy = impl_->multi ? curl_easy_init() : nullptr;
   if (!easy) return Fail(std::move(url), "the HTTP client could not start a request");
+  if (onStart) onStart(url);
 
   auto transfer = std::make_unique<Transfer>();
   transfer->request = std::make_shared<HttpRequest>();
