@@ -1,62 +1,61 @@
 #include "ads/Admanager.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "ads/AdConfigAssets.h"
 #include "engine/Log.h"
-#include "platform/GameEntry.h"
 #include "platform/PlatformMessage.h"
+#include "platform/VendorSDKComponent.h"
 
 namespace Vessa::AdFrame {
+
+namespace {
+
+// The Android-app builds of the ad framework and the channel whose vendor takes their configuration.
+struct ApkBuild {
+  Platform platform;
+  int32_t channel;
+};
+constexpr ApkBuild kApkBuilds[] = {
+    {Platform::VivoApk, PlatformMessage::PLATFORM_VIVO},
+    {Platform::OppoApk, PlatformMessage::PLATFORM_OPPO},
+    {Platform::HuaweiApk, PlatformMessage::PLATFORM_HUAWEI},
+    {Platform::XiaomiApk, PlatformMessage::PLATFORM_XiaoMi},
+};
+
+// The reported channel's row where it is an ad channel; null on the editor, Ohayoo and HONOR.
+const VendorChannel* ReportedAdChannel() {
+  const VendorChannel* channel = FindVendorChannel(PlatformMessage::mChannel);
+  return channel && channel->adChannel ? channel : nullptr;
+}
+
+}  // namespace
 
 void Admanager::OnInit(const AdParam& adParam) {
   engine::Log::Info("Admanager OnInit");
   std::string json = AdConfigAssets::ToJsonText(adParam);
   // Start-up goes to the vendor of the configured platform, whatever channel the device reports.
-  switch (adParam.platform) {
-    case Platform::VivoApk:
-      if (auto* vivo = GameEntry::VIVOSDK.get()) vivo->VIVOCommon(EVENT_OnInit, json);
-      break;
-    case Platform::OppoApk:
-      if (auto* oppo = GameEntry::OPPOSDK.get()) oppo->OPPOCommon(EVENT_OnInit, json);
-      break;
-    case Platform::HuaweiApk:
-      if (auto* huawei = GameEntry::HUAWEISDK.get()) huawei->HUAWEICommon(EVENT_OnInit, json);
-      break;
-    case Platform::XiaomiApk:
-      if (auto* xiaomi = GameEntry::XiaoMiSDK.get()) xiaomi->XiaoMiCommon(EVENT_OnInit, json);
-      break;
-    default:
-      break;
+  for (const ApkBuild& build : kApkBuilds) {
+    if (build.platform != adParam.platform) continue;
+    if (const VendorChannel* channel = FindVendorChannel(build.channel))
+      if (VendorSDKComponent* vendor = channel->component()) vendor->Common(EVENT_OnInit, json);
   }
 }
 
 void Admanager::showBannerAD(const std::string& bannerId) {
   engine::Log::Info("Admanager showBannerAD");
-  SendToChannel(EVENT_ADBANNER, EVENT_ADBANNER, bannerId);
+  if (const VendorChannel* channel = ReportedAdChannel()) SendToChannel(*channel, EVENT_ADBANNER, bannerId);
 }
 
 void Admanager::showNativeAD(const std::string& nativeIds) {
   engine::Log::Info("Admanager showNativeAD");
-  SendToChannel(EVENT_ADINSERT, EVENT_ADMODELVIEW, nativeIds);
+  if (const VendorChannel* channel = ReportedAdChannel()) SendToChannel(*channel, channel->nativeAdEvent, nativeIds);
 }
 
-void Admanager::SendToChannel(int event, int vivoEvent, const std::string& id) {
-  switch (PlatformMessage::mChannel) {
-    case PlatformMessage::PLATFORM_OPPO:
-      if (auto* oppo = GameEntry::OPPOSDK.get(); oppo && !top) oppo->OPPOCommon(event, id);
-      break;
-    case PlatformMessage::PLATFORM_VIVO:
-      if (auto* vivo = GameEntry::VIVOSDK.get()) vivo->VIVOCommon(vivoEvent, id);
-      break;
-    case PlatformMessage::PLATFORM_HUAWEI:
-      if (auto* huawei = GameEntry::HUAWEISDK.get()) huawei->HUAWEICommon(event, id);
-      break;
-    case PlatformMessage::PLATFORM_XiaoMi:
-      if (auto* xiaomi = GameEntry::XiaoMiSDK.get()) xiaomi->XiaoMiCommon(event, id);
-      break;
-    default: break;  // editor, Ohayoo, HONOR: no ad channel
-  }
+void Admanager::SendToChannel(const VendorChannel& channel, int event, const std::string& id) {
+  if (channel.channel == PlatformMessage::PLATFORM_OPPO && top) return;
+  if (VendorSDKComponent* vendor = channel.component()) vendor->Common(event, id);
 }
 
 void Admanager::WatchVideo(std::function<void()> action, const std::string& videoId) {
@@ -72,22 +71,10 @@ void Admanager::WatchVideo(std::function<void()> action, const std::string& vide
     *granted = true;
     channel->videoReward(*pending);
   };
-  switch (PlatformMessage::mChannel) {
-    case PlatformMessage::PLATFORM_OPPO:
-      if (auto* oppo = GameEntry::OPPOSDK.get()) oppo->OPPOADVideoPlay(videoId, std::move(callback));
-      break;
-    case PlatformMessage::PLATFORM_VIVO:
-      if (auto* vivo = GameEntry::VIVOSDK.get()) vivo->VIVOADVideoPlay(videoId, std::move(callback));
-      break;
-    case PlatformMessage::PLATFORM_HUAWEI:
-      if (auto* huawei = GameEntry::HUAWEISDK.get()) huawei->HUAWEIADVideoPlay(videoId, std::move(callback));
-      break;
-    case PlatformMessage::PLATFORM_XiaoMi:
-      if (auto* xiaomi = GameEntry::XiaoMiSDK.get()) xiaomi->XiaoMiADVideoPlay(videoId, std::move(callback));
-      break;
-    default:
-      break;  // no video channel: the action never runs
-  }
+  // Without a video channel the action never runs.
+  if (const VendorChannel* channel = ReportedAdChannel())
+    if (VendorSDKComponent* vendor = channel->component())
+      vendor->Send(VendorSDKComponent::Request::ADVideo, videoId, std::move(callback));
 }
 
 void Admanager::videoReward(const std::function<void()>& action) {

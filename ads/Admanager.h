@@ -1,7 +1,8 @@
 #pragma once
 // Admanager: the Android-app ad channel. It sends the configuration to the vendor component of the
 // record's platform at start-up (event 95), and routes banner, native and rewarded-video requests
-// to the vendor component of the channel the Android side reported (PlatformMessage::mChannel).
+// to the vendor component of the channel the Android side reported (PlatformMessage::mChannel),
+// where the channel table (VendorChannel) marks it an ad channel.
 // Created by AndroidApkSdk on the ad manager's object; lives as long as that object.
 #include <functional>
 #include <string>
@@ -10,15 +11,17 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Object.h"
+#include "platform/VIVOSDKComponent.h"
+#include "platform/VendorChannel.h"
 
 namespace Vessa::AdFrame {
 
 class Admanager : public engine::Component {
  public:
-  static constexpr int EVENT_OnInit = 95;
-  static constexpr int EVENT_ADBANNER = 3;
-  static constexpr int EVENT_ADINSERT = 4;
-  static constexpr int EVENT_ADMODELVIEW = 10;
+  static constexpr int EVENT_OnInit = VendorSDKComponent::EVENT_OnInit;
+  static constexpr int EVENT_ADBANNER = VendorSDKComponent::EVENT_ADBANNER;
+  static constexpr int EVENT_ADINSERT = VendorSDKComponent::EVENT_ADINSERT;
+  static constexpr int EVENT_ADMODELVIEW = VIVOSDKComponent::EVENT_ADMODELVIEW;
 
   void OnInit(const AdParam& adParam);
   void showBannerAD(const std::string& bannerId);
@@ -31,9 +34,8 @@ class Admanager : public engine::Component {
   engine::Ref<engine::Object> top;
 
  private:
-  // One ad request to the reported channel's vendor: `event` on OPPO, HUAWEI and XiaoMi (OPPO only
-  // while top is empty), `vivoEvent` on VIVO, nothing on any other channel.
-  void SendToChannel(int event, int vivoEvent, const std::string& id);
+  // One ad request to the vendor of an ad channel (on OPPO only while top is empty).
+  void SendToChannel(const VendorChannel& channel, int event, const std::string& id);
 };
 
 }  // namespace Vessa::AdFrame

@@ -19,7 +19,7 @@
 #include "core/LevelMgr.h"
 #include "engine/Host.h"
 #include "platform/CommonSDKHelper.h"
-#include "platform/GameEntry.h"
+#include "platform/boot/GameEntry.h"
 #include "reliability/HeadlessGame.h"
 #include "ui/framework/UIMgr.h"
 

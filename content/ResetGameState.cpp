@@ -4,7 +4,7 @@
 #include "ads/placement/LoopBannerBtn.h"
 #include "core/EventMgr.h"
 #include "economy/CurrencyMgr.h"
-#include "platform/GameEntry.h"
+#include "platform/boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 #include "report/GameBehaviorMgr.h"
 #include "startup/PrivacyWnd.h"

@@ -5,7 +5,7 @@
 #include "content/StartScene.h"
 #include "content/UiBuild.h"
 #include "platform/CommonSDKComponent.h"
-#include "platform/GameEntry.h"
+#include "platform/boot/GameEntry.h"
 #include "platform/HUAWEISDKComponent.h"
 #include "platform/OPPOSDKComponent.h"
 #include "platform/OhayooSDKComponent.h"

@@ -8,7 +8,7 @@
 #include "engine/Host.h"
 #include "fuzz/FuzzHost.h"
 #include "platform/CommonSDKHelper.h"
-#include "platform/GameEntry.h"
+#include "platform/boot/GameEntry.h"
 
 namespace {
 

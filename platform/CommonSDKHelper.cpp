@@ -4,7 +4,8 @@
 
 #include "engine/Log.h"
 #include "engine/ParseJson.h"
-#include "platform/GameEntry.h"
+#include "platform/VendorChannel.h"
+#include "platform/VendorSDKComponent.h"
 
 bool CommonSDKHelper::OnMessage(std::string_view operation, const std::string& argument) {
   if (operation != kReceiveOperation) return false;
@@ -55,29 +56,11 @@ void CommonSDKHelper::Drain() {
 }
 
 void CommonSDKHelper::Route(const nlohmann::json& message) {
-  // Values that are not objects, ids that are not 32-bit integers and ids outside the routed
-  // ranges are dropped without a log, as is a range whose vendor the boot scene lacks.
+  // Values that are not objects, ids that are not 32-bit integers and ids outside the vendors'
+  // ranges are dropped without a log, as is a range whose vendor the boot scene does not publish.
   std::optional<int32_t> id = ReadInt32(message, "iMsgId");
   if (!id) return;
-  VendorSDKComponent* handler = nullptr;
-  switch (*id / 100) {
-    case 1:
-      handler = GameEntry::OPPOSDK.get();
-      break;
-    case 2:
-      handler = GameEntry::VIVOSDK.get();
-      break;
-    case 3:
-      handler = GameEntry::HUAWEISDK.get();
-      break;
-    case 4:
-      handler = GameEntry::OhayooSDK.get();
-      break;
-    case 5:
-      handler = GameEntry::XiaoMiSDK.get();
-      break;
-    default:
-      return;
-  }
-  if (handler) handler->HandlerCallBack(*id % 100, message);
+  const VendorChannel* vendor = FindVendorChannel(*id / 100);
+  if (!vendor) return;
+  if (VendorSDKComponent* handler = vendor->component()) handler->HandlerCallBack(*id % 100, message);
 }

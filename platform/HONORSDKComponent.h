@@ -5,8 +5,8 @@
 
 class HONORSDKComponent : public VendorSDKWithLogin {
  public:
-  static constexpr int32_t EVENT_HWLOGIN = 7;
-  static constexpr int32_t EVENT_ADINSERTVIDEO = 8;
+  static constexpr int32_t EVENT_HWLOGIN = EventOf(Request::Login);
+  static constexpr int32_t EVENT_ADINSERTVIDEO = EventOf(Request::ADInsterVideo);
 
   HONORSDKComponent() : VendorSDKWithLogin(Vendor::HONOR) {}
 

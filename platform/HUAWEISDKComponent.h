@@ -1,13 +1,12 @@
 #pragma once
 // HUAWEISDKComponent: the HUAWEI store's SDK requests (message ids 300-399). On the boot scene's
-// "HUAWEISDK" object, published as GameEntry::HUAWEISDK; see VendorSDKComponent.
+// "HUAWEISDK" object, published as GameEntry::HUAWEISDK (PlatformRegistry); see VendorSDKComponent.
 #include "platform/VendorSDKComponent.h"
 
 class HUAWEISDKComponent : public VendorSDKWithLogin {
  public:
-  static constexpr int32_t EVENT_HWLOGIN = 7;
-  static constexpr int32_t EVENT_ADINSERTVIDEO = 8;
-  static constexpr int32_t EVENT_OnInit = 95;
+  static constexpr int32_t EVENT_HWLOGIN = EventOf(Request::Login);
+  static constexpr int32_t EVENT_ADINSERTVIDEO = EventOf(Request::ADInsterVideo);
 
   HUAWEISDKComponent() : VendorSDKWithLogin(Vendor::HUAWEI) {}
 

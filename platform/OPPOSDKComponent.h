@@ -1,17 +1,16 @@
 #pragma once
 // OPPOSDKComponent: the OPPO store's SDK requests (message ids 100-199). On the boot scene's
-// "OPPOSDK" object, published as GameEntry::OPPOSDK; see VendorSDKComponent. No login request.
+// "OPPOSDK" object, published as GameEntry::OPPOSDK (PlatformRegistry); see VendorSDKComponent. No login request.
 #include "platform/VendorSDKComponent.h"
 
 class OPPOSDKComponent : public VendorSDKComponent {
  public:
-  static constexpr int32_t EVENT_OPPOLOGIN = 7;
-  static constexpr int32_t EVENT_ADINSERTVIDEO = 8;
+  static constexpr int32_t EVENT_OPPOLOGIN = EventOf(Request::Login);
+  static constexpr int32_t EVENT_ADINSERTVIDEO = EventOf(Request::ADInsterVideo);
   static constexpr int32_t EVENT_ADNATIVEADVERSE = 9;
   static constexpr int32_t EVENT_ADNATIVEBANNER = 10;
   static constexpr int32_t EVENT_ADICON = 11;
   static constexpr int32_t EVENT_MORE = 12;
-  static constexpr int32_t EVENT_OnInit = 95;
 
   OPPOSDKComponent() : VendorSDKComponent(Vendor::OPPO) {}
 

@@ -1,12 +1,12 @@
 #pragma once
 // OhayooSDKComponent: the Ohayoo build's SDK requests (message ids 400-499). On the boot scene's
-// "OhayooSDK" object, published as GameEntry::OhayooSDK; see VendorSDKComponent. It has an
+// "OhayooSDK" object, published as GameEntry::OhayooSDK (PlatformRegistry); see VendorSDKComponent. It has an
 // interstitial-video callback but no request that fills it, so it routes no event 8.
 #include "platform/VendorSDKComponent.h"
 
 class OhayooSDKComponent : public VendorSDKWithLogin {
  public:
-  static constexpr int32_t EVENT_OYLOGIN = 7;
+  static constexpr int32_t EVENT_OYLOGIN = EventOf(Request::Login);
   static constexpr int32_t EVENT_SwitchAccount = 8;
   static constexpr int32_t EVENT_SwitchBindAccount = 9;
   static constexpr int32_t EVENT_OPENPRIVACY = 10;

@@ -1,15 +1,14 @@
 #pragma once
 // VIVOSDKComponent: the VIVO store's SDK requests (message ids 200-299). On the boot scene's
-// "VIVOSDK" object, published as GameEntry::VIVOSDK; see VendorSDKComponent. No login request.
+// "VIVOSDK" object, published as GameEntry::VIVOSDK (PlatformRegistry); see VendorSDKComponent. No login request.
 #include "platform/VendorSDKComponent.h"
 
 class VIVOSDKComponent : public VendorSDKComponent {
  public:
-  static constexpr int32_t EVENT_ADINSERTVIDEO = 8;
+  static constexpr int32_t EVENT_ADINSERTVIDEO = EventOf(Request::ADInsterVideo);
   static constexpr int32_t EVENT_ADINSERTIMAGE = 9;
   static constexpr int32_t EVENT_ADMODELVIEW = 10;
   static constexpr int32_t EVENT_ADICON = 11;
-  static constexpr int32_t EVENT_OnInit = 95;
 
   VIVOSDKComponent() : VendorSDKComponent(Vendor::VIVO) {}
 

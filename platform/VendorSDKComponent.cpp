@@ -6,23 +6,12 @@
 #include "engine/Vessa_Debug.h"
 #include "platform/CommonSDKComponent.h"
 #include "platform/CommonSDKHelper.h"
-#include "platform/GameEntry.h"
+#include "platform/PlatformRegistry.h"
 
 namespace {
 
-struct RequestRow {
-  int32_t eventId;
-  std::string_view log;  // follows the vendor's word
-};
-
-// Indexed by VendorSDKComponent::Request.
-constexpr RequestRow kRequests[] = {
-    {1, " AD init =>"}, {2, " GameCenter Init =>"}, {5, " video play  =>"}, {8, " inster video play  =>"},
-    {7, " Login =>"},
-};
-
 void SendThroughBridge(int32_t id, const std::optional<std::string>& payload) {
-  if (CommonSDKComponent* bridge = GameEntry::CommonSDK.get())
+  if (CommonSDKComponent* bridge = PlatformRegistry::CommonSDK.get())
     bridge->SendGameMessageToPlatform(id, payload);
   else
     engine::Log::Warning("GameEntry.CommonSDK is absent: message " + std::to_string(id) + " not sent");
@@ -37,15 +26,15 @@ void Run(const VendorSDKComponent::ResultCallback& stored, int code) {
 
 }  // namespace
 
-void VendorSDKComponent::Common(int32_t eventid, const std::optional<std::string>& payload) {
-  std::string word(traits_.word);
+void VendorSDKComponent::Common(int32_t eventid, const Payload& payload) {
+  std::string word(channel_.word);
   Vessa::Vessa_Debug::Log(word + " " + word + "Common =>" + std::to_string(eventid));
   SendThroughBridge(GetMessageId(eventid), payload);
 }
 
-void VendorSDKComponent::Send(Request kind, const std::optional<std::string>& payload, ResultCallback callback) {
-  const RequestRow& row = kRequests[static_cast<int>(kind)];
-  Vessa::Vessa_Debug::Log(std::string(traits_.word) + std::string(row.log) + payload.value_or(""));
+void VendorSDKComponent::Send(Request kind, const Payload& payload, ResultCallback callback) {
+  const RequestRow& row = kRequests[static_cast<size_t>(kind)];
+  Vessa::Vessa_Debug::Log(std::string(channel_.word) + std::string(row.log) + payload.value_or(""));
   ResultCallback* slot = Slot(kind);
   assert(slot && "request kind not offered by this vendor");
   *slot = std::move(callback);
@@ -59,40 +48,21 @@ void VendorSDKComponent::Deliver(Request kind, int code) {
 }
 
 VendorSDKComponent::ResultCallback* VendorSDKComponent::Slot(Request kind) {
-  switch (kind) {
-    case Request::ADInit:
-      return &ADInitCallback;
-    case Request::GameCenter:
-      return &GameCenterCallback;
-    case Request::ADVideo:
-      return &ADVideoCallback;
-    case Request::ADInsterVideo:
-      return &ADInsterVideoCallback;
-    case Request::Login:
-      return loginSlot_;
+  const RequestRow& row = kRequests[static_cast<size_t>(kind)];
+  return row.slot ? &(this->*row.slot) : loginSlot_;
+}
+
+VendorSDKComponent::ResultCallback* VendorSDKComponent::SlotForEvent(int32_t eventId) {
+  for (const RequestRow& row : kRequests) {
+    if (row.eventId != eventId) continue;
+    if (row.routedWhen && !(channel_.*row.routedWhen)) return nullptr;
+    return Slot(row.kind);
   }
   return nullptr;
 }
 
-VendorSDKComponent::ResultCallback* VendorSDKComponent::SlotForEvent(int32_t eventId) {
-  switch (eventId) {
-    case 1:
-      return &ADInitCallback;
-    case 2:
-      return &GameCenterCallback;
-    case 5:
-      return &ADVideoCallback;
-    case 7:
-      return traits_.login ? loginSlot_ : nullptr;
-    case 8:
-      return traits_.insterVideo ? &ADInsterVideoCallback : nullptr;
-    default:
-      return nullptr;
-  }
-}
-
 void VendorSDKComponent::HandlerCallBack(int32_t eventId, const nlohmann::json& msg) {
-  std::string prefix = "PlatformMessage.PLATFORM_" + std::string(traits_.word);
+  std::string prefix = "PlatformMessage.PLATFORM_" + std::string(channel_.word);
   ResultCallback* slot = SlotForEvent(eventId);
   if (!slot) {
     engine::Log::Error(prefix + " No EventId:" + std::to_string(eventId));

@@ -2,9 +2,11 @@
 // VendorSDKComponent: what the six vendor SDK components share. A vendor component turns game
 // requests into outbound bridge messages (its id base + the event id), keeps the result callback
 // of each request kind, and calls it when the bridge's drain hands it a reply (HandlerCallBack).
-// The vendors differ only by their row of kVendorTable; each derived class adds the public names
-// of its vendor. The components live on the boot scene's objects for the life of the app and are
-// reached through GameEntry.
+// The vendors differ only by their row of the channel table (VendorChannel.h); each derived class
+// adds the public names of its vendor as thin entries over Send, Deliver and Common. The
+// components live on the boot scene's objects for the life of the app and are reached through
+// PlatformRegistry (GameEntry for the libraries above the boot scene).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -13,42 +15,12 @@
 #include <string_view>
 
 #include "engine/Component.h"
-
-enum class Vendor { OPPO, VIVO, HUAWEI, Ohayoo, XiaoMi, HONOR };
-
-struct VendorTraits {
-  std::string_view word;  // log prefix, and the suffix of the vendor's PlatformMessage constant
-  int32_t base;           // platform constant x 100
-  bool login;             // has a login request and the HWLoginCallback field
-  bool insterVideo;       // has an interstitial-video request (every vendor keeps the field)
-};
-
-// The family's differences, indexed by Vendor. (Whether the common operation forwards a text is
-// in each component's signature: HONOR's and Ohayoo's send none.)
-// clang-format off
-inline constexpr VendorTraits kVendorTable[] = {
-    // word     base  login  inster video
-    {"OPPO",    100,  false, true},
-    {"VIVO",    200,  false, true},
-    {"HUAWEI",  300,  true,  true},
-    {"Ohayoo",  400,  true,  false},
-    {"XiaoMi",  500,  true,  false},
-    {"HONOR",   600,  true,  true},
-};
-// clang-format on
+#include "platform/VendorChannel.h"
 
 class VendorSDKComponent : public engine::Component {
  public:
   using ResultCallback = std::function<void(int)>;
   using Payload = std::optional<std::string>;  // none is a Java null
-
-  // Event ids every vendor names alike.
-  static constexpr int32_t EVENT_INITAD = 1;
-  static constexpr int32_t EVENT_INITGAMECENTER = 2;
-  static constexpr int32_t EVENT_ADBANNER = 3;
-  static constexpr int32_t EVENT_ADINSERT = 4;
-  static constexpr int32_t EVENT_ADVIDEO = 5;
-  static constexpr int32_t EVENT_ADKAIPING = 6;
 
   // Stored result callbacks, one per request kind; a request replaces its kind's callback.
   ResultCallback ADInitCallback;
@@ -56,20 +28,54 @@ class VendorSDKComponent : public engine::Component {
   ResultCallback ADVideoCallback;
   ResultCallback ADInsterVideoCallback;
 
-  int32_t GetMessageId(int32_t id) const { return id + traits_.base; }
+  // The requests that keep a result callback.
+  enum class Request : uint8_t { ADInit, GameCenter, ADVideo, ADInsterVideo, Login };
+  struct RequestRow {
+    Request kind;
+    int32_t eventId;       // sent as base + id; its reply comes back with the same id
+    std::string_view log;  // debug line: the vendor's word, this, the payload
+    // Where its callback is kept; null for Login, which the login vendors keep in HWLoginCallback.
+    ResultCallback VendorSDKComponent::*slot;
+    // The channel-table column that says whether the vendor's replies of this kind are routed;
+    // null: every vendor's are.
+    bool VendorChannel::*routedWhen;
+  };
+  // Indexed by Request. The event ids below, the routing of replies and the log lines derive from it.
+  static constexpr RequestRow kRequests[] = {
+      {Request::ADInit, 1, " AD init =>", &VendorSDKComponent::ADInitCallback, nullptr},
+      {Request::GameCenter, 2, " GameCenter Init =>", &VendorSDKComponent::GameCenterCallback, nullptr},
+      {Request::ADVideo, 5, " video play  =>", &VendorSDKComponent::ADVideoCallback, nullptr},
+      {Request::ADInsterVideo, 8, " inster video play  =>", &VendorSDKComponent::ADInsterVideoCallback,
+       &VendorChannel::insterVideo},
+      {Request::Login, 7, " Login =>", nullptr, &VendorChannel::login},
+  };
+  static constexpr int32_t EventOf(Request kind) { return kRequests[static_cast<size_t>(kind)].eventId; }
+
+  // Event ids every vendor names alike.
+  static constexpr int32_t EVENT_INITAD = kRequests[static_cast<size_t>(Request::ADInit)].eventId;
+  static constexpr int32_t EVENT_INITGAMECENTER = kRequests[static_cast<size_t>(Request::GameCenter)].eventId;
+  static constexpr int32_t EVENT_ADBANNER = 3;
+  static constexpr int32_t EVENT_ADINSERT = 4;
+  static constexpr int32_t EVENT_ADVIDEO = kRequests[static_cast<size_t>(Request::ADVideo)].eventId;
+  static constexpr int32_t EVENT_ADKAIPING = 6;  // the splash ad
+  static constexpr int32_t EVENT_OnInit = 95;    // the ad configuration, at start-up
+
+  int32_t GetMessageId(int32_t id) const { return id + channel_.base(); }
   // The reply entry, called by the bridge's drain with the event id and the whole reply.
   void HandlerCallBack(int32_t eventId, const nlohmann::json& msg);
 
-  const VendorTraits& traits() const { return traits_; }
+  // The generic forms of the thin entries, for the callers that go by the channel table.
+  // Sends base + `eventid` with the text; no callback is kept.
+  void Common(int32_t eventid, const Payload& payload);
+  // Logs, keeps `callback` as the kind's result callback, sends base + the kind's event id.
+  void Send(Request kind, const Payload& payload, ResultCallback callback);
+  // Calls the kind's stored callback with `code`, as a reply of that kind does.
+  void Deliver(Request kind, int code);
+
+  const VendorChannel& channel() const { return channel_; }
 
  protected:
-  enum class Request { ADInit, GameCenter, ADVideo, ADInsterVideo, Login };
-
-  explicit VendorSDKComponent(Vendor vendor) : traits_(kVendorTable[static_cast<int>(vendor)]) {}
-
-  void Common(int32_t eventid, const std::optional<std::string>& payload);
-  void Send(Request kind, const std::optional<std::string>& payload, ResultCallback callback);
-  void Deliver(Request kind, int code);
+  explicit VendorSDKComponent(Vendor vendor) : channel_(VendorChannelOf(vendor)) {}
 
   ResultCallback* loginSlot_ = nullptr;  // set by VendorSDKWithLogin
 
@@ -77,7 +83,7 @@ class VendorSDKComponent : public engine::Component {
   ResultCallback* Slot(Request kind);
   ResultCallback* SlotForEvent(int32_t eventId);
 
-  const VendorTraits& traits_;
+  const VendorChannel& channel_;
 };
 
 // The vendors with a login request (HUAWEI, HONOR, Ohayoo, XiaoMi) keep its callback here.

@@ -1,15 +1,14 @@
 #pragma once
 // XiaoMiSDKComponent: the XiaoMi store's SDK requests (message ids 500-599). On the boot scene's
-// "XiaoMiSDK" object, published as GameEntry::XiaoMiSDK; see VendorSDKComponent. It has an
+// "XiaoMiSDK" object, published as GameEntry::XiaoMiSDK (PlatformRegistry); see VendorSDKComponent. It has an
 // interstitial-video callback but no request that fills it, so it routes no event 8.
 #include "platform/VendorSDKComponent.h"
 
 class XiaoMiSDKComponent : public VendorSDKWithLogin {
  public:
-  static constexpr int32_t EVENT_OYLOGIN = 7;
+  static constexpr int32_t EVENT_OYLOGIN = EventOf(Request::Login);
   static constexpr int32_t EVENT_NATIVE = 8;
   static constexpr int32_t EVENT_ADNATIVEADVERSE = 9;
-  static constexpr int32_t EVENT_OnInit = 95;
 
   XiaoMiSDKComponent() : VendorSDKWithLogin(Vendor::XiaoMi) {}
 

@@ -6,7 +6,7 @@
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/ui/Text.h"
-#include "platform/GameEntry.h"
+#include "platform/boot/GameEntry.h"
 #include "platform/boot/TextReplace.h"
 #include "startup/StartPageConfig.h"
 #include "platform/boot/StartPageParts.h"

@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/ui/Button.h"
-#include "platform/GameEntry.h"
+#include "platform/boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 #include "startup/LogOffBtn.h"
 #include "startup/MoreBtn.h"

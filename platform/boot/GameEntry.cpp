@@ -1,4 +1,4 @@
-#include "platform/GameEntry.h"
+#include "platform/boot/GameEntry.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -13,6 +13,7 @@
 #include "engine/Settings.h"
 #include "platform/CommonSDKHelper.h"
 #include "platform/PlatformMessage.h"
+#include "platform/VendorChannel.h"
 #include "platform/boot/SceneComponent.h"
 #include "platform/boot/UIComponent.h"
 
@@ -23,38 +24,11 @@ constexpr std::string_view kSwitchFilePath = "VantorAD/qorbvads.txt";
 // Enough of a bad platform info text to recognise it in the log.
 constexpr size_t kQuotedInfoBytes = 200;
 
-// One registry row: the child object's name, the component taken from it, the property it fills.
-template <class T>
-void Publish(const engine::Object& root, std::string_view child, engine::Ref<T>& property) {
-  property = nullptr;
-  engine::Object* object = root.FindChild(child);
-  T* component = object ? object->GetComponent<T>() : nullptr;
-  if (!component) {
-    engine::Log::Warning("GameEntry: no " + std::string(child) + " component on a child \"" + std::string(child) +
-                         "\"; its registry entry stays empty");
-    return;
-  }
-  property = component;
-}
-
 void PlatformInfoUnusable(std::string_view reason, const std::string& text) {
   std::string quoted = text.substr(0, kQuotedInfoBytes);
   if (text.size() > kQuotedInfoBytes) quoted += "...";
   engine::Log::Error("platform info is not usable: " + std::string(reason) +
                      "; the start page is not shown (info: \"" + quoted + "\")");
-}
-
-// The switch file's member for the build's channel: OPPO and VIVO have their own, every other
-// channel reads HUAWEI's.
-std::string_view SwitchMember(int32_t channel) {
-  switch (channel) {
-    case PlatformMessage::PLATFORM_OPPO:
-      return "oppo";
-    case PlatformMessage::PLATFORM_VIVO:
-      return "vivo";
-    default:
-      return "hw";
-  }
 }
 
 }  // namespace
@@ -72,14 +46,9 @@ void GameEntry::OnFirstFrame() {
 
 void GameEntry::InitCustomComponents() {
   const engine::Object& root = object();
-  Publish(root, "Canvas", UI);
-  Publish(root, "CommonSDK", CommonSDK);
-  Publish(root, "VIVOSDK", VIVOSDK);
-  Publish(root, "OPPOSDK", OPPOSDK);
-  Publish(root, "HUAWEISDK", HUAWEISDK);
-  Publish(root, "OhayooSDK", OhayooSDK);
-  Publish(root, "XiaoMiSDK", XiaoMiSDK);
-  Publish(root, "SceneMgr", Scene);
+  PublishChild(root, "Canvas", UI);
+  PlatformRegistry::Publish(root);
+  PublishChild(root, "SceneMgr", Scene);
 }
 
 bool GameEntry::GetPlatformInfoSave() {
@@ -129,7 +98,7 @@ engine::Routine GameEntry::GetRequest() {
     engine::Log::Error("请求错误: " + request->error);
     co_return;
   }
-  const std::string_view member = SwitchMember(PlatformMessage::mChannel);
+  const std::string_view member = SwitchMemberOf(PlatformMessage::mChannel);
   const nlohmann::json file = engine::ParseJson(request->body);
   if (!file.is_object()) {
     engine::Log::Warning("switch file is not a JSON object; mNetSwitch stays as it was");

@@ -9,8 +9,10 @@
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/Vessa_Debug.h"
-#include "platform/GameEntry.h"
 #include "platform/PlatformMessage.h"
+#include "platform/VendorChannel.h"
+#include "platform/VendorSDKComponent.h"
+#include "platform/boot/GameEntry.h"
 #include "platform/boot/SceneComponent.h"
 #include "platform/boot/StartPageParts.h"
 #include "platform/boot/TextReplace.h"
@@ -23,28 +25,23 @@ using startpage::SetShown;
 
 constexpr std::string_view kAgreeKey = "IsAgree";
 constexpr int kMenuScene = 1;
-constexpr int kSplashEvent = 6;  // EVENT_ADKAIPING of every vendor
+using Request = VendorSDKComponent::Request;
 
-// The store's official images: a child of pag_Advise and a child of rt_content per channel.
-struct OfficialImages {
-  int32_t channel;
-  std::string_view advise;
-  std::string_view protocol;
-};
-constexpr OfficialImages kOfficialImages[] = {
-    {PlatformMessage::PLATFORM_OPPO, "oppoImage", "oppopro"},
-    {PlatformMessage::PLATFORM_VIVO, "vivoImage", "vivopro"},
-    {PlatformMessage::PLATFORM_HUAWEI, "hwImage", "huaweipro"},
-    {PlatformMessage::PLATFORM_Ohayoo, "ohayooImage", "ohayoopro"},
-    {PlatformMessage::PLATFORM_XiaoMi, "xiaomiImage", "xiaomipro"},
-};
+// The reported channel's row; null for the editor and unknown channels.
+const VendorChannel* ReportedChannel() { return FindVendorChannel(PlatformMessage::mChannel); }
 
-// A vendor component of the registry; an empty entry stops the chain with a warning.
-template <class T>
-T* Registered(const engine::Ref<T>& entry, std::string_view name) {
-  T* vendor = entry.get();
+// The reported channel's row where it has a start-up chain: a vendor a boot scene publishes.
+const VendorChannel* ChainChannel() {
+  const VendorChannel* channel = ReportedChannel();
+  return channel && !channel->entry.empty() ? channel : nullptr;
+}
+
+// The channel's published vendor component; an empty entry stops the chain with a warning.
+VendorSDKComponent* Registered(const VendorChannel& channel) {
+  VendorSDKComponent* vendor = channel.component();
   if (!vendor)
-    engine::Log::Warning("UIComponent: GameEntry." + std::string(name) + " is empty; the start-up chain stops here");
+    engine::Log::Warning("UIComponent: GameEntry." + std::string(channel.entry) +
+                         " is empty; the start-up chain stops here");
   return vendor;
 }
 
@@ -116,32 +113,25 @@ void UIComponent::ShowAgeIcon() {
 }
 
 void UIComponent::ShowAdvisoryVariant() {
+  const VendorChannel* channel = ReportedChannel();
+  if (!channel || channel->adviseVariant == 0) return;
   engine::Object* advise = pag_Advise.get();
-  switch (PlatformMessage::mChannel) {
-    case PlatformMessage::PLATFORM_VIVO:
-      SetShown(ChildAt(advise, 0), false);
-      SetShown(ChildAt(advise, 1), true);
-      break;
-    case PlatformMessage::PLATFORM_HUAWEI: {
-      SetShown(ChildAt(advise, 0), false);
-      SetShown(ChildAt(advise, 2), true);
-      engine::Ref<UIComponent> self(this);
-      engine::Object* login = pag_hwlogin.get();
-      if (engine::Object* exit = startpage::Find(login, "BtnExit"))
-        if (auto* button = exit->GetComponent<engine::Button>())
-          button->AddListener([self] {
-            if (UIComponent* page = self.get()) page->OnClickBtnNO();
-          });
-      if (engine::Object* enter = startpage::Find(login, "BtnEnter"))
-        if (auto* button = enter->GetComponent<engine::Button>())
-          button->AddListener([self] {
-            if (UIComponent* page = self.get()) page->RetryHuaweiLogin();
-          });
-      break;
-    }
-    default:
-      break;
-  }
+  SetShown(ChildAt(advise, 0), false);
+  SetShown(ChildAt(advise, channel->adviseVariant), true);
+  if (!channel->loginBeforeMenu) return;
+  // The login page's buttons: exit, or try the login again.
+  engine::Ref<UIComponent> self(this);
+  engine::Object* login = pag_hwlogin.get();
+  if (engine::Object* exit = startpage::Find(login, "BtnExit"))
+    if (auto* button = exit->GetComponent<engine::Button>())
+      button->AddListener([self] {
+        if (UIComponent* page = self.get()) page->OnClickBtnNO();
+      });
+  if (engine::Object* enter = startpage::Find(login, "BtnEnter"))
+    if (auto* button = enter->GetComponent<engine::Button>())
+      button->AddListener([self] {
+        if (UIComponent* page = self.get()) page->RetryHuaweiLogin();
+      });
 }
 
 void UIComponent::FillProtocolText() {
@@ -163,36 +153,15 @@ void UIComponent::ShowAgreedState() {
 void UIComponent::StartAdInit(bool withOhayoo) {
   // Once the ad SDK has answered, the chain is past this step: asking again would run it twice.
   if (chain_ != ChainStep::NotStarted && chain_ != ChainStep::AdInit) return;
-  const std::optional<std::string> none;
-  const ChainStep before = chain_;
-  chain_ = ChainStep::AdInit;
-  switch (PlatformMessage::mChannel) {
-    case PlatformMessage::PLATFORM_OPPO:
-      if (auto* oppo = Registered(GameEntry::OPPOSDK, "OPPOSDK")) oppo->OPPOADInit(none, Callback(&UIComponent::PlatformADinitCallBack));
-      break;
-    case PlatformMessage::PLATFORM_VIVO:
-      if (auto* vivo = Registered(GameEntry::VIVOSDK, "VIVOSDK")) vivo->VIVOADInit(none, Callback(&UIComponent::PlatformADinitCallBack));
-      break;
-    case PlatformMessage::PLATFORM_HUAWEI:
-      if (auto* huawei = Registered(GameEntry::HUAWEISDK, "HUAWEISDK"))
-        huawei->HUAWEIADInit(none, Callback(&UIComponent::PlatformADinitCallBack));
-      break;
-    case PlatformMessage::PLATFORM_Ohayoo:
-      if (!withOhayoo) {
-        chain_ = before;
-        break;
-      }
-      if (auto* ohayoo = Registered(GameEntry::OhayooSDK, "OhayooSDK"))
-        ohayoo->OhayooADInit(none, Callback(&UIComponent::PlatformADinitCallBack));
-      break;
-    case PlatformMessage::PLATFORM_XiaoMi:
-      if (auto* xiaomi = Registered(GameEntry::XiaoMiSDK, "XiaoMiSDK"))
-        xiaomi->XiaoMiADInit(none, Callback(&UIComponent::PlatformADinitCallBack));
-      break;
-    default:
-      chain_ = ChainStep::NotStarted;  // no store, or HONOR: no chain
-      break;
+  const VendorChannel* channel = ChainChannel();
+  if (!channel) {
+    chain_ = ChainStep::NotStarted;  // no store, or a vendor no boot scene publishes: no chain
+    return;
   }
+  if (!withOhayoo && !channel->adInitOnAgree) return;
+  chain_ = ChainStep::AdInit;
+  if (VendorSDKComponent* vendor = Registered(*channel))
+    vendor->Send(Request::ADInit, std::nullopt, Callback(&UIComponent::PlatformADinitCallBack));
 }
 
 bool UIComponent::Expecting(ChainStep step, std::string_view what, int code) {
@@ -207,54 +176,32 @@ bool UIComponent::Expecting(ChainStep step, std::string_view what, int code) {
 }
 
 void UIComponent::initoffcial() {
-  for (const OfficialImages& row : kOfficialImages) {
-    if (row.channel != PlatformMessage::mChannel) continue;
-    SetShown(ObjectOf(text_protocol), false);
-    SetShown(startpage::Find(pag_Advise.get(), row.advise), true);
-    SetShown(startpage::Find(ObjectOf(rt_content), row.protocol), true);
-  }
+  const VendorChannel* channel = ReportedChannel();
+  if (!channel || channel->adviseImage.empty()) return;
+  SetShown(ObjectOf(text_protocol), false);
+  SetShown(startpage::Find(pag_Advise.get(), channel->adviseImage), true);
+  SetShown(startpage::Find(ObjectOf(rt_content), channel->protocolImage), true);
 }
 
 void UIComponent::PlatformADinitCallBack(int code) {
   if (!Expecting(ChainStep::AdInit, "ad SDK initialisation", code)) return;
   Vessa::Vessa_Debug::Log("安卓传来信息 广告 : " + std::to_string(code));
   if (code != 1) return;
-  const std::optional<std::string> none;
-  const std::string splash;
-  auto next = Callback(&UIComponent::PlatformGameCenterinitCallBack);
   chain_ = ChainStep::GameCenter;
-  switch (PlatformMessage::mChannel) {
-    case PlatformMessage::PLATFORM_OPPO:
-      if (auto* oppo = Registered(GameEntry::OPPOSDK, "OPPOSDK")) {
-        oppo->OPPOCommon(kSplashEvent, splash);
-        oppo->OPPOGameCenterInit(none, std::move(next));
-      }
-      break;
-    case PlatformMessage::PLATFORM_VIVO:
-      if (auto* vivo = Registered(GameEntry::VIVOSDK, "VIVOSDK")) {
-        vivo->VIVOCommon(kSplashEvent, splash);
-        vivo->VIVOGameCenterInit(none, std::move(next));
-      }
-      break;
-    case PlatformMessage::PLATFORM_HUAWEI:
-      if (auto* huawei = Registered(GameEntry::HUAWEISDK, "HUAWEISDK")) huawei->HUAWEIGameCenterInit(none, std::move(next));
-      break;
-    case PlatformMessage::PLATFORM_Ohayoo:
-      if (auto* ohayoo = Registered(GameEntry::OhayooSDK, "OhayooSDK")) ohayoo->OhayooGameCenterInit(none, std::move(next));
-      break;
-    case PlatformMessage::PLATFORM_XiaoMi:
-      if (auto* xiaomi = Registered(GameEntry::XiaoMiSDK, "XiaoMiSDK")) xiaomi->XiaoMiGameCenterInit(none, std::move(next));
-      break;
-    default:
-      break;
-  }
+  const VendorChannel* channel = ChainChannel();
+  if (!channel) return;
+  VendorSDKComponent* vendor = Registered(*channel);
+  if (!vendor) return;
+  if (channel->splashAfterAdInit) vendor->Common(VendorSDKComponent::EVENT_ADKAIPING, std::string());
+  vendor->Send(Request::GameCenter, std::nullopt, Callback(&UIComponent::PlatformGameCenterinitCallBack));
 }
 
 void UIComponent::PlatformGameCenterinitCallBack(int code) {
   if (!Expecting(ChainStep::GameCenter, "game centre initialisation", code)) return;
   Vessa::Vessa_Debug::Log("安卓传来信息 游戏中心 : " + std::to_string(code));
   if (code != 1) return;
-  if (PlatformMessage::mChannel == PlatformMessage::PLATFORM_HUAWEI)
+  const VendorChannel* channel = ChainChannel();
+  if (channel && channel->loginBeforeMenu)
     HuaweiLogin();
   else
     ScheduleGameIn();
@@ -267,14 +214,17 @@ void UIComponent::PlatformHWloginCallBack(int code) {
     SetShown(pag_hwlogin.get(), true);
     return;
   }
-  if (auto* huawei = Registered(GameEntry::HUAWEISDK, "HUAWEISDK")) huawei->HUAWEICommon(kSplashEvent, std::string());
+  if (const VendorChannel* channel = ChainChannel())
+    if (VendorSDKComponent* vendor = Registered(*channel))
+      vendor->Common(VendorSDKComponent::EVENT_ADKAIPING, std::string());
   ScheduleGameIn();
 }
 
 void UIComponent::HuaweiLogin() {
   chain_ = ChainStep::Login;
-  if (auto* huawei = Registered(GameEntry::HUAWEISDK, "HUAWEISDK"))
-    huawei->HUAWEILogin(std::nullopt, Callback(&UIComponent::PlatformHWloginCallBack));
+  if (const VendorChannel* channel = ChainChannel())
+    if (VendorSDKComponent* vendor = Registered(*channel))
+      vendor->Send(Request::Login, std::nullopt, Callback(&UIComponent::PlatformHWloginCallBack));
 }
 
 void UIComponent::RetryHuaweiLogin() {

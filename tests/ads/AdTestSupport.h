@@ -21,7 +21,7 @@
 #include "engine/Host.h"
 #include "engine/Settings.h"
 #include "engine/Trace.h"
-#include "platform/GameEntry.h"
+#include "platform/boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 #include "support/LogCapture.h"
 

@@ -21,7 +21,7 @@
 #include "engine/Screen.h"
 #include "platform/CommonSDKComponent.h"
 #include "platform/CommonSDKHelper.h"
-#include "platform/GameEntry.h"
+#include "platform/boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 #include "support/LogCapture.h"
 #include "support/SceneProbe.h"

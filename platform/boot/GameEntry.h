@@ -1,0 +1,37 @@
+#pragma once
+// GameEntry: the root component of a store build's boot scene. When it is created it publishes
+// the platform components found on its child objects in PlatformRegistry (whose entries it
+// shows under its own name: `GameEntry.CommonSDK`, `GameEntry.VIVOSDK`, ...) and the boot
+// scene's own components, the official start page and the scene loader, in UI and Scene. Every
+// other subsystem reaches the bridge, the vendor components, the start page and the scene loader
+// only through these entries. The entries are kept for the life of the app.
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Routine.h"
+#include "platform/PlatformRegistry.h"
+
+class UIComponent;
+class SceneComponent;
+
+class GameEntry : public engine::Component, public PlatformRegistry {
+ public:
+  static inline engine::Ref<UIComponent> UI;
+  static inline engine::Ref<SceneComponent> Scene;
+
+  // Fills the registry from the direct children; a missing child leaves its entry empty.
+  void InitCustomComponents();
+  // Reads the platform info into PlatformMessage; false (logged) when it is not usable.
+  bool GetPlatformInfoSave();
+  // Fetches the remote switch file into PlatformMessage::mNetSwitch.
+  engine::Routine GetRequest();
+
+  static void ResetForTests() {
+    PlatformRegistry::Clear();
+    UI = {};
+    Scene = {};
+  }
+
+ protected:
+  void OnCreate() override;
+  void OnFirstFrame() override;
+};
