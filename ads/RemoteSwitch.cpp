@@ -8,7 +8,7 @@
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
-#include "engine/Vessa_Debug.h"
+#include "core/Vessa_Debug.h"
 #include "engine/net/Url.h"
 
 namespace Vessa::AdFrame {

@@ -4,13 +4,13 @@
 // callbacks taking one T, decided by its first registration. Registrations are not tied to their
 // owners' lifetimes: an owner that goes away removes its callbacks itself. Main thread only.
 //
-// Errors the caller can catch, raised before anything changes: an empty callback
-// (std::invalid_argument "要添加的事件是空的" / "要移除的事件是空的") and a call of another kind
-// than the id's record (std::logic_error). A callback that throws ends its raise, and the error
-// reaches the caller of CallEvent. Raising an id without a record costs one array read.
+// A caller's programming errors, found before anything changes, are logged at error level and
+// assert: an empty callback ("要添加的事件是空的" / "要移除的事件是空的") and a call of another
+// kind than the id's record. A build without assertions goes on with the bus as it was (the call
+// does nothing). A callback that throws ends its raise, and the error reaches the caller of
+// CallEvent. Raising an id without a record costs one array read.
 #include <array>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "core/EventIDEnum.h"
@@ -44,35 +44,37 @@ class EventMgr {
  private:
   template <class... T>
   static void Add(EventIDEnum id, EventHandler<T...> handler) {
-    if (!handler) throw std::invalid_argument("要添加的事件是空的");
+    if (!handler) return ProgrammingError("要添加的事件是空的");
     std::unique_ptr<IEventInfo>* slot = Slot(id);
     if (!slot) return;
     if (!*slot) {
       *slot = std::make_unique<EventInfo<T...>>(std::move(handler));
       return;
     }
-    Record<T...>(id)->actions.Add(std::move(handler));
+    if (auto* info = Record<T...>(id)) info->actions.Add(std::move(handler));
   }
 
   template <class... T>
   static void Remove(EventIDEnum id, const EventHandler<T...>& handler) {
-    if (!handler) throw std::invalid_argument("要移除的事件是空的");
+    if (!handler) return ProgrammingError("要移除的事件是空的");
     if (auto* info = Record<T...>(id)) info->actions.Remove(handler);
   }
 
-  // The record of an id, or nullptr when it has none; a record of another kind is an error.
+  // The record of an id, or nullptr when it has none or (a programming error) one of another kind.
   template <class... T>
   static EventInfo<T...>* Record(EventIDEnum id) {
     std::unique_ptr<IEventInfo>* slot = Slot(id);
     if (!slot || !*slot) return nullptr;
     auto* info = dynamic_cast<EventInfo<T...>*>(slot->get());
-    if (!info) ThrowKindMismatch(id);
+    if (!info) KindMismatch(id);
     return info;
   }
 
   // The record slot of an id; nullptr (after an assertion) for a value outside the enumeration.
   static std::unique_ptr<IEventInfo>* Slot(EventIDEnum id);
-  [[noreturn]] static void ThrowKindMismatch(EventIDEnum id);
+  static void KindMismatch(EventIDEnum id);
+  // Logs `text` at error level and asserts.
+  static void ProgrammingError(const std::string& text);
 
   static inline std::array<std::unique_ptr<IEventInfo>, kEventIdCount> eventHandlerDict;
 };

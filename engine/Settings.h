@@ -13,11 +13,11 @@ class Settings {
  public:
   static const nlohmann::ordered_json& Get() { return Storage(); }
   static void Set(nlohmann::ordered_json merged) { Storage() = std::move(merged); }
-  // A value by path of keys ("services/ipLocation"); nullptr when absent.
+  // A value by path of keys ("services/<name>"); nullptr when absent.
   static const nlohmann::ordered_json* Find(std::string_view path);
   static std::string String(std::string_view path, std::string_view fallback = "");
-  // The host (with an optional port) of a remote service: "switchFile", "ipLocation",
-  // "params", "attribution". Empty when none is configured.
+  // The host (with an optional port) of the remote service the game names (its key under
+  // "services"). Empty when none is configured.
   static std::string ServiceHost(std::string_view service) { return String("services/" + std::string(service)); }
 
  private:

@@ -13,7 +13,8 @@ class TraceSink {
   virtual ~TraceSink() = default;
   virtual void AndroidOut(int id, const std::optional<std::string>& payload) = 0;
   virtual void AndroidIn(std::string_view raw) = 0;
-  // request: "banner", "native:Other", "native:Pause", "native:Result", "reward", "treasure".
+  // One decision of the ad framework: the request by its name there, whether it was allowed, and
+  // the rule that withheld it.
   virtual void Ad(std::string_view request, bool allowed, std::optional<std::string_view> rule) = 0;
   // The scene switch's loading window came up (true) or went away (false). Most sinks ignore it.
   virtual void LoadingWindow(bool shown) {}

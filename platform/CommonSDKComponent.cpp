@@ -2,7 +2,7 @@
 
 #include "engine/Host.h"
 #include "engine/Trace.h"
-#include "engine/Vessa_Debug.h"
+#include "core/Vessa_Debug.h"
 #include "engine/World.h"
 #include "platform/CommonSDKHelper.h"
 

@@ -3,7 +3,7 @@
 #include <cassert>
 
 #include "engine/Log.h"
-#include "engine/Vessa_Debug.h"
+#include "core/Vessa_Debug.h"
 #include "platform/CommonSDKComponent.h"
 #include "platform/CommonSDKHelper.h"
 #include "platform/PlatformRegistry.h"

@@ -8,7 +8,7 @@
 #include "engine/Application.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
-#include "engine/Vessa_Debug.h"
+#include "core/Vessa_Debug.h"
 #include "platform/PlatformMessage.h"
 #include "platform/VendorChannel.h"
 #include "platform/VendorSDKComponent.h"

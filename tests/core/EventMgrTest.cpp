@@ -1,12 +1,15 @@
 // The event bus: order and multiplicity of callbacks, removal by identity, lists that a raise
-// reads once, and the errors a caller can catch with nothing changed.
+// reads once, and a caller's programming errors, which assert (a build without assertions logs
+// them and changes nothing).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/EventMgr.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -37,6 +40,16 @@ class EventMgrTest : public ::testing::Test {
 };
 
 using Calls = std::vector<std::string>;
+
+// A programming error: a debug build stops at the assertion; a build without assertions logs the
+// line and goes on.
+void ExpectProgrammingError(const std::function<void()>& call, const std::string& text) {
+  testing_support::LogCapture log;
+  EXPECT_DEBUG_DEATH(call(), "programming error");
+#ifdef NDEBUG
+  EXPECT_TRUE(log.Contains("EventMgr: " + text)) << text;
+#endif
+}
 
 TEST_F(EventMgrTest, RaisingAnIdWithoutRecordOrWithAnEmptiedListDoesNothing) {
   EventMgr::CallEvent(EventIDEnum::TimePause);
@@ -117,34 +130,31 @@ TEST_F(EventMgrTest, EmptyCallbacksFailWithTheirTextsAndChangeNothing) {
        "要移除的事件是空的"},
       {[] { EventMgr::RemoveHandler<int>(EventIDEnum::TimePause, EventHandler<int>()); }, "要移除的事件是空的"},
   };
-  for (const Case& c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << "no error for " << c.text;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ(e.what(), c.text);
-    }
-  }
+  for (const Case& c : cases) ExpectProgrammingError(c.call, c.text);
   EventMgr::CallEvent(EventIDEnum::TimePause);
   EventMgr::CallEvent<int>(EventIDEnum::TimeMonthChange, 1);  // still no record: no error
   EXPECT_EQ(g_calls, (Calls{"a"}));
 }
 
 TEST_F(EventMgrTest, ACallOfAnotherKindFailsAndLeavesTheRecordAsItWas) {
+  const std::string afterLoad =
+      "事件 " + std::to_string(static_cast<int32_t>(EventIDEnum::AfterScenarioLoad)) + " 已登记的回调类型与本次调用不同";
   EventMgr::AddHandler(EventIDEnum::AfterScenarioLoad, aEvent);
   EventHandler<int> payload(&b, &Listener::OnValue);
-  EXPECT_THROW(EventMgr::AddHandler(EventIDEnum::AfterScenarioLoad, payload), std::logic_error);
-  EXPECT_THROW(EventMgr::RemoveHandler(EventIDEnum::AfterScenarioLoad, payload), std::logic_error);
-  EXPECT_THROW(EventMgr::CallEvent<int>(EventIDEnum::AfterScenarioLoad, 1), std::logic_error);
-  EXPECT_THROW(EventMgr::CallEvent<std::string>(EventIDEnum::AfterScenarioLoad, "x"), std::logic_error);
+  ExpectProgrammingError([&] { EventMgr::AddHandler(EventIDEnum::AfterScenarioLoad, payload); }, afterLoad);
+  ExpectProgrammingError([&] { EventMgr::RemoveHandler(EventIDEnum::AfterScenarioLoad, payload); }, afterLoad);
+  ExpectProgrammingError([] { EventMgr::CallEvent<int>(EventIDEnum::AfterScenarioLoad, 1); }, afterLoad);
+  ExpectProgrammingError([] { EventMgr::CallEvent<std::string>(EventIDEnum::AfterScenarioLoad, "x"); }, afterLoad);
   EventMgr::CallEvent(EventIDEnum::AfterScenarioLoad);
   EXPECT_EQ(g_calls, (Calls{"a"}));
 
   // The reverse: a payload record refuses parameterless calls and another payload type.
+  const std::string weekChange =
+      "事件 " + std::to_string(static_cast<int32_t>(EventIDEnum::TimeWeekChange)) + " 已登记的回调类型与本次调用不同";
   EventMgr::AddHandler(EventIDEnum::TimeWeekChange, payload);
-  EXPECT_THROW(EventMgr::AddHandler(EventIDEnum::TimeWeekChange, aEvent), std::logic_error);
-  EXPECT_THROW(EventMgr::CallEvent(EventIDEnum::TimeWeekChange), std::logic_error);
-  EXPECT_THROW(EventMgr::CallEvent<float>(EventIDEnum::TimeWeekChange, 1.f), std::logic_error);
+  ExpectProgrammingError([&] { EventMgr::AddHandler(EventIDEnum::TimeWeekChange, aEvent); }, weekChange);
+  ExpectProgrammingError([] { EventMgr::CallEvent(EventIDEnum::TimeWeekChange); }, weekChange);
+  ExpectProgrammingError([] { EventMgr::CallEvent<float>(EventIDEnum::TimeWeekChange, 1.f); }, weekChange);
   EventMgr::CallEvent<int>(EventIDEnum::TimeWeekChange, 2);
   EXPECT_EQ(g_calls, (Calls{"a", "b:2"}));
 }

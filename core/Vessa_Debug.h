@@ -1,5 +1,7 @@
 #pragma once
-// The framework's small debug utility: information-level logs behind one process-wide switch.
+// Vessa_Debug: the ad framework's small debug utility, information-level logs behind one
+// process-wide switch (on for the life of the process unless a caller turns it off). Called by the
+// ad framework, the bridge and the vendor components.
 #include <string_view>
 
 #include "engine/Log.h"
