@@ -54,7 +54,7 @@ const Key* FindKey(std::string_view path) {
   return nullptr;
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) { return std::string(1, '"').append(s).append(1, '"'); }
 
 std::string Join(std::string_view prefix, std::string_view key) {
   return prefix.empty() ? std::string(key) : std::string(prefix) + "/" + std::string(key);
