@@ -16,7 +16,7 @@
 #include "engine/Settings.h"
 #include "engine/physics/VehicleInput.h"
 #include "engine/ui/Button.h"
-#include "platform/sim/SimulatedAndroidSide.h"
+#include "engine/HeldVideos.h"
 #include "player/FontLocator.h"
 
 namespace {
@@ -37,7 +37,10 @@ bool PlayerWindow::DisplayAvailable() {
 }
 
 PlayerWindow::PlayerWindow(engine::Host& host)
-    : host_(host), simulated_(dynamic_cast<SimulatedAndroidSide*>(host.android())), android_(simulated_) {}
+    : host_(host),
+      side_(host.android()),
+      heldVideos_(dynamic_cast<engine::HeldVideos*>(host.android())),
+      android_(heldVideos_) {}
 
 std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -76,7 +79,7 @@ std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string
 
 PlayerWindow::~PlayerWindow() {
   fanOut_.reset();
-  if (heldVideosBefore_ && simulated_ == host_.android()) simulated_->holdVideos = *heldVideosBefore_;
+  if (heldVideosBefore_ && heldVideos_ && side_ == host_.android()) heldVideos_->SetHoldVideos(*heldVideosBefore_);
   texts_.Close();
   if (ttfStarted_) TTF_Quit();
   if (context_) SDL_GL_DeleteContext(context_);
@@ -85,9 +88,9 @@ PlayerWindow::~PlayerWindow() {
 }
 
 void PlayerWindow::SetInteractive(bool interactive) {
-  if (!simulated_) return;
-  if (!heldVideosBefore_) heldVideosBefore_ = simulated_->holdVideos;
-  simulated_->holdVideos = interactive;
+  if (!heldVideos_) return;
+  if (!heldVideosBefore_) heldVideosBefore_ = heldVideos_->holdVideos();
+  heldVideos_->SetHoldVideos(interactive);
 }
 
 void PlayerWindow::FollowDrawableSize() {

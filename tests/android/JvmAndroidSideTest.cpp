@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "JvmFixture.h"
+#include "engine/HeldVideos.h"
 #include "engine/android/JvmAndroidSide.h"
 
 namespace android_test {
@@ -51,6 +52,28 @@ TEST_F(JvmSide, DefaultRulesAnswerInitGameCentreVideoAndLoginOfEveryVendorAfterH
                                                        Reply(105, 1), Reply(605, 1)}));
   host.RunFor(2);
   EXPECT_EQ(receiver->texts.size(), 6u);
+}
+
+// The desktop window holds videos on this side as on the simulated one: the same interface.
+TEST_F(JvmSide, HeldVideoWaitsForTheWindowsAnswer) {
+  Make({{"replies", {{"605", {{"code", 1}, {"after", 0.1}}}}}});
+  auto* held = dynamic_cast<engine::HeldVideos*>(host.android());
+  ASSERT_NE(held, nullptr);
+  EXPECT_FALSE(held->holdVideos());
+  held->SetHoldVideos(true);
+  EXPECT_TRUE(held->holdVideos());
+  EXPECT_FALSE(held->AnswerVideo(1)) << "nothing held yet";
+  Send({205, 505, 201, 605});  // 605 follows its own rule of the settings, not the hold
+  host.RunFor(10);
+  EXPECT_EQ(receiver->texts, (std::vector<std::string>{Reply(605, 1), Reply(201, 1)}));
+  EXPECT_TRUE(held->AnswerVideo(0));
+  host.Frame(1 / 60.0);
+  EXPECT_EQ(receiver->texts.back(), Reply(205, 0)) << "the oldest held video first, with the window's code";
+  held->SetHoldVideos(false);
+  EXPECT_TRUE(held->AnswerVideo(1)) << "one already held stays held until answered";
+  host.Frame(1 / 60.0);
+  EXPECT_EQ(receiver->texts.back(), Reply(505, 1));
+  EXPECT_FALSE(held->AnswerVideo(1));
 }
 
 TEST_F(JvmSide, RulesOfTheSettingsOverrideTheDefaults) {

@@ -179,6 +179,17 @@ TEST_F(ServicesEndToEnd, ABuyUserIsReportedActiveOncePerInstallationAndTime1Afte
   EXPECT_EQ(std::count(actions.begin(), actions.end(), "active"), 1) << "not again on the same installation";
 }
 
+TEST_F(ServicesEndToEnd, EachOfTheFirstFiveWatchedVideosOfABuyUserIsReported) {
+  ServicesServer server(kAnswers);
+  std::string script = std::string(kToMenu) + "expect pref ismailiang 1\n";
+  for (int i = 0; i < 6; ++i) script += "click CoinAddBtn\nframes 2\nclick HUDWnd/confirmBtn\nwait 3\n";
+  ASSERT_EQ(Run(server, script), Runner::kExitOk) << TraceText();
+  std::vector<std::string> shows;
+  for (const std::string& action : ReportedActions(server))
+    if (action.rfind("show", 0) == 0) shows.push_back(action);
+  EXPECT_EQ(shows, (std::vector<std::string>{"show1", "show2", "show3", "show4", "show5"}));
+}
+
 TEST_F(ServicesEndToEnd, AnUnreachableAttributionServerStoresNotABuyUserAndNothingIsReported) {
   ServicesServer server(kAnswers);
   testing_support::ClosedPort closed;
