@@ -1,6 +1,8 @@
 #include "app/DriveApp.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -89,7 +91,8 @@ int DriveApp::Run(const CommandLine& options, WindowEntry window) {
 
   ParsedScript script = options.script ? Script::Load(*options.script) : Script::Parse(DemoScript());
   if (script.error) {
-    std::cerr << "drive: script error at " << script.error->Describe() << '\n';
+    // A line of the script is named; a file that cannot be read is said in plain words.
+    std::cerr << "drive: " << (script.error->line ? "script error at " : "") << script.error->Describe() << '\n';
     return Runner::kExitScriptError;
   }
 
@@ -108,7 +111,8 @@ int DriveApp::Run(const CommandLine& options, WindowEntry window) {
     if (options.trace->has_parent_path()) std::filesystem::create_directories(options.trace->parent_path(), ec);
     traceFile.open(*options.trace, std::ios::binary | std::ios::trunc);
     if (!traceFile) {
-      std::cerr << "drive: cannot write the trace " << options.trace->string() << '\n';
+      const int reason = errno;
+      std::cerr << "drive: cannot write the trace " << options.trace->string() << ": " << std::strerror(reason) << '\n';
       return Runner::kExitScriptError;
     }
     trace.emplace(traceFile);

@@ -1,5 +1,8 @@
 #include "app/Script.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -214,8 +217,9 @@ ParsedScript Script::Parse(std::string_view source) {
 ParsedScript Script::Load(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
+    const int reason = errno;
     ParsedScript out;
-    out.error = ScriptError{0, "", "cannot read script " + file.string()};
+    out.error = ScriptError{0, "", "cannot read the script " + file.string() + ": " + std::strerror(reason)};
     return out;
   }
   std::ostringstream text;

@@ -1,6 +1,8 @@
 #include "app/SettingsFile.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -180,7 +182,7 @@ Json MergeAt(Json base, const Json& over, std::string_view prefix) {
 std::optional<Json> ReadFile(const std::filesystem::path& file, std::string& error) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    error = "settings: cannot read " + file.string();
+    error = "settings: cannot read " + file.string() + ": " + std::strerror(errno);
     return std::nullopt;
   }
   Json doc;

@@ -71,7 +71,7 @@ std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string
     engine::Log::Error(std::string("SDL_ttf cannot start: ") + TTF_GetError() + "; texts are not drawn");
   } else {
     window->ttfStarted_ = true;
-    if (auto font = FontLocator::Find(engine::Settings::String("font"))) window->texts_.Open(*font);
+    FontLocator::OpenInto(window->texts_, engine::Settings::String("font"));
   }
   window->fanOut_.emplace(std::vector<engine::TraceSink*>{&window->android_, &window->monitor_});
   return window;
