@@ -53,5 +53,13 @@ soak: build build-asan
 	DRIVE_KILL_ROUNDS=1000 DRIVE_SOAK_SECONDS=3600 $(BUILD)/bin/test_reliability
 	DRIVE_KILL_ROUNDS=1000 DRIVE_SOAK_SECONDS=3600 UBSAN_OPTIONS=print_stacktrace=1 $(ASAN_BUILD)/bin/test_reliability
 
+# The README's pictures: the window's tour of the game under xvfb-run, into docs/screenshots/.
+screenshots: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target drive -- --no-print-directory
+	@data=$$(mktemp -d) && trap 'rm -rf "$$data"' EXIT && \
+	  xvfb-run -a -s "-screen 0 1600x1600x24" $(BUILD)/bin/drive --script docs/screenshots/tour.txt \
+	    --settings docs/screenshots/tour.json --data "$$data" --fresh >/dev/null
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz

@@ -264,8 +264,7 @@ TEST(SettingsDocs, HelpAndReadmeNameEveryKey) {
                           "services/params", "services/attribution", "services/caFile", "font", "seed"}) {
     const std::string usage = CommandLine::Usage(), named = std::string(" ") + key;
     size_t at = usage.find(named);
-    while (at != std::string::npos && at + named.size() < usage.size() && usage[at + named.size()] != ' ' &&
-           usage[at + named.size()] != ',')
+    while (at != std::string::npos && at + named.size() < usage.size() && std::string_view(" ,\n").find(usage[at + named.size()]) == std::string_view::npos)
       at = usage.find(named, at + 1);
     EXPECT_NE(at, std::string::npos) << key << " in drive --help";
     EXPECT_NE(readme.find("`" + std::string(key) + "`"), std::string::npos) << key << " in the README";
