@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "JvmFixture.h"
+#include "app/InstallAndroidSide.h"
 #include "engine/HeldVideos.h"
+#include "support/LogCapture.h"
 #include "engine/android/JvmAndroidSide.h"
 
 namespace android_test {
@@ -74,6 +76,24 @@ TEST_F(JvmSide, HeldVideoWaitsForTheWindowsAnswer) {
   host.Frame(1 / 60.0);
   EXPECT_EQ(receiver->texts.back(), Reply(505, 1));
   EXPECT_FALSE(held->AnswerVideo(1));
+}
+
+// The settings rows of the Java side, through the game's own start: "android/side" "jvm" gives the
+// desktop's Java side (holding videos for the window), "android/jvm" names the JDK to start.
+TEST(JvmSettings, AJdkThatIsNotThereIsNamedAndTheGameRunsWithoutASide) {
+  engine::Host host;
+  testing_support::LogCapture log;
+  InstallAndroidSide(host, {{"side", "jvm"}, {"jvm", "/nonexistent/jdk"}});
+  // The process keeps the first JVM it starts (CTest runs each test in a process of its own).
+  if (host.android()) GTEST_SKIP() << "a JVM already runs in this process";
+  EXPECT_TRUE(log.ContainsPart("/nonexistent/jdk/lib/server/libjvm.so")) << "the JDK of the setting was tried";
+}
+
+TEST_F(JvmSide, TheSideSettingInstallsTheJavaSide) {
+  InstallAndroidSide(host, {{"side", "jvm"}, {"info", {{"mChannel", 3}}}});
+  ASSERT_NE(host.android(), nullptr);
+  EXPECT_NE(dynamic_cast<engine::HeldVideos*>(host.android()), nullptr) << "the desktop's Java side";
+  EXPECT_EQ(host.android()->getInfo(), R"({"mChannel":3})");
 }
 
 TEST_F(JvmSide, RulesOfTheSettingsOverrideTheDefaults) {

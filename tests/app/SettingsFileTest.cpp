@@ -13,14 +13,12 @@
 #include "app/SettingsFile.h"
 #include "content/Content.h"
 #include "content/ResetGameState.h"
-#include "engine/HeldVideos.h"
 #include "engine/Host.h"
 #include "engine/Screen.h"
 #include "engine/Settings.h"
 #include "engine/Trace.h"
 #include "engine/World.h"
 #include "engine/net/HttpClient.h"
-#include "platform/sim/SimulatedAndroidSide.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -205,18 +203,8 @@ TEST_F(SettingsFileTest, EveryDocumentedKeyDoesWhatItsRowSays) {
        }},
       {"android/present", R"({"android": {"present": false}})",
        [](engine::Host& h, auto&) { EXPECT_EQ(h.android(), nullptr); }},
-      // Before the JVM starts: the process keeps the first JVM it starts, whatever a later run names.
-      {"android/jvm", R"({"android": {"side": "jvm", "jvm": "/nonexistent/jdk"}})",
-       [](engine::Host& h, const auto& log) {
-         EXPECT_EQ(h.android(), nullptr);
-         EXPECT_TRUE(log.ContainsPart("/nonexistent/jdk/lib/server/libjvm.so")) << "the JDK of the setting was tried";
-       }},
-      {"android/side", R"({"android": {"side": "jvm"}})",
-       [](engine::Host& h, auto&) {
-         ASSERT_NE(h.android(), nullptr);
-         EXPECT_EQ(dynamic_cast<SimulatedAndroidSide*>(h.android()), nullptr);
-         EXPECT_NE(dynamic_cast<engine::HeldVideos*>(h.android()), nullptr) << "the desktop's Java side";
-       }},
+      // "android/side": "jvm" and "android/jvm" start a JVM: their rows run in tests/android,
+      // whose process is set up for one.
       {"android/info", R"({"android": {"info": {"mChannel": 3}}})",
        [](engine::Host& h, auto&) { EXPECT_EQ(h.android()->getInfo(), R"({"mChannel":3})"); }},
       {"android/replies", R"({"android": {"replies": {"201": {"code": 7, "after": 0}, "202": "none"}}})",
