@@ -1,13 +1,12 @@
 #include "app/Script.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "engine/ReadTextFile.h"
 
 namespace {
 
@@ -248,14 +247,12 @@ ParsedScript Script::Parse(std::string_view source) {
 }
 
 ParsedScript Script::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    const int reason = errno;
+  std::string reason;
+  std::optional<std::string> text = engine::ReadTextFile(file, reason);
+  if (!text) {
     ParsedScript out;
-    out.error = ScriptError{0, "", "cannot read the script " + file.string() + ": " + std::strerror(reason)};
+    out.error = ScriptError{0, "", "cannot read script " + file.string() + " (" + reason + ")"};
     return out;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str());
+  return Parse(*text);
 }

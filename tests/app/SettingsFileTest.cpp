@@ -20,6 +20,7 @@
 #include "engine/World.h"
 #include "engine/net/HttpClient.h"
 #include "support/LogCapture.h"
+#include "support/TestServers.h"
 
 namespace {
 
@@ -220,8 +221,7 @@ TEST_F(SettingsFileTest, EveryDocumentedKeyDoesWhatItsRowSays) {
          for (const char* service : {"switchFile", "ipLocation", "params", "attribution"})
            EXPECT_EQ(h.http.GetService(service, true, "x")->url, "https://127.0.0.1:9/x") << service;
        }},
-      {"services/caFile", R"({"services": {"caFile": "/nonexistent/ca.pem"}})",
-       [](engine::Host&, const auto& log) { EXPECT_TRUE(log.ContainsPart("cannot read the CA file /nonexistent/ca.pem")); }},
+      // "services/caFile": the HTTPS row runs against a loopback server below, with a CA of its own.
       {"seed", R"({"seed": 42})",
        [](engine::Host& h, auto&) {
          engine::Random expected;
@@ -242,6 +242,23 @@ TEST_F(SettingsFileTest, EveryDocumentedKeyDoesWhatItsRowSays) {
     engine::Screen::width = 1280;
     engine::Screen::height = 720;
   }
+}
+
+TEST_F(SettingsFileTest, TheCaFileRowMakesTheGameTrustThatCa) {
+  testing_support::TestCa ca("Settings Row CA");
+  testing_support::LoopbackServer server(ca.Issue());
+  server.Reply("/getIp", 200, "ok");
+  auto ask = [&] {
+    auto request = host.http.Get("https://" + server.host() + "/getIp");
+    while (!request->done) {
+      host.http.WaitForActivity(50);
+      host.http.Poll();
+    }
+    return request->result;
+  };
+  EXPECT_EQ(ask(), engine::HttpResult::ConnectionError) << "an unknown CA is not trusted";
+  SettingsFile::Apply(LoadOver(R"({"services": {"caFile": ")" + ca.caFile() + R"("}})"), host);
+  EXPECT_EQ(ask(), engine::HttpResult::Success);
 }
 
 TEST(SettingsDocs, HelpAndReadmeNameEveryKey) {
