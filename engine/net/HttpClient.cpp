@@ -170,7 +170,6 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
 std::shared_ptr<HttpRequest> HttpClient::GetService(std::string_view service, bool https,
                                                     std::string_view pathAndQuery) {
   std::string host = Settings::ServiceHost(service);
-  while (!host.empty() && host.back() == '/') host.pop_back();
   while (!pathAndQuery.empty() && pathAndQuery.front() == '/') pathAndQuery.remove_prefix(1);
   std::string url = (https ? "https://" : "http://") + host + "/";
   url += pathAndQuery;

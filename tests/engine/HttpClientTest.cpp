@@ -202,6 +202,23 @@ TEST_F(HttpClientTest, ServiceAddressJoinsHostAndPathWithOneSlash) {
   }
 }
 
+TEST(ServiceHost, EveryServicesHostIsCleanedTheSameWay) {
+  struct Case {
+    const char* written;
+    const char* host;
+  } cases[] = {
+      {"example.com", "example.com"},     {"example.com/", "example.com"},  {"127.0.0.1:8080//", "127.0.0.1:8080"},
+      {"  example.com / ", "example.com"}, {"/", ""},                       {" ", ""},
+  };
+  for (const char* service : {"switchFile", "ipLocation", "params", "attribution"}) {
+    for (const Case& c : cases) {
+      Settings::Set({{"services", {{service, c.written}}}});
+      EXPECT_EQ(Settings::ServiceHost(service), c.host) << service << " \"" << c.written << "\"";
+    }
+  }
+  Settings::Set(nlohmann::ordered_json::object());
+}
+
 TEST_F(HttpClientTest, SilentServerTimesOutWhileFramesGoOn) {
   SilentServer silent;
   host.http.timeoutSeconds = 1;

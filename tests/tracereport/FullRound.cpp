@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DriveApp.h"
+#include "support/TestServers.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -51,8 +52,13 @@ const FullRound& RunFullRound() {
     std::string script = (fs::path(DRIVE_SOURCE_DIR) / "tests/scenarios/report_round.txt").string();
     std::string data = (r.dir / "data").string();
     std::string trace = r.trace.string(), report = r.report.string();
-    std::vector<std::string_view> args = {"--headless", "--script", script, "--trace", trace,
-                                          "--report",   report,     "--data", data,  "--fresh"};
+    // The switch file and the attribution server on a port nothing listens on: two real
+    // requests that fail, for the page's network lane and its errors.
+    testing_support::ClosedPort closed;
+    std::string settings = (r.dir / "settings.json").string();
+    std::ofstream(settings) << Json{{"services", {{"switchFile", closed.host()}, {"attribution", closed.host()}}}}.dump();
+    std::vector<std::string_view> args = {"--headless", "--script", script,     "--trace",    trace, "--report",
+                                          report,       "--data",   data,       "--settings", settings, "--fresh"};
     r.exitCode = DriveApp::Run(CommandLine::Parse(args));
     return r;
   }();
