@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/AdContent.h"
 #include "content/DrivingScene.h"
 #include "content/EconomyContent.h"
 #include "content/MenuScene.h"
@@ -11,6 +12,7 @@
 void InstallContent(engine::Host& host) {
   InstallStartScene(host.world);
   RegisterUiTemplates();
+  RegisterAdTemplates();
   RegisterEconomyTemplates();
   host.world.RegisterScene(1, "Menu", BuildMenuScene);
   host.world.RegisterScene(2, "Game", BuildDrivingScene);
