@@ -2,16 +2,11 @@
 
 #include "ads/AdConfigAssets.h"
 #include "ads/AdMgr.h"
-#include "core/TypeName.h"
-#include "engine/Assets.h"
 #include "engine/World.h"
 
-void RegisterAdTemplates() {
-  using Vessa::AdFrame::AdMgr;
-  engine::Assets::RegisterTemplate("Singleton/" + TypeName<AdMgr>(), [](engine::World& world) {
-    engine::Object* object = world.CreateObject("AdMgr");
-    AdMgr* manager = object->AddComponent<AdMgr>();
-    manager->adParamSO = Vessa::AdFrame::AdConfigAssets::LoadAdParams();
-    return object;
-  });
+void BuildAdManager(engine::World& world) {
+  using namespace Vessa::AdFrame;
+  // Once a manager runs, a later menu's copy would only remove itself again.
+  if (AdMgr::hasInit()) return;
+  world.CreateObject("AdMgr")->AddComponent<AdMgr>()->adParamSO = AdConfigAssets::LoadAdParams();
 }

@@ -1,7 +1,12 @@
 #pragma once
-// The ad manager as a shipped build places it: the template "Singleton/Vessa::AdFrame::AdMgr", an
-// object "AdMgr" whose manager has its configuration "广告参数SO" set before it starts, so it never
-// has to look the asset up itself (and warn that it was not given one). AdMgr.Instance copies the
-// template the first time the game asks for an ad; the copy lives for the process.
-// Registered once by InstallContent.
-void RegisterAdTemplates();
+// The ad manager as a shipped build places it: an object "AdMgr" at the top of the menu scene whose
+// manager has its configuration "广告参数SO" set before it starts, so it never looks the asset up
+// itself (nor warns that it was not given one). The menu comes after consent, so this is where the
+// ad framework starts; the first copy then lives for the process, and the copies of later menu
+// loads remove themselves. Called first by the menu scene's builder, before anything that asks for
+// an ad.
+namespace engine {
+class World;
+}  // namespace engine
+
+void BuildAdManager(engine::World& world);

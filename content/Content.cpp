@@ -1,6 +1,5 @@
 #include "content/Content.h"
 
-#include "content/AdContent.h"
 #include "content/DrivingScene.h"
 #include "content/EconomyContent.h"
 #include "content/MenuScene.h"
@@ -12,7 +11,6 @@
 void InstallContent(engine::Host& host) {
   InstallStartScene(host.world);
   RegisterUiTemplates();
-  RegisterAdTemplates();
   RegisterEconomyTemplates();
   host.world.RegisterScene(1, "Menu", BuildMenuScene);
   host.world.RegisterScene(2, "Game", BuildDrivingScene);
