@@ -48,7 +48,8 @@ Script verbs (one a line, '#' at the start of a line makes it a comment):
 Keys in the window: W/A/S/D or the arrows drive while held, R sets the car upright, Esc pauses,
 F1 shows the ad monitor.
 
-Exit code: 0 the script ran to its end or quit, 1 an expect failed, 2 a script or settings error.
+Exit code: 0 the script ran to its end or quit, 1 an expect failed, 2 a script or settings error,
+3 progress or trace not saved (disk full, store locked, data folder in use by another game).
 )";
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "engine/ParseJson.h"
 #include "platform/sim/SimulatedAndroidSide.h"
 
 namespace {
@@ -91,7 +92,7 @@ void AndroidScreens::AndroidOut(int id, const std::optional<std::string>& payloa
 
 void AndroidScreens::AndroidIn(std::string_view raw) {
   if (!videoShown()) return;
-  auto parsed = nlohmann::json::parse(raw, nullptr, false);
+  auto parsed = engine::ParseJson(raw);
   if (!parsed.is_object()) return;
   auto id = parsed.find("iMsgId");
   if (id != parsed.end() && id->is_number_integer() && id->get<int64_t>() == videoId_) {

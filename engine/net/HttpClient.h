@@ -75,6 +75,9 @@ class HttpClient {
   size_t maxBodyBytes = 1 << 20;
   long timeoutSeconds = 15;  // whole request, connecting included
   std::function<void(const HttpRequest&)> onComplete;  // for the trace
+  // Every request the game makes, as it is made (one that fails at once for want of a host
+  // included): for the consent audit.
+  std::function<void(const std::string& url)> onStart;
 
  private:
   struct Impl;
