@@ -65,9 +65,20 @@ const FullRound& RunFullRound() {
   return round;
 }
 
+namespace {
+
+std::string HostOf(const std::string& url) {
+  size_t start = url.find("://") + 3;
+  std::string host = url.substr(start, url.find_first_of("/?#", start) - start);
+  return host.empty() ? "(no host)" : host;
+}
+
+}  // namespace
+
 std::map<std::string, int64_t> CountSummary(const std::vector<Json>& lines) {
   std::map<std::string, int64_t> counts;
   std::map<std::string, int64_t> waiting;  // outbound messages per id still without a reply
+  std::map<int64_t, std::string> running;  // HTTP requests started and not completed: id -> host
   for (const Json& line : lines) {
     std::string type = line["type"];
     if (type == "ad") {
@@ -91,12 +102,14 @@ std::map<std::string, int64_t> CountSummary(const std::vector<Json>& lines) {
         --waiting[id];
         ++counts["msg/" + id + "/replied"];
       }
+    } else if (type == "http_start") {
+      // Counted when it completes; one that never does is counted at the end as unfinished.
+      running[line["id"].get<int64_t>()] = HostOf(line["url"]);
     } else if (type == "http") {
-      std::string url = line["url"];
-      size_t start = url.find("://") + 3;
-      std::string host = url.substr(start, url.find_first_of("/?#", start) - start);
-      if (host.empty()) host = "(no host)";
+      std::string host = HostOf(line["url"]);
+      if (line.contains("id")) running.erase(line["id"].get<int64_t>());
       ++counts["http/" + host + "/total"];
+      counts["http/" + host + "/unfinished"] += 0;
       for (const char* result : {"success", "connection_error", "protocol_error"})
         counts["http/" + host + "/" + result] += line["result"] == result;
     } else if (type == "pref") {
@@ -106,6 +119,11 @@ std::map<std::string, int64_t> CountSummary(const std::vector<Json>& lines) {
       std::string level = line["level"];
       if (level == "error" || level == "warning") ++counts["log/" + level];
     }
+  }
+  for (auto& [id, host] : running) {
+    ++counts["http/" + host + "/total"];
+    ++counts["http/" + host + "/unfinished"];
+    for (const char* result : {"success", "connection_error", "protocol_error"}) counts["http/" + host + "/" + result] += 0;
   }
   for (const char* key : {"pref/flush", "pref/delete_all", "log/error", "log/warning"}) counts[key] += 0;
   return counts;
