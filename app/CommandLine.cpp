@@ -45,7 +45,7 @@ Script verbs (one a line, '#' at the start of a line makes it a comment):
   screenshot FILE              save the frame as PNG (window only; skipped headless)
   quit                         end the run
 
-Keys in the window: W/A/S/D or the arrows drive while held, R sets the car upright, Esc pauses,
+Keys in the window: W/A/S/D or the arrows drive while held, R presses the reset button (复位), Esc pauses,
 F1 shows the ad monitor.
 
 Settings (JSON, merged over assets/settings.json; nested as written here, e.g.
