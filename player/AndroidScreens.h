@@ -1,7 +1,8 @@
 #pragma once
 // AndroidScreens: what the Android side shows on a phone, drawn by the desktop player over the
-// game: the banner strip with its placement id, the native ad card with its close button, the
-// splash, the rewarded video as a full-screen countdown with a skip button, the more-games page
+// game: the banner strip across the bottom with its placement id (in the room every screen keeps
+// for it), the native ad card with its close button inside the room a screen leaves for it (see
+// NativeCardRoom; with no room the card waits), the interstitial over the whole screen, the splash, the rewarded video as a full-screen countdown with a skip button, the more-games page
 // and the privacy page. It watches the outbound messages and the inbound replies (a trace
 // listener, through the window's TraceFanOut). When the simulated side holds videos (the window
 // played by hand), the video is answered from here: code 1 when the countdown ends, 0 when
@@ -22,7 +23,7 @@ class AndroidScreens : public engine::TraceSink {
  public:
   static constexpr double kVideoSeconds = 5;
   static constexpr double kSplashSeconds = 2;
-  enum Action { kNoAction = 0, kCloseNative, kSkipVideo, kCloseSplash, kClosePage };
+  enum Action { kNoAction = 0, kCloseNative, kSkipVideo, kCloseSplash, kClosePage, kCloseInterstitial };
   enum class Page { None, MoreGames, Privacy };
 
   // side: where held videos are answered; nullptr when the Android side is not the simulated one.
@@ -34,8 +35,9 @@ class AndroidScreens : public engine::TraceSink {
   void Ad(std::string_view, bool, std::optional<std::string_view>) override {}
 
   void Update(double unscaledDelta);
-  // The shapes to draw, bottom first, for a window of that size; kept for Press.
-  const std::vector<OverlayItem>& Layout(int width, int height);
+  // The shapes to draw, bottom first, for a window of that size; kept for Press. nativeRoom: where
+  // the game leaves room for a native card (window pixels); none: a card that is up waits.
+  const std::vector<OverlayItem>& Layout(int width, int height, std::optional<engine::Rect> nativeRoom = std::nullopt);
   // A press at the point, against the last layout: true when a screen took it (the game then
   // does not see it).
   bool Press(float x, float y);
@@ -46,6 +48,9 @@ class AndroidScreens : public engine::TraceSink {
   bool bannerShown() const { return banner_.has_value(); }
   const std::string& bannerId() const { return *banner_; }
   bool nativeShown() const { return native_.has_value(); }
+  // Whether the card that is up was drawn by the last layout (it had room).
+  bool nativeDrawn() const { return nativeDrawn_; }
+  bool interstitialShown() const { return interstitial_.has_value(); }
   bool splashShown() const { return splashLeft_ > 0; }
   bool videoShown() const { return videoId_ != 0; }
   int videoId() const { return videoId_; }
@@ -61,6 +66,8 @@ class AndroidScreens : public engine::TraceSink {
   SimulatedAndroidSide* side_;
   std::optional<std::string> banner_;
   std::optional<std::string> native_;
+  std::optional<std::string> interstitial_;
+  bool nativeDrawn_ = false;
   double splashLeft_ = 0;
   int videoId_ = 0;
   double videoLeft_ = 0;
@@ -69,6 +76,7 @@ class AndroidScreens : public engine::TraceSink {
 
   std::string bannerText_;
   std::string nativeText_;
+  std::string interstitialText_;
   std::string countdownText_;
   std::vector<OverlayItem> items_;
 };

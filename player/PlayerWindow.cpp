@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "platform/sim/SimulatedAndroidSide.h"
 #include "player/FontLocator.h"
+#include "player/NativeCardRoom.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ void PlayerWindow::Draw() {
   scene_.Draw(host_.world, width_, height_);
   UiRenderer::Begin(width_, height_);
   uiRenderer_.Draw(ui_, pointer_);
-  uiRenderer_.Draw(android_.Layout(width_, height_));
+  uiRenderer_.Draw(android_.Layout(width_, height_, NativeCardRoom(host_.world, ui_)));
   uiRenderer_.Draw(monitor_.Layout(width_, height_));
 }
 
