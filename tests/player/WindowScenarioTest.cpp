@@ -61,7 +61,9 @@ ShotReport Check(PlayerWindow& window, const std::filesystem::path& file) {
     return report;
   }
   Region whole = Examine(*image, {0, 0, float(image->width), float(image->height)});
-  if (whole.distinctColors < 8 || whole.pixels - whole.differing > whole.pixels * 0.97)
+  // Blank: one flat colour, or next to nothing drawn on it (a mostly plain page on a large
+  // screen still differs in thousands of pixels).
+  if (whole.distinctColors < 8 || whole.differing < 2000)
     report.problems.push_back("the frame is blank (" + std::to_string(whole.distinctColors) + " colours)");
 
   const UiDrawList& ui = window.ui();
@@ -78,7 +80,9 @@ ShotReport Check(PlayerWindow& window, const std::filesystem::path& file) {
       continue;
     }
     Region region = Examine(*image, r);
-    if (region.differing < 20)
+    // A small text on a small screen (half scale at 640 x 360) covers a quarter of the pixels.
+    const float minimum = 20 * std::min(1.0f, e.pixelsPerUnit * e.pixelsPerUnit);
+    if (region.differing < minimum)
       report.problems.push_back("text \"" + e.text->text() + "\" at " + path + " is not drawn (only " +
                                 std::to_string(region.differing) + " pixels differ from " + Hex(region.commonest) + ")");
     else
