@@ -31,8 +31,17 @@ Script verbs (one a line, '#' at the start of a line makes it a comment):
   expect text PATH TEXT        the text on that object is TEXT (the rest of the line)
   expect log TEXT              some log line so far contains TEXT
   expect pref KEY VALUE        the stored integer or text under KEY reads VALUE
+  expect pressable NAME        the one button or toggle whose path ends with NAME takes presses
+                               and is topmost at its centre under the mouse's hit-testing (in
+                               the window with the Android side's screens over the game)
+  tap X Y                      a press at a screen point (pixels from the top-left corner)
+  key NAME [down|up]           a key (F1, Esc, W, A, S, D, R, Up, Down, Left, Right): pressed
+                               and released, or held down until up
   screenshot FILE              save the frame as PNG (window only; skipped headless)
   quit                         end the run
+
+Keys in the window: W/A/S/D or the arrows drive while held, R sets the car upright, Esc pauses,
+F1 shows the ad monitor.
 
 Exit code: 0 the script ran to its end or quit, 1 an expect failed, 2 a script or settings error.
 )";

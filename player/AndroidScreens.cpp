@@ -174,12 +174,15 @@ bool AndroidScreens::Press(float x, float y) {
   return false;
 }
 
-bool AndroidScreens::Covers(float x, float y) const {
-  return std::any_of(items_.begin(), items_.end(), [x, y](const OverlayItem& i) { return i.blocks && Contains(i, x, y); });
+std::string_view AndroidScreens::CoverAt(float x, float y) const {
+  for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+    if (it->blocks && Contains(*it, x, y)) return owners_[static_cast<size_t>(items_.rend() - it - 1)];
+  return {};
 }
 
 const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height, std::optional<engine::Rect> nativeRoom) {
   items_.clear();
+  owners_.clear();
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   const float unit = std::min(w, h) / 720.0f;  // sizes are laid out for a 720-pixel short side
   const int body = std::max(12, static_cast<int>(26 * unit));
@@ -189,9 +192,13 @@ const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height, st
     items_.push_back({{right - bw, top - bh, bw, bh}, kAccent, label, body, kWhite, engine::TextAlign::Center, action, true});
   };
 
+  // Names the items pushed since the last call as parts of one screen.
+  auto owned = [this](std::string_view owner) { owners_.resize(items_.size(), owner); };
+
   const float bannerHeight = Vessa::AdFrame::BannerStripPixels(width, height);
   if (banner_)
     items_.push_back({{0, 0, w, bannerHeight}, kPaper, bannerText_, body, kInk, engine::TextAlign::Center, kNoAction, true});
+  owned(kBannerName);
   nativeDrawn_ = native_ && nativeRoom;
   if (nativeDrawn_) {
     // The card fills the room the game left for it, as a template ad fills its container.
@@ -205,6 +212,7 @@ const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height, st
                       engine::TextAlign::Center, kNoAction, true});
     button(card.x + card.width - 6 * unit, card.y + card.height - 6 * unit, kClose, kCloseNative);
   }
+  owned(kNativeName);
   if (interstitial_) {
     items_.push_back({{0, 0, w, h}, kDim, {}, body, kInk, engine::TextAlign::Center, kNoAction, true});
     const float cw = std::min(w * 0.8f, 900 * unit), ch = std::min(h * 0.7f, 560 * unit);
@@ -215,6 +223,7 @@ const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height, st
                       kNoAction, true});
     button(cx + cw - 8 * unit, cy + ch - 8 * unit, kClose, kCloseInterstitial);
   }
+  owned(kInterstitialName);
   if (page_ != Page::None) {
     bool more = page_ == Page::MoreGames;
     items_.push_back({{0, 0, w, h}, kPaper, {}, body, kInk, engine::TextAlign::Center, kNoAction, true});
@@ -224,11 +233,13 @@ const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height, st
                       engine::TextAlign::Center, kNoAction, true});
     button(w - 24 * unit, h - 24 * unit, kBack, kClosePage);
   }
+  owned(kPageName);
   if (splashShown()) {
     items_.push_back({{0, 0, w, h}, {0.08f, 0.1f, 0.16f, 1}, kSplashTitle, title, kWhite, engine::TextAlign::Center,
                       kCloseSplash, true});
     button(w - 24 * unit, h - 24 * unit, kSkip, kCloseSplash);
   }
+  owned(kSplashName);
   if (videoShown()) {
     items_.push_back({{0, 0, w, h}, {0.02f, 0.02f, 0.03f, 1}, {}, body, kWhite, engine::TextAlign::Center, kNoAction, true});
     items_.push_back({{0, h * 0.5f, w, h * 0.15f}, kDim, kVideoTitle, title, kWhite, engine::TextAlign::Center, kNoAction, true});
@@ -236,5 +247,6 @@ const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height, st
                       kNoAction, true});
     button(w - 24 * unit, h - 24 * unit, kSkip, kSkipVideo);
   }
+  owned(kVideoName);
   return items_;
 }

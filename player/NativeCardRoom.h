@@ -8,10 +8,9 @@
 
 #include "engine/ui/RectTransform.h"
 
-class UiDrawList;
-
 namespace engine {
+class UiDrawList;
 class World;
-}
+}  // namespace engine
 
-std::optional<engine::Rect> NativeCardRoom(const engine::World& world, const UiDrawList& ui);
+std::optional<engine::Rect> NativeCardRoom(const engine::World& world, const engine::UiDrawList& ui);

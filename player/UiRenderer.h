@@ -7,6 +7,7 @@
 // whose sprite names an icon (coin, stamina, stamina-panel, diamond, chest, video) are drawn as
 // that icon, in its own colours, the same wherever it is shown.
 // Owned by the window; used inside its GL context every frame.
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -15,10 +16,13 @@
 #include "engine/ui/Text.h"
 #include "player/OverlayItem.h"
 
-class PointerInput;
 class TextCache;
+
+namespace engine {
+class PointerInput;
 class UiDrawList;
 struct UiElement;
+}  // namespace engine
 
 class UiRenderer {
  public:
@@ -30,11 +34,16 @@ class UiRenderer {
 
   // Sets up the 2D pass: pixels from the bottom-left, blending on, no depth test.
   static void Begin(int width, int height);
-  void Draw(const UiDrawList& ui, const PointerInput& pointer);
+  void Draw(const engine::UiDrawList& ui, const engine::PointerInput& pointer);
   void Draw(const std::vector<OverlayItem>& items);
 
   // The sky behind the 3D scene.
   static void FillGradient(const engine::Rect& r, engine::Color bottom, engine::Color top);
+
+  // Where the element's text is drawn, in window pixels (y up), from the font's own extents as
+  // the texture of the text is rendered; nothing when no text is drawn (empty, no font). The
+  // layout check measures texts with it. Inside the GL context (it may make the texture).
+  static std::optional<engine::Rect> TextBounds(TextCache& texts, const engine::UiElement& e);
 
  private:
   // Filled rectangles go into one batch of quads until something else is drawn: each
@@ -47,9 +56,13 @@ class UiRenderer {
   // Draws the icon a sprite names into r (kept square, centred); false when it names none.
   bool DrawIcon(std::string_view sprite, const engine::Rect& r, float alpha);
   void Flush();
-  void DrawElement(const UiElement& e, const PointerInput& pointer);
+  void DrawElement(const engine::UiElement& e, const engine::PointerInput& pointer);
   void DrawText(std::string_view text, int pixelSize, const engine::Rect& r, float scale, engine::Color color,
                 engine::TextAlign align, bool wrap);
+  static int TextPixels(const engine::UiElement& e);
+  // The rectangle a text's texture takes inside r: aligned across, centred up and down.
+  static engine::Rect PlaceText(int textureWidth, int textureHeight, const engine::Rect& r, float scale,
+                                engine::TextAlign align);
 
   TextCache& texts_;
   bool batching_ = false;

@@ -11,10 +11,13 @@
 #include "ads/placement/AdRoom.h"
 #include "engine/Screen.h"
 #include "player/NativeCardRoom.h"
-#include "player/UiDrawList.h"
+#include "engine/ui/UiDrawList.h"
 #include "tests/reliability/HeadlessGame.h"
 
 namespace {
+
+using engine::UiDrawList;
+using engine::UiElement;
 
 struct Shape {
   int width, height;
