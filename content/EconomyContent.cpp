@@ -70,22 +70,24 @@ Object* BuildTreasureWindow(World& w) {
   Backdrop(w, root, f);
   auto* window = root->AddComponent<TreasureWnd>();
   const engine::Vec2 size{Stretch(f.width, 560), 540};
-  const Rect panelRect = CentreIn(f.Safe(), size);
-  Object* panel = &Panel(w, root, "Panel", Place(panelRect, f), kPanel)->object();
-  Rect inner{kMargin, kMargin, size.x - 2 * kMargin, size.y - 2 * kMargin};
+  const Rect panel = CentreIn(f.Safe(), size);
+  // The panel is drawn first; its parts are the window's own children (scripts reach them as
+  // "TreasureWnd/open", ...), placed over it.
+  Panel(w, root, "Panel", Place(panel, f), kPanel);
+  Rect inner{panel.x + kMargin, panel.y + kMargin, size.x - 2 * kMargin, size.y - 2 * kMargin};
   Rect title = TakeTop(inner, 70);
   const Rect closeAt = CentreIn(TakeRight(title, kSmallButton), {kSmallButton, kSmallButton});
-  window->close = MakeButton(w, panel, "closeBtn", Place(closeAt, size, {1, 1}), "X", kCancel);
-  Label(w, panel, "Title", Place(title, size, {0.5f, 1}), "连续点击打开宝箱", kFontHeading);
+  window->close = MakeButton(w, root, "closeBtn", Place(closeAt, f), "X", kCancel);
+  Label(w, root, "Title", Place(title, f), "连续点击打开宝箱", kFontHeading);
   const Rect tap = TakeBottom(inner, 90);
   const Rect bar = TakeBottom(inner, 36);
-  window->treasureGO = &Icon(w, panel, "Treasure", Place(CentreIn(inner, {200, 200}), size), kIconChest)->object();
-  window->slider = Panel(w, panel, "slider", Place(CentreIn(bar, {300, 36}), size), kTrack);
+  window->treasureGO = &Icon(w, root, "Treasure", Place(CentreIn(inner, {200, 200}), f), kIconChest)->object();
+  window->slider = Panel(w, root, "slider", Place(CentreIn(bar, {300, 36}), f), kTrack);
   // Anchored and pivoted at the track's left edge: the fill grows to the right as its width grows.
   window->hander =
       Panel(w, &window->slider->object(), "hander", {{0, 0.5f}, {0, 0.5f}, {0, 0}, {0, 36}, {0, 0.5f}}, kFill);
   window->hander->raycastTarget = false;
-  window->open = MakeButton(w, panel, "open", Place(CentreIn(tap, {240, 90}), size), "点击");
+  window->open = MakeButton(w, root, "open", Place(CentreIn(tap, {240, 90}), f), "点击");
   return root;
 }
 

@@ -61,9 +61,9 @@ ShotReport Check(PlayerWindow& window, const std::filesystem::path& file) {
     return report;
   }
   Region whole = Examine(*image, {0, 0, float(image->width), float(image->height)});
-  // Blank: one flat colour, or next to nothing drawn on it (a mostly plain page on a large
-  // screen still differs in thousands of pixels).
-  if (whole.distinctColors < 8 || whole.differing < 2000)
+  // Blank: one flat colour, or next to nothing drawn on it (a mostly plain page, the loading
+  // window say, at any size, still has a hundred pixels of text).
+  if (whole.distinctColors < 8 || whole.differing < 100)
     report.problems.push_back("the frame is blank (" + std::to_string(whole.distinctColors) + " colours)");
 
   const engine::UiDrawList& ui = window.ui();
