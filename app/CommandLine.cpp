@@ -2,14 +2,19 @@
 
 namespace {
 
-constexpr const char* kUsage = R"(Usage: drive [--headless] [--script FILE] [--trace FILE] [--data DIR]
-             [--settings FILE] [--fresh] [--help]
+constexpr const char* kUsage = R"(Usage: drive [--headless] [--script FILE] [--trace FILE] [--trace-format jsonl|chrome]
+             [--report FILE.html [--audit FILE]] [--data DIR] [--settings FILE] [--fresh] [--help]
 
   --headless       run without a window, even when a display is there
   --script FILE    run the commands in FILE on 60 frames per second of virtual time, as fast as
                    the machine allows; without a script a 20-second demo plays in real time
   --trace FILE     write the run's trace to FILE, one JSON object a line (else the log is
                    printed to stdout)
+  --trace-format F jsonl (the default) or chrome: the Trace Event format that Chrome's and
+                   Perfetto's trace viewers open
+  --report FILE    write the run's report page: a timeline and summary in one HTML file
+  --audit FILE     the consent audit's table; the report shows the row of the run's start form
+                   and channel
   --data DIR       where the preference store lives (DIR/prefs.sqlite); default
                    $XDG_DATA_HOME/drive or ~/.local/share/drive
   --settings FILE  settings merged over assets/settings.json
@@ -43,7 +48,26 @@ Script verbs (one a line, '#' at the start of a line makes it a comment):
 Keys in the window: W/A/S/D or the arrows drive while held, R sets the car upright, Esc pauses,
 F1 shows the ad monitor.
 
-Exit code: 0 the script ran to its end or quit, 1 an expect failed, 2 a script or settings error.
+Settings (JSON, merged over assets/settings.json; nested as written here, e.g.
+{"screen": {"width": 720, "height": 1280}}):
+  start                "official", "startall" or "advise": the boot entry with the official start
+                       page, or one of the two consent start pages
+  screen/width, screen/height   the window size in pixels
+  android/present      false: a desktop preview without an Android side
+  android/side         "simulated" (in-process) or "jvm" (the Java side in an embedded JVM)
+  android/jvm          a JDK home or libjvm.so for "jvm"; empty finds the system's JDK
+  android/info         what the Android side answers to getInfo (any JSON, kept as written)
+  android/replies      per message id ("305", "-2"): {"code": 0, "after": 0.5} or "none"
+  services/switchFile, services/ipLocation, services/params, services/attribution
+                       host (optionally host:port) of each remote service; empty: none, and
+                       the log says so once
+  services/caFile      an extra CA file for HTTPS; certificates are always verified
+  font                 a TTF/TTC file for the window; empty (or one without Chinese glyphs)
+                       finds a CJK font
+  seed                 seeds the game's random generator (headless runs use 1 unless set)
+
+Exit code: 0 the script ran to its end or quit, 1 an expect failed, 2 a script or settings error,
+3 progress or trace not saved (disk full, store locked, data folder in use by another game).
 )";
 
 }  // namespace
@@ -59,6 +83,8 @@ CommandLine CommandLine::Parse(std::span<const std::string_view> args) {
       {"--trace", &CommandLine::trace},
       {"--data", &CommandLine::data},
       {"--settings", &CommandLine::settings},
+      {"--report", &CommandLine::report},
+      {"--audit", &CommandLine::audit},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
@@ -72,6 +98,14 @@ CommandLine CommandLine::Parse(std::span<const std::string_view> args) {
     }
     if (arg == "--help" || arg == "-h") {
       out.help = true;
+      continue;
+    }
+    if (arg == "--trace-format") {
+      if (i + 1 >= args.size() || (args[i + 1] != "jsonl" && args[i + 1] != "chrome")) {
+        out.error = "--trace-format is jsonl or chrome";
+        return out;
+      }
+      out.traceFormat = args[++i];
       continue;
     }
     bool known = false;

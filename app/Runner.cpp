@@ -21,7 +21,7 @@ namespace {
 // to this many milliseconds of real time.
 constexpr int kHttpWaitMilliseconds = 5;
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) { return std::string(1, '"').append(s).append(1, '"'); }
 
 std::string JoinPaths(const std::vector<engine::Object*>& objects) {
   std::string out;
@@ -77,12 +77,13 @@ int Runner::Run(const std::vector<ScriptCommand>& commands) {
   nextFrameDue_ = std::chrono::steady_clock::now();
   for (const ScriptCommand& command : commands) {
     Step step = Execute(command);
+    if (trace_ && !trace_->ok()) return kExitNotSaved;  // the app says why
     if (step == Step::Quit) break;
     if (step == Step::ExpectFailed) return kExitExpectFailed;
     if (step == Step::ScriptError) return kExitScriptError;
   }
   if (trace_) trace_->WriteQuit();
-  return kExitOk;
+  return trace_ && !trace_->ok() ? kExitNotSaved : kExitOk;
 }
 
 void Runner::Frame() {
@@ -98,6 +99,8 @@ void Runner::Frame() {
 Runner::Step Runner::RunFrames(int64_t frames) {
   for (int64_t i = 0; i < frames; ++i) {
     if (engine::Application::quitRequested()) return Step::Quit;
+    // A trace that cannot be written ends the run: what follows could not be shown.
+    if (trace_ && !trace_->ok()) return Step::Quit;
     Frame();
   }
   return engine::Application::quitRequested() ? Step::Quit : Step::Next;

@@ -1,7 +1,7 @@
 #pragma once
 // Runner: plays a parsed script against a running game, one fixed 1/60 s frame at a time, and
 // turns its outcome into the process's exit code (0 ran to its end or quit, 1 a failed expect,
-// 2 a script error). It keeps every log line of the run for `expect log`. Made by the app for one
+// 2 a script error, 3 the trace could not be written). It keeps every log line of the run for `expect log`. Made by the app for one
 // run (or by a test), after the host, content and first scene load are set up; it must not
 // outlive the host or the trace writer it is given. Taps and pressable checks go through the
 // pointer's hit-testing (engine::PointerInput over the frame's engine::UiDrawList): headless
@@ -29,6 +29,9 @@ class Runner : public engine::LogSink {
   static constexpr int kExitOk = 0;
   static constexpr int kExitExpectFailed = 1;
   static constexpr int kExitScriptError = 2;
+  // The run's output could not be written: the preference store (progress not saved, the data
+  // folder in use by another game) or the trace.
+  static constexpr int kExitNotSaved = 3;
   static constexpr double kFrameSeconds = 1.0 / Script::kFramesPerSecond;
 
   // trace may be null (no --trace).

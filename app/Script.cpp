@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/ReadTextFile.h"
+
 namespace {
 
 // Longest run a script may ask for: keeps seconds x 60 far inside int64 and a typo like
@@ -52,7 +54,7 @@ std::optional<int64_t> ParseInteger(std::string_view s) {
   return value;
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) { return std::string(1, '"').append(s).append(1, '"'); }
 
 class LineParser {
  public:
@@ -245,13 +247,12 @@ ParsedScript Script::Parse(std::string_view source) {
 }
 
 ParsedScript Script::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string reason;
+  std::optional<std::string> text = engine::ReadTextFile(file, reason);
+  if (!text) {
     ParsedScript out;
-    out.error = ScriptError{0, "", "cannot read script " + file.string()};
+    out.error = ScriptError{0, "", "cannot read script " + file.string() + " (" + reason + ")"};
     return out;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str());
+  return Parse(*text);
 }

@@ -1,4 +1,5 @@
 // The drive executable: the desktop player and the headless runner.
+#include <csignal>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #endif
 
 int main(int argc, char** argv) {
+  // A file size limit (ulimit -f) makes a write fail, which the store and the trace report,
+  // instead of killing the game with its progress unsaved.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string_view> args(argv + 1, argv + argc);
   CommandLine options = CommandLine::Parse(args);
 #if DRIVE_HAS_PLAYER

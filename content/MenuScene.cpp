@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/AdContent.h"
 #include "content/EconomyContent.h"
 #include "content/MenuLayout.h"
 #include "content/StartScene.h"
@@ -96,6 +97,7 @@ void BuildCurrencyBar(World& w, Object* group, const Frame& f) {
 
 void BuildMenuScene(World& world) {
   const Frame f = ScreenFrame();
+  BuildAdManager(world);
   world.CreateObject("UIMgr")->AddComponent<UIMgr>();
   world.CreateObject("ScenarioMgr")->AddComponent<ScenarioMgr>();
   Object* group = CanvasRoot(world, "MenuGroup", 0);

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/Log.h"
+#include "engine/ParseJson.h"
 #include "platform/GameEntry.h"
 
 bool CommonSDKHelper::OnMessage(std::string_view operation, const std::string& argument) {
@@ -17,10 +18,11 @@ void CommonSDKHelper::OnMessageFromPlatform2Game(const std::string& strJson) {
                          " bytes is over the limit, dropped");
     return;
   }
-  // The parser is iterative and rejects invalid UTF-8, so any text is safe to hand it.
-  nlohmann::json parsed = nlohmann::json::parse(strJson, nullptr, /*allow_exceptions=*/false);
+  // The reader rejects invalid UTF-8 and hostile nesting, so any text is safe to hand it.
+  std::string problem;
+  nlohmann::json parsed = engine::ParseJson(strJson, &problem);
   if (parsed.is_discarded()) {
-    engine::Log::Warning("OnMessageFromPlatform2Game: message is not JSON, dropped");
+    engine::Log::Warning("OnMessageFromPlatform2Game: message is not JSON (" + problem + "), dropped");
     return;
   }
   msgQueue.push_back(std::move(parsed));

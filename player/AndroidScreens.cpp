@@ -8,7 +8,8 @@
 
 #include "ads/placement/AdRoom.h"
 #include "engine/Log.h"
-#include "platform/sim/SimulatedAndroidSide.h"
+#include "engine/HeldVideos.h"
+#include "engine/ParseJson.h"
 
 namespace {
 
@@ -48,11 +49,11 @@ constexpr std::string_view kPrivacyBody = "应用的隐私政策页面(桌面模
 
 }  // namespace
 
-AndroidScreens::AndroidScreens(SimulatedAndroidSide* side) : side_(side) {
+AndroidScreens::AndroidScreens(engine::HeldVideos* side) : side_(side) {
   countdownText_.reserve(64);
 }
 
-bool AndroidScreens::HoldsVideos() const { return side_ && side_->holdVideos; }
+bool AndroidScreens::HoldsVideos() const { return side_ && side_->holdVideos(); }
 
 void AndroidScreens::AndroidOut(int id, const std::optional<std::string>& payload) {
   if (id == kPrivacyRequest || id == kOhayooPrivacy) {
@@ -98,7 +99,7 @@ void AndroidScreens::AndroidOut(int id, const std::optional<std::string>& payloa
 
 void AndroidScreens::AndroidIn(std::string_view raw) {
   if (!videoShown()) return;
-  auto parsed = nlohmann::json::parse(raw, nullptr, false);
+  auto parsed = engine::ParseJson(raw);
   if (!parsed.is_object()) return;
   auto id = parsed.find("iMsgId");
   if (id != parsed.end() && id->is_number_integer() && id->get<int64_t>() == videoId_) {

@@ -13,7 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/Settings.h"
-#include "platform/sim/SimulatedAndroidSide.h"
+#include "engine/HeldVideos.h"
 #include "player/FontLocator.h"
 #include "player/NativeCardRoom.h"
 
@@ -46,7 +46,11 @@ bool PlayerWindow::DisplayAvailable() {
 }
 
 PlayerWindow::PlayerWindow(engine::Host& host)
-    : host_(host), simulated_(dynamic_cast<SimulatedAndroidSide*>(host.android())), android_(simulated_), keys_(host.world) {
+    : host_(host),
+      side_(host.android()),
+      heldVideos_(dynamic_cast<engine::HeldVideos*>(host.android())),
+      android_(heldVideos_),
+      keys_(host.world) {
   pointer_.SetOverlay(&android_);
   keys_.SetMonitorToggle([this] { monitor_.SetVisible(!monitor_.visible()); });
 }
@@ -80,7 +84,7 @@ std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string
     engine::Log::Error(std::string("SDL_ttf cannot start: ") + TTF_GetError() + "; texts are not drawn");
   } else {
     window->ttfStarted_ = true;
-    if (auto font = FontLocator::Find(engine::Settings::String("font"))) window->texts_.Open(*font);
+    FontLocator::OpenInto(window->texts_, engine::Settings::String("font"));
   }
   window->fanOut_.emplace(std::vector<engine::TraceSink*>{&window->android_, &window->monitor_});
   return window;
@@ -88,7 +92,7 @@ std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string
 
 PlayerWindow::~PlayerWindow() {
   fanOut_.reset();
-  if (heldVideosBefore_ && simulated_ == host_.android()) simulated_->holdVideos = *heldVideosBefore_;
+  if (heldVideosBefore_ && heldVideos_ && side_ == host_.android()) heldVideos_->SetHoldVideos(*heldVideosBefore_);
   texts_.Close();
   if (ttfStarted_) TTF_Quit();
   if (context_) SDL_GL_DeleteContext(context_);
@@ -97,9 +101,9 @@ PlayerWindow::~PlayerWindow() {
 }
 
 void PlayerWindow::SetInteractive(bool interactive) {
-  if (!simulated_) return;
-  if (!heldVideosBefore_) heldVideosBefore_ = simulated_->holdVideos;
-  simulated_->holdVideos = interactive;
+  if (!heldVideos_) return;
+  if (!heldVideosBefore_) heldVideosBefore_ = heldVideos_->holdVideos();
+  heldVideos_->SetHoldVideos(interactive);
 }
 
 void PlayerWindow::FollowDrawableSize() {

@@ -23,3 +23,13 @@ void TraceFanOut::Ad(std::string_view request, bool allowed, std::optional<std::
   if (replaced_) replaced_->Ad(request, allowed, rule);
   for (auto* l : listeners_) l->Ad(request, allowed, rule);
 }
+
+void TraceFanOut::LoadingWindow(bool shown) {
+  if (replaced_) replaced_->LoadingWindow(shown);
+  for (auto* l : listeners_) l->LoadingWindow(shown);
+}
+
+void TraceFanOut::HttpStart(int64_t id, std::string_view url) {
+  if (replaced_) replaced_->HttpStart(id, url);
+  for (auto* l : listeners_) l->HttpStart(id, url);
+}

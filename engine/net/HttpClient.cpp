@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/ReadTextFile.h"
 #include "engine/Settings.h"
+#include "engine/Trace.h"
 
 namespace engine {
 
@@ -56,11 +58,8 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 }
 
 std::optional<std::string> ReadWholeFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
+  std::string reason;
+  return ReadTextFile(path, reason);
 }
 
 // The CA bundle curl would use by default (Debian: /etc/ssl/certs/ca-certificates.crt). A CA
@@ -122,22 +121,33 @@ void HttpClient::Complete(HttpRequest& request) {
   if (onComplete) onComplete(request);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Fail(std::string url, std::string error) {
+std::shared_ptr<HttpRequest> HttpClient::Start(std::string url) {
   auto request = std::make_shared<HttpRequest>();
   request->url = std::move(url);
+  request->id = ++lastId_;
+  if (onStart) onStart(request->url);
+  Trace::HttpStart(request->id, request->url);
+  return request;
+}
+
+std::shared_ptr<HttpRequest> HttpClient::FailStarted(std::shared_ptr<HttpRequest> request, std::string error) {
   request->result = HttpResult::ConnectionError;
   request->error = std::move(error);
   Complete(*request);
   return request;
 }
 
+std::shared_ptr<HttpRequest> HttpClient::Fail(std::string url, std::string error) {
+  return FailStarted(Start(std::move(url)), std::move(error));
+}
+
 std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
+  std::shared_ptr<HttpRequest> started = Start(std::move(url));
   CURL* easy = impl_->multi ? curl_easy_init() : nullptr;
-  if (!easy) return Fail(std::move(url), "the HTTP client could not start a request");
+  if (!easy) return FailStarted(std::move(started), "the HTTP client could not start a request");
 
   auto transfer = std::make_unique<Transfer>();
-  transfer->request = std::make_shared<HttpRequest>();
-  transfer->request->url = std::move(url);
+  transfer->request = std::move(started);
   transfer->easy = easy;
   transfer->caBundle = impl_->caBundle;
   transfer->maxBodyBytes = maxBodyBytes;
@@ -160,7 +170,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
   if (set != CURLE_OK || curl_multi_add_handle(impl_->multi, easy) != CURLM_OK) {
     curl_easy_cleanup(easy);
     std::string error = set != CURLE_OK ? curl_easy_strerror(set) : "the HTTP client could not start a request";
-    return Fail(std::move(transfer->request->url), std::move(error));
+    return FailStarted(std::move(transfer->request), std::move(error));
   }
   std::shared_ptr<HttpRequest> request = transfer->request;
   impl_->transfers.push_back(std::move(transfer));
@@ -170,7 +180,6 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
 std::shared_ptr<HttpRequest> HttpClient::GetService(std::string_view service, bool https,
                                                     std::string_view pathAndQuery) {
   std::string host = Settings::ServiceHost(service);
-  while (!host.empty() && host.back() == '/') host.pop_back();
   while (!pathAndQuery.empty() && pathAndQuery.front() == '/') pathAndQuery.remove_prefix(1);
   std::string url = (https ? "https://" : "http://") + host + "/";
   url += pathAndQuery;

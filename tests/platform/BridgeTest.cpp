@@ -183,8 +183,8 @@ TEST_F(Bridge, ReceiveEntryTakesAnyTextWithoutCrashing) {
       {"invalid UTF-8 in a string", "{\"iMsgId\":205,\"iPararm1\":1,\"s\":\"\xff\xfe\"}", false, "not JSON"},
       {"invalid UTF-8 outside strings", "\xc3\x28", false, "not JSON"},
       {"unclosed nesting", std::string(500000, '['), false, "not JSON"},
-      {"deep arrays", deepArrays, true, ""},
-      {"deep objects", deepObjects, true, ""},
+      {"deep arrays", deepArrays, false, "nested deeper than"},
+      {"deep objects", deepObjects, false, "nested deeper than"},
       {"over the size limit", huge, false, "over the limit"},
   };
   for (const Case& c : cases) {
@@ -209,8 +209,8 @@ TEST_F(Bridge, OtherMembersOfAReplyAreIgnored) {
   AddVendors();
   Codes video;
   GameEntry::VIVOSDK->VIVOADVideoPlay("", video.callback());
-  std::string atLimit = R"({"iMsgId":205,"iPararm1":1,"extra":{"deep":)" + std::string(1000, '[') +
-                        std::string(1000, ']') + R"(},"pad":")";
+  std::string atLimit = R"({"iMsgId":205,"iPararm1":1,"extra":{"deep":)" + std::string(200, '[') +
+                        std::string(200, ']') + R"(},"pad":")";
   atLimit += std::string(CommonSDKHelper::kMaxMessageBytes - atLimit.size() - 2, 'x') + "\"}";
   ASSERT_EQ(atLimit.size(), CommonSDKHelper::kMaxMessageBytes);
   Receive(atLimit);
