@@ -5,7 +5,7 @@
 // platform and the configured ad-limit policy on its own object, and from then on it asks the
 // policy before banners, Other natives and the treasure box. Callers reach it through Instance().
 // Its statics (instance, adapter, policy, loop flags, the fourteen events) live for the process;
-// ResetForTests() returns them to their initial values.
+// ResetForTests() returns them to their initial values; every new host calls it (ProcessState).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +20,7 @@
 #include "ads/SelectedDatesScriptObject.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/ProcessState.h"
 
 namespace Vessa::AdFrame {
 
@@ -105,6 +106,7 @@ class AdMgr : public engine::Component {
   static inline engine::Ref<AdSdk> curSDK_;
   static inline engine::Ref<AdLimit> curLimit_;
   static inline bool hasInit_ = false;
+  static inline const bool resetRegistered_ = engine::ProcessState::RegisterReset(&ResetForTests);
 };
 
 }  // namespace Vessa::AdFrame

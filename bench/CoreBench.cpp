@@ -14,7 +14,6 @@
 
 #include "bench/CountingAllocator.h"
 #include "bench/SyncCounter.h"
-#include "content/ResetGameState.h"
 #include "core/EventMgr.h"
 #include "core/LevelMgr.h"
 #include "engine/Host.h"
@@ -76,7 +75,6 @@ void BM_SingletonClassInstance(benchmark::State& state) {
 BENCHMARK(BM_SingletonClassInstance);
 
 void BM_SingletonMonoInstance(benchmark::State& state) {
-  ResetGameStateForTests();
   engine::Host host;
   UIMgr::Instance();
   bench::CountingAllocator::Reset();
@@ -85,7 +83,6 @@ void BM_SingletonMonoInstance(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(UIMgr::Instance());
   }
   ReportAllocations(state);
-  ResetGameStateForTests();
 }
 BENCHMARK(BM_SingletonMonoInstance);
 
@@ -97,13 +94,11 @@ constexpr int kRepliesPerFrame = 100;
 class BridgeHost {
  public:
   BridgeHost() {
-    ResetGameStateForTests();
     GameEntry::CommonSDK = host.world.CreateObject("CommonSDK")->AddComponent<CommonSDKComponent>();
     GameEntry::VIVOSDK = host.world.CreateObject("VIVOSDK")->AddComponent<VIVOSDKComponent>();
     GameEntry::VIVOSDK->ADVideoCallback = [](int code) { g_raised += code; };
     host.Frame(1 / 60.0);
   }
-  ~BridgeHost() { ResetGameStateForTests(); }
   engine::Host host;
 };
 

@@ -15,6 +15,7 @@
 
 #include "core/EventIDEnum.h"
 #include "core/EventInfo.h"
+#include "engine/ProcessState.h"
 
 class EventMgr {
  public:
@@ -77,4 +78,5 @@ class EventMgr {
   static void ProgrammingError(const std::string& text);
 
   static inline std::array<std::unique_ptr<IEventInfo>, kEventIdCount> eventHandlerDict;
+  static inline const bool resetRegistered_ = engine::ProcessState::RegisterReset(&ResetForTests);
 };

@@ -1,14 +1,17 @@
 #pragma once
 // SingletonClass<T>: one shared plain object of T, made with T's public parameterless constructor
-// on the first read of Instance() and kept for the rest of the run. Each T has its own instance
+// on the first read of Instance() and kept until the next host is made (ProcessState). Each T has its own instance
 // and lock. Read on the main thread; the lock only guards creation.
 #include <memory>
 #include <mutex>
+
+#include "engine/ProcessState.h"
 
 template <class T>
 class SingletonClass {
  public:
   static T* Instance() {
+    (void)resetRegistered_;  // the reset is registered by the first read
     if (instance) return instance.get();
     std::lock_guard lock(instanceLock);
     instance = std::make_unique<T>();
@@ -21,4 +24,5 @@ class SingletonClass {
  private:
   static inline std::recursive_mutex instanceLock;
   static inline std::unique_ptr<T> instance;
+  static inline const bool resetRegistered_ = engine::ProcessState::RegisterReset(&ResetForTests);
 };

@@ -8,11 +8,13 @@
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 
 template <class T>
 class SingletonSO : public engine::ConfigAsset {
  public:
   static std::shared_ptr<T> Instance() {
+    (void)resetRegistered_;  // the reset is registered by the first read
     if (auto existing = instance.lock()) return existing;
     std::lock_guard lock(instanceLock);
     auto found = engine::Assets::LoadAll<T>("Data");
@@ -36,4 +38,5 @@ class SingletonSO : public engine::ConfigAsset {
   static inline std::recursive_mutex instanceLock;
   static inline std::weak_ptr<T> instance;   // the asset in use; held by the host or by `created`
   static inline std::shared_ptr<T> created;  // the empty instance made when "Data" had none
+  static inline const bool resetRegistered_ = engine::ProcessState::RegisterReset(&ResetForTests);
 };

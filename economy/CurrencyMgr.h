@@ -12,6 +12,7 @@
 
 #include "core/EventHandler.h"
 #include "economy/CurrencyType.h"
+#include "engine/ProcessState.h"
 
 class CurrencyMgr {
  public:
@@ -50,4 +51,5 @@ class CurrencyMgr {
 
   static inline std::array<int32_t, 3> currencyDict{};
   static inline bool loaded = false;
+  static inline const bool resetRegistered_ = engine::ProcessState::RegisterReset(&ResetForTests);
 };

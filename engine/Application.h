@@ -1,5 +1,8 @@
 #pragma once
-// Application: process-level state the game may ask for or end.
+// Application: process-level state the game may ask for or end. The quit request is reset by
+// every new host (ProcessState).
+#include "engine/ProcessState.h"
+
 namespace engine {
 
 class Application {
@@ -11,6 +14,7 @@ class Application {
 
  private:
   static inline bool quitRequested_ = false;
+  static inline const bool resetRegistered_ = ProcessState::RegisterReset(&ResetQuit);
 };
 
 }  // namespace engine

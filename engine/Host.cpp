@@ -2,12 +2,15 @@
 
 #include <cassert>
 
+#include "engine/ProcessState.h"
+
 namespace engine {
 namespace {
 Host* g_current = nullptr;
 }
 
 Host::Host(std::filesystem::path prefsFile) : prefs(std::make_unique<PreferenceStore>(std::move(prefsFile))) {
+  ProcessState::ResetAll();
   previous_ = g_current;
   g_current = this;
 }

@@ -2,7 +2,9 @@
 // Host: the engine host. It owns the frame clock, the scene world, the preference store, the
 // HTTP client, physics, the local clock, the random generator and (optionally) the Android side,
 // and runs one frame in the order documented in World.h. Exactly one Host is current at a time
-// (the application's, or a test's); game code reaches it through engine::host().
+// (the application's, or a test's); game code reaches it through engine::host(). A host starts a
+// fresh game: every registered process-wide state (ProcessState) is reset when it is made, and
+// left as the game ended when it goes (so that what a run ended with can still be read).
 #include <filesystem>
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "ads/AdLimit.h"
-#include "content/ResetGameState.h"
+#include "engine/ProcessState.h"
 #include "engine/Assets.h"
 #include "engine/Settings.h"
 #include "support/TestServers.h"
@@ -56,8 +56,8 @@ void FuzzHost::Clear() {
   for (auto& root : host.world.sceneRoots()) host.world.Destroy(root.get());
   for (auto& root : host.world.persistentRoots()) host.world.Destroy(root.get());
   host.Frame(1 / 60.0);
-  ResetGameStateForTests();
-  Vessa::AdFrame::AdLimit::ResetSharedForTests();
+  // One host serves every input, so the process-wide state is reset here, as a new host would.
+  engine::ProcessState::ResetAll();
   host.prefs->DeleteAll();
 }
 

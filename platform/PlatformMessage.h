@@ -1,11 +1,12 @@
 #pragma once
 // PlatformMessage: the platform constants and the platform info of this run. Static state for the
 // life of the process: the boot entry writes the info once at start-up (and mNetSwitch when the
-// remote switch file arrives); everything else only reads it. Tests reset it with ResetForTests.
+// remote switch file arrives); everything else only reads it. Every new host resets it (ProcessState).
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include "engine/ProcessState.h"
 
 class PlatformMessage {
  public:
@@ -45,4 +46,5 @@ class PlatformMessage {
     mQQ.clear();
     mNetSwitch = false;
   }
+  static inline const bool resetRegistered_ = engine::ProcessState::RegisterReset(&ResetForTests);
 };

@@ -17,6 +17,7 @@
 #include "platform/OhayooSDKComponent.h"
 #include "platform/VIVOSDKComponent.h"
 #include "platform/XiaoMiSDKComponent.h"
+#include "engine/ProcessState.h"
 
 class PlatformRegistry {
  public:
@@ -31,6 +32,7 @@ class PlatformRegistry {
   // leaves its entry empty, with a warning.
   static void Publish(const engine::Object& root);
   static void Clear();
+  static inline const bool resetRegistered_ = engine::ProcessState::RegisterReset(&Clear);
 
   // One entry: the component of type T on the child `child` of `root`, or empty (logged).
   template <class T>

@@ -15,6 +15,7 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Routine.h"
+#include "engine/ProcessState.h"
 
 class GameBehaviorMgr : public engine::Component {
  public:
@@ -85,5 +86,6 @@ class GameBehaviorMgr : public engine::Component {
  private:
   void Report(std::string action);
   static inline engine::Ref<GameBehaviorMgr> instance_;
+  static inline const bool resetRegistered_ = engine::ProcessState::RegisterReset(&ResetForTests);
   std::array<int, 3> subscriptions_{};
 };

@@ -4,7 +4,7 @@
 // into its template, or a whole text from the configuration), for consent (agree, disagree) or
 // for reading (acknowledge); agreeing stores 2 under "PrivacyWnd" and loads the menu. Sized once,
 // when it is created, for the screen's orientation. Once made it survives scene changes and lives
-// for the rest of the run; hiding it keeps it. Advise calls it; ResetForTests forgets it.
+// for the rest of the run; hiding it keeps it. Advise calls it; a new host forgets it.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ProcessState.h"
 
 class PrivacyWnd : public engine::Component {
  public:
@@ -63,4 +64,5 @@ class PrivacyWnd : public engine::Component {
   // The original guards creation with `instanceLock`; everything here runs on the main thread,
   // so there is nothing for a lock to guard.
   static inline engine::Ref<PrivacyWnd> instance;
+  static inline const bool resetRegistered_ = engine::ProcessState::RegisterReset(&ResetForTests);
 };

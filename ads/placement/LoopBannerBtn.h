@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/ui/Button.h"
+#include "engine/ProcessState.h"
 
 namespace Vessa::AdFrame {
 
@@ -15,6 +16,7 @@ class LoopBannerBtn : public engine::Component {
 
   static void OnClick();
   static void ResetForTests() { hasLoop = false; }
+  static inline const bool resetRegistered_ = engine::ProcessState::RegisterReset(&ResetForTests);
 
  protected:
   void OnFirstFrame() override;

@@ -1,6 +1,9 @@
 #pragma once
 // VehicleInput: what the player (keyboard, or the runner's drive/autopilot verbs) asks of the
-// vehicle this frame. Process-wide; the level's vehicle reads it every frame.
+// vehicle this frame. Process-wide, cleared by every new host; the level's vehicle reads it every
+// frame.
+#include "engine/ProcessState.h"
+
 namespace engine {
 
 struct VehicleInput {
@@ -14,6 +17,7 @@ struct VehicleInput {
     autopilot = false;
     resetRequested = false;
   }
+  static inline const bool resetRegistered_ = ProcessState::RegisterReset(&Clear);
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 // only through these entries. The entries are kept for the life of the app.
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/ProcessState.h"
 #include "engine/Routine.h"
 #include "platform/PlatformRegistry.h"
 
@@ -25,13 +26,20 @@ class GameEntry : public engine::Component, public PlatformRegistry {
   // Fetches the remote switch file into PlatformMessage::mNetSwitch.
   engine::Routine GetRequest();
 
+  // Empties every entry, the platform registry's too.
   static void ResetForTests() {
     PlatformRegistry::Clear();
-    UI = {};
-    Scene = {};
+    ClearOwnEntries();
   }
 
  protected:
   void OnCreate() override;
   void OnFirstFrame() override;
+
+ private:
+  static void ClearOwnEntries() {
+    UI = {};
+    Scene = {};
+  }
+  static inline const bool resetRegistered_ = engine::ProcessState::RegisterReset(&ClearOwnEntries);
 };

@@ -19,6 +19,7 @@
 #include "ads/AdMgr.h"
 #include "engine/Assets.h"
 #include "engine/Host.h"
+#include "engine/ProcessState.h"
 #include "engine/Settings.h"
 #include "engine/Trace.h"
 #include "platform/boot/GameEntry.h"
@@ -86,10 +87,10 @@ class AdsTest : public ::testing::Test {
     std::filesystem::remove_all(assets, ignored);
   }
 
+  // Every registered process-wide state, as a new host resets it (for cases that start a new
+  // game on the same host), and the settings, which the application sets before its host.
   static void ResetProcessState() {
-    AdMgr::ResetForTests();
-    GameEntry::ResetForTests();
-    PlatformMessage::ResetForTests();
+    engine::ProcessState::ResetAll();
     engine::Settings::Set(nlohmann::ordered_json::object());
   }
 

@@ -12,7 +12,6 @@
 #include "app/InstallAndroidSide.h"
 #include "app/SettingsFile.h"
 #include "content/Content.h"
-#include "content/ResetGameState.h"
 #include "engine/Host.h"
 #include "engine/Screen.h"
 #include "engine/Settings.h"
@@ -232,7 +231,6 @@ TEST_F(SettingsFileTest, EveryDocumentedKeyDoesWhatItsRowSays) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.key);
-    ResetGameStateForTests();
     engine::Host runHost;
     testing_support::LogCapture log;
     Json merged = LoadOver(row.file);

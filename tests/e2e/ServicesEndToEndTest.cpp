@@ -17,7 +17,6 @@
 #include "app/CommandLine.h"
 #include "app/DriveApp.h"
 #include "app/Runner.h"
-#include "content/ResetGameState.h"
 #include "platform/PlatformMessage.h"
 
 namespace fs = std::filesystem;
@@ -68,7 +67,6 @@ class ServicesEndToEnd : public ::testing::Test {
                                      "--settings", (dir_ / "settings.json").string()};
     if (fresh) args.push_back("--fresh");
     std::vector<std::string_view> views(args.begin(), args.end());
-    ResetGameStateForTests();
     return DriveApp::Run(CommandLine::Parse(views));
   }
 

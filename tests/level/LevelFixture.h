@@ -1,6 +1,6 @@
 #pragma once
-// The driving level's test fixture: its own host with ground, every process-wide state the win
-// touches reset, the shipped ad configuration, and small stand-ins for the dialog, dialog parent
+// The driving level's test fixture: its own host (a fresh game: ProcessState) with ground, the
+// shipped ad configuration, and small stand-ins for the dialog, dialog parent
 // and toast templates (the content's own are not linked here) built from the real components.
 // Records the "ad" trace lines (through the ad tests' recorder) and counts the toasts made.
 #include <gtest/gtest.h>
@@ -86,22 +86,10 @@ inline void RegisterStandInTemplates() {
   });
 }
 
-inline void ResetProcessState() {
-  Vessa::AdFrame::AdMgr::ResetForTests();
-  CurrencyMgr::ResetForTests();
-  HUDMgr::ResetForTests();
-  UIMgr::ResetForTests();
-  EventMgr::ResetForTests();
-  GameEntry::ResetForTests();
-  PlatformMessage::ResetForTests();
-  engine::VehicleInput::Clear();
-  g_toastsMade = 0;
-}
-
 class LevelTest : public ::testing::Test {
  protected:
   LevelTest() {
-    ResetProcessState();
+    g_toastsMade = 0;
     previousRoot_ = engine::Assets::Root();
     engine::Assets::SetRoot(std::string(DRIVE_SOURCE_DIR) + "/assets");
     RegisterStandInTemplates();
@@ -113,7 +101,6 @@ class LevelTest : public ::testing::Test {
     for (const char* path : {"UI/Wnd/HUDParent", "UI/Wnd/HUDWnd", "Utilities/Toast"})
       engine::Assets::UnregisterTemplate(path);
     engine::Assets::SetRoot(previousRoot_);
-    ResetProcessState();
   }
 
   // The player's car, tagged like the game's, with its reset component.

@@ -68,8 +68,6 @@ class BridgeTest : public ::testing::Test {
  protected:
   // withSide false: a desktop preview without an Android side.
   explicit BridgeTest(bool withSide = true) {
-    GameEntry::ResetForTests();
-    PlatformMessage::ResetForTests();
     if (withSide) {
       auto side = std::make_unique<RecordingAndroidSide>();
       android = side.get();
@@ -77,10 +75,6 @@ class BridgeTest : public ::testing::Test {
     }
     bridge = host.world.CreateObject("CommonSDK")->AddComponent<CommonSDKComponent>();
     GameEntry::CommonSDK = bridge;
-  }
-  ~BridgeTest() override {
-    GameEntry::ResetForTests();
-    PlatformMessage::ResetForTests();
   }
 
   // Publishes every routed vendor component, as the boot entry does.

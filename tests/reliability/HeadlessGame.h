@@ -1,9 +1,8 @@
 #pragma once
 // HeadlessGame: the whole game on a host of its own, set up as the drive executable sets up a
 // headless run: the shipped settings with `overrides` merged over them, the Android side they
-// choose, the game's content and the start scene, loading at the first frame. Every process-wide
-// state of the game is reset when it is made and again when it goes, so runs in one process start
-// alike. Made by the soak test and the benchmarks; lives as long as the run it plays.
+// choose, the game's content and the start scene, loading at the first frame. Its host resets
+// every process-wide state of the game when it is made, so runs in one process start alike. Made by the soak test and the benchmarks; lives as long as the run it plays.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,7 +15,6 @@
 #include "app/Script.h"
 #include "app/SettingsFile.h"
 #include "content/Content.h"
-#include "content/ResetGameState.h"
 #include "engine/Assets.h"
 #include "engine/Host.h"
 #include "engine/Settings.h"
@@ -60,14 +58,6 @@ class HeadlessGame {
     return code;
   }
 
- private:
-  // Made before the host and gone after it: the reset brackets the whole run.
-  struct StateReset {
-    StateReset() { ResetGameStateForTests(); }
-    ~StateReset() { ResetGameStateForTests(); }
-  } reset_;
-
- public:
   engine::Host host;
   std::string settingsError;  // empty when the settings were sound
   std::string failure;        // of the last Play

@@ -24,7 +24,6 @@
 #include "app/Runner.h"
 #include "app/TraceWriter.h"
 #include "content/Content.h"
-#include "content/ResetGameState.h"
 #include "engine/Host.h"
 #include "reliability/HeadlessGame.h"
 #include "reliability/ReliabilitySupport.h"
@@ -248,7 +247,7 @@ class WholeRun : public ::testing::Test {
                                      "--trace",    trace.string(), "--data", data.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<std::string_view> views(args.begin(), args.end());
-    ResetGameStateForTests();  // each run starts as a new process would
+    // Each run starts as a new process would: its host resets every process-wide state.
     testing::internal::CaptureStderr();
     int code = DriveApp::Run(CommandLine::Parse(views));
     console = testing::internal::GetCapturedStderr();

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ads/AdLimit.h"
-#include "content/ResetGameState.h"
+#include "engine/ProcessState.h"
 #include "engine/Assets.h"
 #include "engine/Host.h"
 #include "engine/Settings.h"
@@ -36,15 +36,11 @@ struct Completed {
 class Tls : public ::testing::Test {
  protected:
   Tls() {
-    ResetGameStateForTests();
-    AdLimit::ResetSharedForTests();
     engine::Assets::SetRoot(std::string(DRIVE_SOURCE_DIR) + "/assets");
     host.http.onComplete = [this](const engine::HttpRequest& r) { completed.push_back({r.url, r.result, r.error}); };
   }
   ~Tls() override {
     engine::Settings::Set(nlohmann::ordered_json::object());
-    AdLimit::ResetSharedForTests();
-    ResetGameStateForTests();
   }
 
   // Points every service of the game at `server` and trusts `caFile`.
@@ -132,8 +128,7 @@ class TlsRequests : public Tls {
   // Starts one request of the game on a fresh state against a server of that kind, and runs
   // frames until it has ended. The server is kept for the checks.
   void Attempt(const GameRequest& request, const Servers& servers) {
-    ResetGameStateForTests();
-    AdLimit::ResetSharedForTests();
+    engine::ProcessState::ResetAll();  // one host serves every attempt
     for (auto& object : host.world.sceneRoots()) host.world.Destroy(object.get());
     for (auto& object : host.world.persistentRoots()) host.world.Destroy(object.get());
     host.Frame(1 / 60.0);

@@ -19,11 +19,11 @@
 
 #include "ads/AdConfigAssets.h"
 #include "ads/AdMgr.h"
-#include "content/ResetGameState.h"
 #include "content/StartScene.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Host.h"
+#include "engine/ProcessState.h"
 #include "engine/Screen.h"
 #include "engine/Settings.h"
 #include "engine/ui/Button.h"
@@ -104,9 +104,10 @@ class StartupTest : public ::testing::Test {
     std::filesystem::remove_all(assets, ignored);
   }
 
+  // Every registered process-wide state, as a new host resets it (for cases that start a new
+  // game on the same host), and the settings, which the application sets before its host.
   static void ResetProcessState() {
-    ResetGameStateForTests();
-    engine::Application::ResetQuit();
+    engine::ProcessState::ResetAll();
     engine::Settings::Set(Json::object());
   }
 

@@ -66,7 +66,6 @@ inline engine::Object* BuildToast(engine::World& w) {
 class UiTest : public ::testing::Test {
  protected:
   UiTest() {
-    ResetProcessState();
     engine::Screen::width = 1280;
     engine::Screen::height = 720;
     engine::Assets::RegisterTemplate("UI/Wnd/HUDWnd", [](engine::World& w) { return BuildDialog(w); });
@@ -74,19 +73,8 @@ class UiTest : public ::testing::Test {
     engine::Assets::RegisterTemplate("Utilities/Toast", BuildToast);
   }
   ~UiTest() override {
-    ResetProcessState();
     for (const char* path : {"UI/Wnd/HUDWnd", "UI/Wnd/HUDParent", "Utilities/Toast", "UI/Wnds/LoadingWnd"})
       engine::Assets::UnregisterTemplate(path);
-  }
-
-  static void ResetProcessState() {
-    EventMgr::ResetForTests();
-    UIMgr::ResetForTests();
-    HUDMgr::ResetForTests();
-    CurrencyMgr::ResetForTests();
-    Vessa::AdFrame::AdMgr::ResetForTests();
-    GameEntry::ResetForTests();
-    PlatformMessage::ResetForTests();
   }
 
   void Frames(int count) { host.RunFrames(count, kFrame); }

@@ -9,7 +9,6 @@
 #include "app/SceneQuery.h"
 #include "app/SettingsFile.h"
 #include "content/Content.h"
-#include "content/ResetGameState.h"
 #include "engine/Application.h"
 #include "engine/Host.h"
 #include "engine/Settings.h"
@@ -98,8 +97,6 @@ ConsentAudit::Row ConsentAudit::Run(const std::string& form, int32_t channel) {
   nlohmann::ordered_json& android = settings["android"];
   android["info"]["mChannel"] = channel;
 
-  ResetGameStateForTests();
-  engine::Application::ResetQuit();
   std::error_code ec;
   std::filesystem::create_directories(scratch_, ec);
   RemoveStore(scratch_);
@@ -136,7 +133,6 @@ ConsentAudit::Row ConsentAudit::Run(const std::string& form, int32_t channel) {
     host.http.onStart = nullptr;
     host.prefs->onChange = nullptr;
   }
-  ResetGameStateForTests();
   RemoveStore(scratch_);
   return row;
 }

@@ -2,7 +2,6 @@
 
 #include "app/DriveApp.h"
 #include "app/Runner.h"
-#include "content/ResetGameState.h"
 #include "engine/Host.h"
 #include "engine/Screen.h"
 #include "engine/physics/VehicleInput.h"
@@ -77,9 +76,7 @@ WalkResult LayoutWalk::Run(const std::filesystem::path& script, const std::optio
   Walk walk{shape, shots, script.stem().string() + "-", &result};
   if (!shots.empty()) std::filesystem::create_directories(shots);
   std::filesystem::create_directories(work);
-  // Each walk starts the game as a fresh process would.
-  ResetGameStateForTests();
-  engine::VehicleInput::Clear();
+  // Each walk starts the game as a fresh process would: DriveApp's host resets every process-wide state.
   CommandLine options;
   options.script = script;
   options.settings = settings;

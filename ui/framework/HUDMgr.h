@@ -13,6 +13,7 @@
 #include "engine/Object.h"
 #include "ui/framework/HUDMessage.h"
 #include "ui/framework/HUDWnd.h"
+#include "engine/ProcessState.h"
 
 class HUDMgr {
  public:
@@ -27,4 +28,5 @@ class HUDMgr {
   static inline engine::Ref<engine::Object> hudParent;
   static inline std::deque<engine::Ref<HUDWnd>> promptQueue;
   static inline std::unordered_map<std::string, engine::Ref<HUDWnd>> PromptWndDict;
+  static inline const bool resetRegistered_ = engine::ProcessState::RegisterReset(&ResetForTests);
 };

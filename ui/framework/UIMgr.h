@@ -14,6 +14,7 @@
 #include "engine/Handle.h"
 #include "ui/framework/UIGroupEntity.h"
 #include "ui/framework/UIWindowEntity.h"
+#include "engine/ProcessState.h"
 
 class UIMgr : public SingletonMono<UIMgr> {
  public:
@@ -59,4 +60,5 @@ class UIMgr : public SingletonMono<UIMgr> {
 
   static inline std::unordered_map<std::type_index, engine::Ref<UIWindowEntity>> windowDict;
   static inline std::unordered_map<std::type_index, engine::Ref<UIGroupEntity>> groupDict;
+  static inline const bool resetRegistered_ = engine::ProcessState::RegisterReset(&ResetForTests);
 };
