@@ -21,6 +21,15 @@ class AnimatedWnd : public UIWindowEntity {};
 class PlainWnd : public UIWindowEntity {};
 class ExtraWnd : public UIWindowEntity {};
 class NeverRegistered : public UIWindowEntity {};
+// Counts its initialisations.
+class CountingWnd : public UIWindowEntity {
+ public:
+  void OnInit() override {
+    ++inits;
+    UIWindowEntity::OnInit();
+  }
+  int inits = 0;
+};
 
 // A group "Group" with an animated window (listed to open with the group), a window without
 // animation and an extra animated window.
@@ -65,6 +74,42 @@ TEST_F(WindowGroupTest, ANewGroupRegistersItsWindowsAndShowsOnlyItsListedOnes) {
   EXPECT_EQ(UIMgr::OpenWnd<ExtraWnd>(), extra);
   EXPECT_EQ(extra->CurrentGroup(), Find("Group")->GetComponent<TestGroup>());
   EXPECT_EQ(extra->WindowName(), "Extra");
+}
+
+// Its group initialises a window when it registers it; the window's own creation, at its first
+// showing, and later showings and hidings do not initialise it again. Nor does a second group
+// that finds the class taken. A window without a group initialises itself when it is created.
+TEST_F(WindowGroupTest, EveryWindowIsInitialisedOnce) {
+  CountingWnd* listed = nullptr;
+  CountingWnd* hidden = nullptr;
+  CountingWnd* alone = nullptr;
+  {
+    using namespace uibuild;
+    engine::World::BuildScope scope(host.world);
+    engine::Object* root = CanvasRoot(host.world, "Group", 0);
+    auto* group = root->AddComponent<TestGroup>();
+    listed = Window<CountingWnd>(host.world, root, "Listed", Fill());
+    group->OpenWindowArr = {listed};
+    hidden = Node(host.world, root, "Hidden", Fill())->AddComponent<CountingWnd>();
+    alone = Node(host.world, CanvasRoot(host.world, "Other", 0), "Alone", Fill())->AddComponent<CountingWnd>();
+  }
+  Frames(2);
+  EXPECT_EQ(listed->inits, 1);
+  EXPECT_EQ(hidden->inits, 1);
+  EXPECT_EQ(alone->inits, 1);
+  for (int round = 0; round < 2; ++round) {
+    hidden->OnShow();
+    Frames(1);
+    hidden->OnHide();
+    Frames(1);
+    UIMgr::CloseGroup<TestGroup>();
+    UIMgr::OpenGroup<TestGroup>();
+    Frames(1);
+  }
+  EXPECT_TRUE(Shown("Group/Listed"));
+  EXPECT_EQ(listed->inits, 1);
+  EXPECT_EQ(hidden->inits, 1);
+  EXPECT_EQ(alone->inits, 1);
 }
 
 TEST_F(WindowGroupTest, CanvasSortsAtPriorityTimesHundred) {

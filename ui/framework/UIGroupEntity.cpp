@@ -32,7 +32,7 @@ void UIGroupEntity::OnInit() {
   for (UIWindowEntity* window : found) {
     // A second window of a registered class stays unreachable through UIMgr, but it is still
     // initialised here so that it starts hidden like the others.
-    if (!UIMgr::TryRegisterWindow(window)) window->OnInit();
+    if (!UIMgr::TryRegisterWindow(window)) window->Initialise();
     window->SetCurrentGroup(this);
     window->SetVisible(false);
   }

@@ -32,7 +32,7 @@ bool UIMgr::TryRegisterGroupThis(UIGroupEntity* _group) {
 
 bool UIMgr::TryRegisterWindow(UIWindowEntity* _window) {
   if (!Register(windowDict, _window)) return false;
-  _window->OnInit();
+  _window->Initialise();
   return true;
 }
 

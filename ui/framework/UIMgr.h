@@ -46,7 +46,7 @@ class UIMgr : public SingletonMono<UIMgr> {
   }
 
   // False, with nothing changed, when a live screen of the same exact class is registered
-  // already; otherwise registers it and runs its OnInit.
+  // already; otherwise registers it and initialises it (OnInit, once per screen).
   static bool TryRegisterGroupThis(UIGroupEntity* _group);
   static bool TryRegisterWindow(UIWindowEntity* _window);
   // Removes the entry of the window's exact class, whichever window it holds.

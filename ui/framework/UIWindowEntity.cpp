@@ -22,6 +22,12 @@ void UIWindowEntity::SetVisible(bool value) {
   object().SetActive(value);
 }
 
+void UIWindowEntity::Initialise() {
+  if (initialised_) return;
+  initialised_ = true;
+  OnInit();
+}
+
 void UIWindowEntity::OnInit() {
   if (!anim) anim = object().GetComponent<engine::Animator>();
   visible = object().activeSelf();

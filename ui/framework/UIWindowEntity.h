@@ -28,6 +28,10 @@ class UIWindowEntity : public engine::Component {
   // Shows or hides the window's own object; nothing happens when the value is unchanged.
   void SetVisible(bool value);
 
+  // Runs OnInit the first time it is called and never again: the group initialises its windows
+  // when it registers them, before they are first shown (created); a window without a group
+  // initialises itself when it is created.
+  void Initialise();
   virtual void OnInit();
   virtual void OnRecycle() {}
   virtual void OnShow();
@@ -50,10 +54,13 @@ class UIWindowEntity : public engine::Component {
   void SetupAnim();
 
  protected:
-  void OnCreate() override { OnInit(); }
+  void OnCreate() override { Initialise(); }
   void OnActivate() override { OnShow(); }
 
   engine::Ref<UIGroupEntity> currentGroup;
   bool operable = false;
   bool visible = false;
+
+ private:
+  bool initialised_ = false;
 };
