@@ -43,7 +43,13 @@ bool Object::IsDestroying() const {
 void Object::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  world_->TreeChanged();
   world_->RefreshActivation(*this);
+}
+
+void Object::SetName(std::string name) {
+  name_ = std::move(name);
+  world_->TreeChanged();
 }
 
 Object* Object::FindChild(std::string_view name) const {
@@ -83,6 +89,7 @@ void Object::SetSiblingIndex(int index) {
   auto& siblings = parent_->children_;
   int from = GetSiblingIndex();
   index = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
+  world_->TreeChanged();
   auto moving = std::move(siblings[from]);
   siblings.erase(siblings.begin() + from);
   siblings.insert(siblings.begin() + index, std::move(moving));
@@ -160,6 +167,7 @@ World::BuildScope::~BuildScope() {
 Object* World::CreateObject(std::string name, Object* parent) {
   auto owned = std::unique_ptr<Object>(new Object(*this, std::move(name)));
   Object* object = owned.get();
+  TreeChanged();
   if (parent) {
     object->parent_ = parent;
     parent->children_.push_back(std::move(owned));
@@ -263,6 +271,7 @@ void World::Reparent(Object& object, Object* newParent) {
       Log::Error("SetParent: an object cannot become a child of its own descendant");
       return;
     }
+  TreeChanged();
   std::unique_ptr<Object> owned;
   if (object.parent_) {
     auto& siblings = object.parent_->children_;
@@ -290,6 +299,7 @@ void World::MarkPersistent(Object* object) {
   if (root->persistent_) return;
   auto it = std::find_if(sceneRoots_.begin(), sceneRoots_.end(), [&](auto& c) { return c.get() == root; });
   if (it == sceneRoots_.end()) return;
+  TreeChanged();
   root->persistent_ = true;
   persistentRoots_.push_back(std::move(*it));
   sceneRoots_.erase(it);
@@ -298,6 +308,7 @@ void World::MarkPersistent(Object* object) {
 void World::Destroy(Object* object) {
   if (!object || object->destroying_) return;
   object->destroying_ = true;
+  TreeChanged();
   pendingObjects_.emplace_back(object);
 }
 
@@ -329,6 +340,7 @@ void World::DestroyNow(Object& object) {
   for (auto it = components.rbegin(); it != components.rend(); ++it)
     if (Component* c = it->get()) DestroyComponentNow(*c);
   if (!ref) return;
+  TreeChanged();
   std::unique_ptr<Object> owned;
   if (object.parent_) {
     auto& siblings = object.parent_->children_;
@@ -655,7 +667,14 @@ void World::RunDelayedCalls() {
 }
 
 bool World::SendMessage(std::string_view objectName, std::string_view operation, const std::string& argument) {
-  Object* target = FindObject(objectName);
+  // Replies come to the same receiver again and again: its lookup holds until the tree changes.
+  Object* target = messageTarget_.object.get();
+  if (messageTarget_.treeVersion != treeVersion_ || !target || messageTarget_.name != objectName) {
+    target = FindObject(objectName);
+    messageTarget_.name.assign(objectName);
+    messageTarget_.object = Ref<Object>(target);
+    messageTarget_.treeVersion = treeVersion_;
+  }
   if (!target) {
     Log::Warning("SendMessage: no active object named " + std::string(objectName));
     return false;
