@@ -1,8 +1,10 @@
 // The bridge's inbound text: every line of the input is one reply of the Android side, handed to
 // the receiver entry as the Java side would; the next frame's drain routes them to the vendor
 // components, whose stored result callbacks are armed. One bridge and five vendors for the run.
+// Each line's reply record must also be what a JSON tree of the line reads.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "engine/Host.h"
@@ -31,6 +33,16 @@ void Publish(engine::World& w) {
   GameEntry::XiaoMiSDK = w.CreateObject("XiaoMiSDK")->AddComponent<XiaoMiSDKComponent>();
 }
 
+// The record read by the bridge against the same members read from a whole JSON tree.
+void CheckAgainstTree(std::string_view text) {
+  const nlohmann::json tree = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  std::optional<PlatformReply> expected;
+  if (!tree.is_discarded())
+    expected = PlatformReply{tree.is_object(), CommonSDKHelper::ReadInt32(tree, "iMsgId"),
+                             CommonSDKHelper::ReadInt32(tree, "iPararm1")};
+  if (PlatformReply::Parse(text) != expected) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -46,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input = fuzzing::AsText(data, size);
   while (true) {
     size_t end = input.find('\n');
+    CheckAgainstTree(input.substr(0, end));
     host.world.SendMessage(CommonSDKHelper::kReceiverName, CommonSDKHelper::kReceiveOperation,
                            std::string(input.substr(0, end)));
     if (end == std::string_view::npos) break;

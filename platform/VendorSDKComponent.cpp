@@ -5,7 +5,6 @@
 #include "engine/Log.h"
 #include "engine/Vessa_Debug.h"
 #include "platform/CommonSDKComponent.h"
-#include "platform/CommonSDKHelper.h"
 #include "platform/GameEntry.h"
 
 namespace {
@@ -91,17 +90,17 @@ VendorSDKComponent::ResultCallback* VendorSDKComponent::SlotForEvent(int32_t eve
   }
 }
 
-void VendorSDKComponent::HandlerCallBack(int32_t eventId, const nlohmann::json& msg) {
-  std::string prefix = "PlatformMessage.PLATFORM_" + std::string(traits_.word);
+void VendorSDKComponent::HandlerCallBack(int32_t eventId, const PlatformReply& msg) {
+  // The vendor's prefix is built only for the error lines.
+  auto prefix = [this] { return "PlatformMessage.PLATFORM_" + std::string(traits_.word); };
   ResultCallback* slot = SlotForEvent(eventId);
   if (!slot) {
-    engine::Log::Error(prefix + " No EventId:" + std::to_string(eventId));
+    engine::Log::Error(prefix() + " No EventId:" + std::to_string(eventId));
     return;
   }
-  std::optional<int32_t> code = CommonSDKHelper::ReadInt32(msg, "iPararm1");
-  if (!code) {
-    engine::Log::Error(prefix + " EventId:" + std::to_string(eventId) + " reply without an integer iPararm1, dropped");
+  if (!msg.iPararm1) {
+    engine::Log::Error(prefix() + " EventId:" + std::to_string(eventId) + " reply without an integer iPararm1, dropped");
     return;
   }
-  Run(*slot, *code);
+  Run(*slot, *msg.iPararm1);
 }

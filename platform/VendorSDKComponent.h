@@ -7,12 +7,12 @@
 // reached through GameEntry.
 #include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/Component.h"
+#include "platform/PlatformReply.h"
 
 enum class Vendor { OPPO, VIVO, HUAWEI, Ohayoo, XiaoMi, HONOR };
 
@@ -57,8 +57,8 @@ class VendorSDKComponent : public engine::Component {
   ResultCallback ADInsterVideoCallback;
 
   int32_t GetMessageId(int32_t id) const { return id + traits_.base; }
-  // The reply entry, called by the bridge's drain with the event id and the whole reply.
-  void HandlerCallBack(int32_t eventId, const nlohmann::json& msg);
+  // The reply entry, called by the bridge's drain with the event id and the parsed reply.
+  void HandlerCallBack(int32_t eventId, const PlatformReply& msg);
 
   const VendorTraits& traits() const { return traits_; }
 
