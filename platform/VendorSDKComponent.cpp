@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/Log.h"
+#include "engine/LogLine.h"
 #include "engine/Vessa_Debug.h"
 #include "platform/CommonSDKComponent.h"
 #include "platform/GameEntry.h"
@@ -37,8 +38,8 @@ void Run(const VendorSDKComponent::ResultCallback& stored, int code) {
 }  // namespace
 
 void VendorSDKComponent::Common(int32_t eventid, const std::optional<std::string>& payload) {
-  std::string word(traits_.word);
-  Vessa::Vessa_Debug::Log(word + " " + word + "Common =>" + std::to_string(eventid));
+  engine::LogLine line;
+  Vessa::Vessa_Debug::Log((line << traits_.word << " " << traits_.word << "Common =>" << eventid).text());
   SendThroughBridge(GetMessageId(eventid), payload);
 }
 
