@@ -157,7 +157,8 @@ World::BuildScope::~BuildScope() {
   if (--world_.buildDepth_ > 0) return;
   // Bring every tree up to date, in hierarchy order: only what was built in the scope (or
   // changed under it) has hooks still owed, so the rest is left as it is.
-  std::vector<Ref<Object>> roots;
+  ScratchLists<Ref<Object>>::Lease lease(world_.scratchObjects_);
+  std::vector<Ref<Object>>& roots = lease.list();
   for (auto* list : {&world_.sceneRoots_, &world_.persistentRoots_})
     for (auto& r : *list) roots.emplace_back(r.get());
   for (auto& ref : roots)
@@ -241,7 +242,8 @@ void World::CollectComponents(Object& object, std::vector<Ref<Component>>& out) 
 void World::RefreshActivation(Object& subtree) {
   if (buildDepth_ > 0) return;
   Ref<Object> subtreeRef(&subtree);
-  std::vector<Ref<Component>> components;
+  ScratchLists<Ref<Component>>::Lease lease(scratchComponents_);
+  std::vector<Ref<Component>>& components = lease.list();
   CollectComponents(subtree, components);
   // Children-first for deactivation, parent-first for creation and activation; every step
   // re-reads the live state, since a hook may change activity or destroy things.
@@ -330,7 +332,8 @@ void World::DestroyComponentNow(Component& c) {
 
 void World::DestroyNow(Object& object) {
   Ref<Object> ref(&object);
-  std::vector<Ref<Component>> components;
+  ScratchLists<Ref<Component>>::Lease lease(scratchComponents_);
+  std::vector<Ref<Component>>& components = lease.list();
   CollectComponents(object, components);
   for (auto it = components.rbegin(); it != components.rend(); ++it)
     if (Component* c = it->get()) {
@@ -361,10 +364,12 @@ void World::DestroyNow(Object& object) {
 }
 
 void World::FlushDestroyed() {
-  // Hooks may destroy more; loop until nothing is pending.
+  // Hooks may destroy more; loop until nothing is pending. The pending lists trade places with
+  // kept ones, so neither loses its storage.
   while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
-    auto components = std::move(pendingComponents_);
-    pendingComponents_.clear();
+    ScratchLists<Ref<Component>>::Lease componentLease(scratchComponents_);
+    std::vector<Ref<Component>>& components = componentLease.list();
+    components.swap(pendingComponents_);
     for (auto& ref : components)
       if (Component* c = ref.get()) {
         DestroyComponentNow(*c);
@@ -372,8 +377,9 @@ void World::FlushDestroyed() {
         auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
         if (it != list.end()) list.erase(it);
       }
-    auto objects = std::move(pendingObjects_);
-    pendingObjects_.clear();
+    ScratchLists<Ref<Object>>::Lease objectLease(scratchObjects_);
+    std::vector<Ref<Object>>& objects = objectLease.list();
+    objects.swap(pendingObjects_);
     for (auto& ref : objects)
       if (Object* o = ref.get()) DestroyNow(*o);
   }

@@ -31,6 +31,7 @@
 #include "engine/FrameClock.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/ScratchLists.h"
 
 namespace engine {
 
@@ -175,6 +176,8 @@ class World {
   int currentScene_ = -1;
   std::vector<DelayedCall> dueScratch_;
   std::vector<DelayedCall>* runningBatch_ = nullptr;
+  ScratchLists<Ref<Component>> scratchComponents_;  // the activation and destruction walks
+  ScratchLists<Ref<Object>> scratchObjects_;        // the roots a closing BuildScope refreshes
   uint64_t treeVersion_ = 0;
   struct MessageTarget {
     std::string name;
