@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "app/SceneQuery.h"
+#include "app/WindowModule.h"
 #include "engine/Application.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
@@ -30,11 +31,7 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 
 }  // namespace
 
-bool PlayerWindow::DisplayAvailable() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-    if (const char* value = std::getenv(name); value && *value) return true;
-  return false;
-}
+bool PlayerWindow::DisplayAvailable() { return WindowModule::DisplayAvailable(); }
 
 PlayerWindow::PlayerWindow(engine::Host& host)
     : host_(host), simulated_(dynamic_cast<SimulatedAndroidSide*>(host.android())), android_(simulated_) {}
