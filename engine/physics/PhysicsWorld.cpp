@@ -99,6 +99,13 @@ struct PhysicsWorld::Impl {
 };
 
 void PhysicsWorld::Impl::OneStep() {
+  // A scene without bodies (the menus) has nothing to simulate: Bullet is not stepped at all.
+  if (entries.empty()) {
+    ++steps;
+    overlaps.clear();
+    previousOverlaps.clear();
+    return;
+  }
   dynamics.stepSimulation(static_cast<btScalar>(kFixedStep), 0, static_cast<btScalar>(kFixedStep));
   ++steps;
   WriteBackPoses();
