@@ -534,6 +534,11 @@ void World::RunUpdates() {
     Component* c = updateList_[i];
     if (!c || !c->started_ || !c->active_) continue;
     CallHook(*c, &Component::OnFrame, "OnFrame");
+    if (c->noFrameWork_) {  // leaves the list until it is activated again
+      updateList_[i] = nullptr;
+      c->updateIndex_ = -1;
+      updateListDirty_ = true;
+    }
   }
 }
 

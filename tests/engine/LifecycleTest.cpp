@@ -200,6 +200,32 @@ TEST_F(Lifecycle, ACallDueInTheSameFrameCanCancelAnother) {
   EXPECT_EQ(b, 0);
 }
 
+// Components without frame work leave the frame loop after their first frame; the rest keep
+// being called every frame in activation order, also across deactivation and reactivation.
+TEST_F(Lifecycle, ComponentsWithoutFrameWorkLeaveTheLoopAndTheOthersKeepTheirOrder) {
+  struct Framed : Component {
+    explicit Framed(std::vector<std::string>& calls, std::string name) : calls(calls), name(std::move(name)) {}
+    void OnFrame() override { calls.push_back(name); }
+    std::vector<std::string>& calls;
+    std::string name;
+  };
+  std::vector<std::string> calls;
+  Object* a = host.world.CreateObject("a");
+  a->AddComponent<Framed>(calls, "a");
+  Object* idle = host.world.CreateObject("idle");
+  idle->AddComponent<Component>();
+  host.world.CreateObject("b")->AddComponent<Framed>(calls, "b");
+  host.Frame(1 / 60.0);
+  host.Frame(1 / 60.0);
+  idle->SetActive(false);
+  idle->SetActive(true);
+  a->SetActive(false);
+  a->SetActive(true);
+  host.Frame(1 / 60.0);
+  host.Frame(1 / 60.0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "a", "b", "b", "a", "b", "a"}));
+}
+
 class Receiver : public Component {
  public:
   std::string got;
