@@ -7,7 +7,9 @@
 //     the game's menu scene has: process start to exit after its first iteration (--quit, which
 //     the game's figure to exit matches) and its mean frame over a minute of fixed 60 fps frames.
 //
-//   - the same start-up for bench_headless_runner, the runner linked without the desktop player.
+//   - the same start-up for bench_headless_runner, the runner linked without the desktop player;
+//   - the shared libraries a headless first-frame run loads (the dynamic loader's own account),
+//     and which of them belong to the window (display, GL, X11, audio) or to HTTP and TLS.
 //
 // Usage: bench_process --drive FILE --bench-dir DIR --out FILE [--headless-runner FILE]
 //                      [--godot FILE] [--runs N]
@@ -97,6 +99,26 @@ std::optional<double> Field(const std::string& out, const std::string& key) {
   return std::strtod(out.c_str() + at + key.size() + 1, nullptr);
 }
 
+// The libraries the dynamic loader maps, from its LD_DEBUG=files account on standard error.
+std::vector<std::string> LoadedLibraries(const std::string& out) {
+  std::vector<std::string> names;
+  const std::string marker = "file=", tail = " [0];  generating link map";
+  for (size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at + 1)) {
+    size_t end = out.find(tail, at);
+    size_t line = out.find('\n', at);
+    if (end == std::string::npos || end > line) continue;
+    names.push_back(out.substr(at + marker.size(), end - at - marker.size()));
+  }
+  return names;
+}
+
+bool WindowOrNetworkLibrary(const std::string& name) {
+  for (const char* part : {"SDL", "libGL", "libEGL", "libX", "libxcb", "wayland", "asound", "pulse", "libpng", "curl", "ssl",
+                           "crypto", "gnutls", "freetype"})
+    if (name.find(part) != std::string::npos) return true;
+  return false;
+}
+
 int MenuUiNodes() {
   HeadlessGame game(Json::object());
   if (game.Play("wait 5\n") != 0) return 0;
@@ -158,6 +180,14 @@ int main(int argc, char** argv) {
   result["drive_first_frame_to_exit_ms"] = Summary(returningExit);
   result["drive_first_frame_fresh_ms"] = Summary(fresh);
   result["drive_first_frame_peak_rss_kb"] = startRss;
+  {
+    std::vector<std::string> args = {drive, "--headless", "--script", firstFrame, "--data", data};
+    const std::vector<std::string> libraries = LoadedLibraries(RunProcess(args, {"LD_DEBUG=files"}, Capture::Stderr).out);
+    Json unwanted = Json::array();
+    for (const std::string& name : libraries)
+      if (WindowOrNetworkLibrary(name)) unwanted.push_back(name);
+    result["drive_first_frame_libraries"] = {{"count", libraries.size()}, {"window_or_network", unwanted}};
+  }
   if (!headlessRunner.empty()) {
     std::vector<double> lean;
     for (int i = 0; i < runs; ++i) {
@@ -201,6 +231,7 @@ int main(int argc, char** argv) {
               {"first_frame_ms", Summary(starts)},
               {"first_frame_peak_rss_kb", godotRss},
               {"frame_us", *frameUs},
+              {"frame_loop_peak_rss_kb", loop.peakRssKb},
               {"timer_ticks", Field(loop.out, "godot_ticks").value_or(0)}};
     }
   }
