@@ -7,7 +7,7 @@ ifdef CI
 CMAKE_FLAGS += -DDRIVE_WERROR=ON
 endif
 
-.PHONY: run test deps build build-release build-asan clean bench fuzz soak
+.PHONY: run test deps build build-release build-asan clean bench fuzz soak layout
 
 deps:
 	@tools/install-deps
@@ -31,6 +31,12 @@ test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 	fuzz/run --if-clang 30
+
+# The layout check of every screen at every phone shape, strict (make test runs it as the
+# layout.* tests); the checked screens are saved under build/layout/.
+layout: build
+	@command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (make deps installs it)"; exit 1; }
+	xvfb-run -a -s "-screen 0 2600x2600x24" $(BUILD)/bin/drive-layout --shots $(BUILD)/layout
 
 # Benchmarks (Release, build-bench/), written to bench/RESULTS.md.
 bench: deps

@@ -2,14 +2,19 @@
 
 namespace {
 
-constexpr const char* kUsage = R"(Usage: drive [--headless] [--script FILE] [--trace FILE] [--data DIR]
-             [--settings FILE] [--fresh] [--help]
+constexpr const char* kUsage = R"(Usage: drive [--headless] [--script FILE] [--trace FILE] [--trace-format jsonl|chrome]
+             [--report FILE.html [--audit FILE]] [--data DIR] [--settings FILE] [--fresh] [--help]
 
   --headless       run without a window, even when a display is there
   --script FILE    run the commands in FILE on 60 frames per second of virtual time, as fast as
                    the machine allows; without a script a 20-second demo plays in real time
   --trace FILE     write the run's trace to FILE, one JSON object a line (else the log is
                    printed to stdout)
+  --trace-format F jsonl (the default) or chrome: the Trace Event format that Chrome's and
+                   Perfetto's trace viewers open
+  --report FILE    write the run's report page: a timeline and summary in one HTML file
+  --audit FILE     the consent audit's table; the report shows the row of the run's start form
+                   and channel
   --data DIR       where the preference store lives (DIR/prefs.sqlite); default
                    $XDG_DATA_HOME/drive or ~/.local/share/drive
   --settings FILE  settings merged over assets/settings.json
@@ -31,10 +36,20 @@ Script verbs (one a line, '#' at the start of a line makes it a comment):
   expect text PATH TEXT        the text on that object is TEXT (the rest of the line)
   expect log TEXT              some log line so far contains TEXT
   expect pref KEY VALUE        the stored integer or text under KEY reads VALUE
+  expect pressable NAME        the one button or toggle whose path ends with NAME takes presses
+                               and is topmost at its centre under the mouse's hit-testing (in
+                               the window with the Android side's screens over the game)
+  tap X Y                      a press at a screen point (pixels from the top-left corner)
+  key NAME [down|up]           a key (F1, Esc, W, A, S, D, R, Up, Down, Left, Right): pressed
+                               and released, or held down until up
   screenshot FILE              save the frame as PNG (window only; skipped headless)
   quit                         end the run
 
-Exit code: 0 the script ran to its end or quit, 1 an expect failed, 2 a script or settings error.
+Keys in the window: W/A/S/D or the arrows drive while held, R sets the car upright, Esc pauses,
+F1 shows the ad monitor.
+
+Exit code: 0 the script ran to its end or quit, 1 an expect failed, 2 a script or settings error,
+3 progress or trace not saved (disk full, store locked, data folder in use by another game).
 )";
 
 }  // namespace
@@ -50,6 +65,8 @@ CommandLine CommandLine::Parse(std::span<const std::string_view> args) {
       {"--trace", &CommandLine::trace},
       {"--data", &CommandLine::data},
       {"--settings", &CommandLine::settings},
+      {"--report", &CommandLine::report},
+      {"--audit", &CommandLine::audit},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
@@ -63,6 +80,14 @@ CommandLine CommandLine::Parse(std::span<const std::string_view> args) {
     }
     if (arg == "--help" || arg == "-h") {
       out.help = true;
+      continue;
+    }
+    if (arg == "--trace-format") {
+      if (i + 1 >= args.size() || (args[i + 1] != "jsonl" && args[i + 1] != "chrome")) {
+        out.error = "--trace-format is jsonl or chrome";
+        return out;
+      }
+      out.traceFormat = args[++i];
       continue;
     }
     bool known = false;

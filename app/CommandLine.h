@@ -14,6 +14,9 @@ struct CommandLine {
   std::optional<std::filesystem::path> trace;
   std::optional<std::filesystem::path> data;
   std::optional<std::filesystem::path> settings;
+  std::optional<std::filesystem::path> report;  // the run's report page
+  std::optional<std::filesystem::path> audit;   // the consent audit's table, shown in the report
+  std::string traceFormat = "jsonl";            // of the --trace file: jsonl or chrome
   std::optional<std::string> error;  // set: report it and exit 2
 
   // The arguments after the program name.

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "app/ConsoleLog.h"
+#include "app/DataFolderLock.h"
 #include "app/InstallAndroidSide.h"
 #include "app/Runner.h"
 #include "app/Script.h"
 #include "app/SettingsFile.h"
 #include "app/TraceWriter.h"
+#include "app/tracereport/TraceOutputs.h"
 #include "content/Content.h"
 #include "engine/Assets.h"
 #include "engine/Host.h"
@@ -26,17 +28,27 @@ std::optional<std::filesystem::path> FromEnv(const char* name) {
   return std::filesystem::path(value);
 }
 
-// The store file in dataDir, or an empty path (a store in memory) when the folder cannot be made.
-std::filesystem::path OpenDataDir(const std::filesystem::path& dataDir, bool fresh) {
+namespace fs = std::filesystem;
+
+// Files of the data folder that no other output of the run may overwrite.
+std::vector<fs::path> StoreFiles(const fs::path& dataDir) {
+  std::vector<fs::path> files;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    files.push_back(dataDir / (std::string(DriveApp::kStoreFile) + suffix));
+  files.push_back(dataDir / DataFolderLock::kLockFile);
+  return files;
+}
+
+// Whether path names one of the store's files, spelt any way (relative, through a link, ..).
+bool IsStoreFile(const fs::path& path, const fs::path& dataDir) {
   std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  if (ec) {
-    engine::Log::Error("cannot create the data directory " + dataDir.string() + ": " + ec.message() +
-                       "; preferences are kept in memory for this run");
-    return {};
+  const fs::path normal = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  for (const fs::path& file : StoreFiles(dataDir)) {
+    std::error_code fileError;
+    if (fs::equivalent(path, file, fileError)) return true;
+    if (!ec && normal == fs::weakly_canonical(fs::absolute(file, fileError), fileError) && !fileError) return true;
   }
-  if (fresh) DriveApp::DeleteStore(dataDir);
-  return dataDir / DriveApp::kStoreFile;
+  return false;
 }
 
 // Keeps the log lines written before the Runner exists.
@@ -77,6 +89,19 @@ void DriveApp::DeleteStore(const std::filesystem::path& dataDir) {
   }
 }
 
+std::optional<std::string> DriveApp::CheckOutputPaths(const CommandLine& options, const fs::path& dataDir) {
+  const std::pair<const char*, const std::optional<fs::path>*> named[] = {
+      {"--script", &options.script},
+      {"--trace", &options.trace},
+      {"--report", &options.report},
+  };
+  for (auto& [option, path] : named)
+    if (*path && IsStoreFile(**path, dataDir))
+      return std::string(option) + " " + (*path)->string() + " names a file of the preference store in " +
+             dataDir.string() + "; give another file";
+  return std::nullopt;
+}
+
 int DriveApp::Run(const CommandLine& options, WindowEntry window) {
   if (options.error) {
     std::cerr << "drive: " << *options.error << " (drive --help lists the options)\n";
@@ -85,6 +110,12 @@ int DriveApp::Run(const CommandLine& options, WindowEntry window) {
   if (options.help) {
     std::cout << CommandLine::Usage();
     return Runner::kExitOk;
+  }
+
+  const fs::path dataDir = options.data.value_or(DefaultDataDir());
+  if (auto clash = CheckOutputPaths(options, dataDir)) {
+    std::cerr << "drive: " << *clash << '\n';
+    return Runner::kExitScriptError;
   }
 
   ParsedScript script = options.script ? Script::Load(*options.script) : Script::Parse(DemoScript());
@@ -100,25 +131,46 @@ int DriveApp::Run(const CommandLine& options, WindowEntry window) {
     return Runner::kExitScriptError;
   }
 
+  // The runner writes JSON lines; a report or a Trace Event file is made of them after the run.
+  TraceOutputs outputs(options.trace, *TraceOutputs::ParseFormat(options.traceFormat), options.report, options.audit);
+  if (outputs.error()) {
+    std::cerr << "drive: " << *outputs.error() << '\n';
+    return Runner::kExitScriptError;
+  }
+
+  // One game per data folder: taken before --fresh deletes anything and before the trace
+  // (which may be the other instance's) is truncated.
+  std::error_code dataError;
+  fs::create_directories(dataDir, dataError);
+  if (dataError) {
+    std::cerr << "drive: cannot create the data folder " << dataDir.string() << " (" << dataError.message() << ")\n";
+    return Runner::kExitNotSaved;
+  }
+  DataFolderLock folderLock(dataDir);
+  if (!folderLock.ok()) {
+    std::cerr << "drive: " << folderLock.error() << '\n';
+    return Runner::kExitNotSaved;
+  }
+  if (options.fresh) DeleteStore(dataDir);
+
   std::ofstream traceFile;
   std::optional<TraceWriter> trace;
   std::optional<ConsoleLog> console;
-  if (options.trace) {
+  if (const auto& lines = outputs.linesPath()) {
     std::error_code ec;
-    if (options.trace->has_parent_path()) std::filesystem::create_directories(options.trace->parent_path(), ec);
-    traceFile.open(*options.trace, std::ios::binary | std::ios::trunc);
+    if (lines->has_parent_path()) std::filesystem::create_directories(lines->parent_path(), ec);
+    traceFile.open(*lines, std::ios::binary | std::ios::trunc);
     if (!traceFile) {
-      std::cerr << "drive: cannot write the trace " << options.trace->string() << '\n';
+      std::cerr << "drive: cannot write the trace " << lines->string() << '\n';
       return Runner::kExitScriptError;
     }
     trace.emplace(traceFile);
-  } else {
-    console.emplace();
   }
+  if (!options.trace) console.emplace();
   int exitCode = Runner::kExitOk;
   {
     EarlyLog early;
-    engine::Host host(OpenDataDir(options.data.value_or(DefaultDataDir()), options.fresh));
+    engine::Host host(dataDir / kStoreFile);
     if (trace) trace->Attach(host);
     // Headless runs repeat: the same script gives the same trace. A "seed" setting still wins.
     if (!window || options.headless) host.random.Seed(1);
@@ -142,9 +194,23 @@ int DriveApp::Run(const CommandLine& options, WindowEntry window) {
       runner.SetRealtime(!options.script);
       exitCode = runner.Run(script.commands);
     }
+    if (trace && !trace->ok()) {
+      std::cerr << "drive: cannot write the trace " << outputs.linesPath()->string() << " (" << trace->error() << ")\n";
+      if (exitCode == Runner::kExitOk) exitCode = Runner::kExitNotSaved;
+    }
     // What the game does while it shuts down is not part of the run's trace.
     if (trace) trace->Detach();
+    // The run's last commit: a failure is said on the console whatever else the run wrote to.
+    if (!host.prefs->Close()) {
+      std::cerr << "drive: the game's progress could not be saved to " << host.prefs->file().string() << " ("
+                << host.prefs->lastError() << ")\n";
+      if (exitCode == Runner::kExitOk) exitCode = Runner::kExitNotSaved;
+    }
   }
-  traceFile.flush();
+  traceFile.close();
+  if (auto error = outputs.Finish(settings.merged)) {
+    std::cerr << "drive: " << *error << '\n';
+    if (exitCode == Runner::kExitOk) exitCode = Runner::kExitScriptError;
+  }
   return exitCode;
 }

@@ -5,6 +5,7 @@
 // Called by main; everything it makes lives for the call.
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -30,6 +31,8 @@ class DriveApp {
   static std::filesystem::path FindAssets();
   // $XDG_DATA_HOME/drive, else ~/.local/share/drive.
   static std::filesystem::path DefaultDataDir();
+  // An error when the script or the trace names a file of the preference store in dataDir.
+  static std::optional<std::string> CheckOutputPaths(const CommandLine& options, const std::filesystem::path& dataDir);
   // Removes the preference store (and its SQLite side files) in dataDir.
   static void DeleteStore(const std::filesystem::path& dataDir);
 

@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "app/TraceWriter.h"
 #include "engine/Application.h"
 #include "engine/Host.h"
+#include "engine/Screen.h"
 #include "engine/physics/VehicleInput.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -27,9 +29,37 @@ std::string JoinPaths(const std::vector<engine::Object*>& objects) {
   return out;
 }
 
+// A point as scripts write it: screen pixels from the top-left corner.
+std::string Point(float x, float yFromTop) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "(%g, %g)", std::round(x * 10) / 10, std::round(yFromTop * 10) / 10);
+  return buffer;
+}
+
+bool Pressable(engine::Component& control) {
+  if (auto* button = dynamic_cast<engine::Button*>(&control)) return button->pressable();
+  return static_cast<engine::Toggle&>(control).pressable();
+}
+
+bool Press(engine::Component& control) {
+  if (auto* button = dynamic_cast<engine::Button*>(&control)) return button->Press();
+  return static_cast<engine::Toggle&>(control).Press();
+}
+
+// What a press at a point meets, for messages.
+std::string Describe(const engine::PointerHit& hit) {
+  if (!hit.overlay.empty()) return "the " + std::string(hit.overlay);
+  if (!hit.element) return "nothing that takes presses";
+  std::string out = hit.element->object->Path();
+  if (hit.control && &hit.control->object() != hit.element->object) out += " (part of " + hit.control->object().Path() + ")";
+  return out;
+}
+
 }  // namespace
 
-Runner::Runner(engine::Host& host, TraceWriter* trace) : host_(host), trace_(trace) { engine::Log::AddSink(this); }
+Runner::Runner(engine::Host& host, TraceWriter* trace) : host_(host), trace_(trace), keys_(host.world) {
+  engine::Log::AddSink(this);
+}
 
 Runner::~Runner() { engine::Log::RemoveSink(this); }
 
@@ -43,15 +73,17 @@ int Runner::Run(const std::vector<ScriptCommand>& commands) {
   failure_.clear();
   engine::Application::ResetQuit();
   engine::VehicleInput::Clear();
+  keys_.Forget();
   nextFrameDue_ = std::chrono::steady_clock::now();
   for (const ScriptCommand& command : commands) {
     Step step = Execute(command);
+    if (trace_ && !trace_->ok()) return kExitNotSaved;  // the app says why
     if (step == Step::Quit) break;
     if (step == Step::ExpectFailed) return kExitExpectFailed;
     if (step == Step::ScriptError) return kExitScriptError;
   }
   if (trace_) trace_->WriteQuit();
-  return kExitOk;
+  return trace_ && !trace_->ok() ? kExitNotSaved : kExitOk;
 }
 
 void Runner::Frame() {
@@ -67,6 +99,8 @@ void Runner::Frame() {
 Runner::Step Runner::RunFrames(int64_t frames) {
   for (int64_t i = 0; i < frames; ++i) {
     if (engine::Application::quitRequested()) return Step::Quit;
+    // A trace that cannot be written ends the run: what follows could not be shown.
+    if (trace_ && !trace_->ok()) return Step::Quit;
     Frame();
   }
   return engine::Application::quitRequested() ? Step::Quit : Step::Next;
@@ -119,6 +153,13 @@ Runner::Step Runner::Execute(const ScriptCommand& command) {
       return Fail(Step::ExpectFailed, command, "no log line so far contains " + Quoted(command.target));
     case ScriptVerb::ExpectPref:
       return ExpectPref(command);
+    case ScriptVerb::ExpectPressable:
+      return ExpectPressable(command);
+    case ScriptVerb::Tap:
+      return Tap(command);
+    case ScriptVerb::Key:
+      Key(command);
+      return Step::Next;
     case ScriptVerb::Screenshot: {
       if (!observer_) {
         engine::Log::Warning("screenshot " + command.target + ": no window in headless mode, skipped");
@@ -134,27 +175,83 @@ Runner::Step Runner::Execute(const ScriptCommand& command) {
   return Step::Next;
 }
 
-Runner::Step Runner::Click(const ScriptCommand& command) {
+engine::Component* Runner::FindControl(const ScriptCommand& command, Step notFound, Step& failed) {
   std::vector<engine::Object*> clickable;
   auto found = SceneQuery::FindActive(host_.world, command.target);
   for (auto* o : found)
     if (o->GetComponent<engine::Button>() || o->GetComponent<engine::Toggle>()) clickable.push_back(o);
   if (clickable.empty()) {
-    if (found.empty()) return Fail(Step::ScriptError, command, "no active object matches " + Quoted(command.target));
-    return Fail(Step::ScriptError, command, "no button or toggle on " + JoinPaths(found));
+    if (found.empty()) failed = Fail(notFound, command, "no active object matches " + Quoted(command.target));
+    else failed = Fail(notFound, command, "no button or toggle on " + JoinPaths(found));
+    return nullptr;
   }
-  if (clickable.size() > 1)
-    return Fail(
+  if (clickable.size() > 1) {
+    failed = Fail(
         Step::ScriptError, command,
         Quoted(command.target) + " matches " + std::to_string(clickable.size()) + " objects: " + JoinPaths(clickable));
+    return nullptr;
+  }
   engine::Object& target = *clickable.front();
-  bool pressed = false;
-  if (auto* button = target.GetComponent<engine::Button>())
-    pressed = button->Press();
-  else
-    pressed = target.GetComponent<engine::Toggle>()->Press();
-  if (!pressed) engine::Log::Warning("click " + command.target + ": not pressable");
+  if (auto* button = target.GetComponent<engine::Button>()) return button;
+  return target.GetComponent<engine::Toggle>();
+}
+
+Runner::Step Runner::Click(const ScriptCommand& command) {
+  Step failed = Step::Next;
+  engine::Component* control = FindControl(command, Step::ScriptError, failed);
+  if (!control) return failed;
+  if (!Press(*control)) engine::Log::Warning("click " + command.target + ": not pressable");
   return Step::Next;
+}
+
+void Runner::PreparePointer() {
+  ui_.Build(host_.world);
+  pointer_.SetOverlay(observer_ ? observer_->PointerOverlay() : nullptr);
+}
+
+Runner::Step Runner::ExpectPressable(const ScriptCommand& command) {
+  Step failed = Step::Next;
+  engine::Component* control = FindControl(command, Step::ExpectFailed, failed);
+  if (!control) return failed;
+  const std::string path = control->object().Path();
+  if (!Pressable(*control)) return Fail(Step::ExpectFailed, command, path + " does not take presses (not interactable)");
+  PreparePointer();
+  const engine::UiElement* drawn = nullptr;
+  for (const engine::UiElement& e : ui_.elements())
+    if (e.object == &control->object()) drawn = &e;
+  if (!drawn) return Fail(Step::ExpectFailed, command, path + " is not drawn (no canvas above it)");
+  const float height = static_cast<float>(engine::Screen::height);
+  float x = drawn->pixels.x + drawn->pixels.width / 2, y = drawn->pixels.y + drawn->pixels.height / 2;
+  if (x < 0 || y < 0 || x >= engine::Screen::width || y >= height)
+    return Fail(Step::ExpectFailed, command,
+                path + ": its centre " + Point(x, height - y) + " lies outside the " +
+                    std::to_string(engine::Screen::width) + "x" + std::to_string(engine::Screen::height) + " screen");
+  engine::PointerHit hit = pointer_.At(ui_, x, y);
+  if (hit.control == control) return Step::Next;
+  return Fail(Step::ExpectFailed, command, path + ": at its centre " + Point(x, height - y) + " " + Describe(hit) + " is on top");
+}
+
+Runner::Step Runner::Tap(const ScriptCommand& command) {
+  if (command.x >= engine::Screen::width || command.y >= engine::Screen::height)
+    return Fail(Step::ScriptError, command,
+                Point(command.x, command.y) + " lies outside the " + std::to_string(engine::Screen::width) + "x" +
+                    std::to_string(engine::Screen::height) + " screen");
+  PreparePointer();
+  // The UI's y runs up from the bottom; the script's down from the top, as in a screenshot.
+  const float x = command.x, y = static_cast<float>(engine::Screen::height) - command.y;
+  engine::PointerHit hit = pointer_.At(ui_, x, y);
+  std::string met = Describe(hit);
+  pointer_.Down(ui_, x, y);
+  bool pressed = pointer_.Up(ui_, x, y);
+  engine::Log::Info("tap " + Point(command.x, command.y) + ": " + (pressed ? "pressed " : "met ") + met);
+  return Step::Next;
+}
+
+void Runner::Key(const ScriptCommand& command) {
+  KeyControls* window = observer_ ? observer_->Keys() : nullptr;
+  KeyControls& keys = window ? *window : keys_;
+  if (command.stroke != ScriptCommand::Stroke::Up) keys.Key(command.key, true);
+  if (command.stroke != ScriptCommand::Stroke::Down) keys.Key(command.key, false);
 }
 
 Runner::Step Runner::ExpectText(const ScriptCommand& command) {

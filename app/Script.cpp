@@ -6,12 +6,16 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/ReadTextFile.h"
+
 namespace {
 
 // Longest run a script may ask for: keeps seconds x 60 far inside int64 and a typo like
 // "wait 1e300" from meaning "forever".
 constexpr double kMaxWaitSeconds = 1e6;
 constexpr int64_t kMaxFrames = static_cast<int64_t>(kMaxWaitSeconds) * Script::kFramesPerSecond;
+// Far beyond any screen; whether a tap lies on this run's screen is checked when it runs.
+constexpr double kMaxScreenPixels = 100000;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -72,6 +76,8 @@ class LineParser {
     if (verb == "autopilot") return ParseAutopilot(rest);
     if (verb == "screen") return NoArguments(ScriptVerb::Screen, rest, "screen");
     if (verb == "expect") return ParseExpect(rest);
+    if (verb == "tap") return ParseTap(rest);
+    if (verb == "key") return ParseKey(rest);
     if (verb == "screenshot") return RestOfLine(ScriptVerb::Screenshot, rest, "screenshot FILE");
     if (verb == "quit") return NoArguments(ScriptVerb::Quit, rest, "quit");
     return "unknown verb " + Quoted(verb);
@@ -144,6 +150,34 @@ class LineParser {
     return std::nullopt;
   }
 
+  std::optional<std::string> ParseTap(std::string_view rest) {
+    command_.verb = ScriptVerb::Tap;
+    auto words = Words(rest);
+    if (words.size() != 2) return Usage("tap X Y");
+    float* into[2] = {&command_.x, &command_.y};
+    for (size_t i = 0; i < 2; ++i) {
+      auto v = ParseNumber(words[i]);
+      if (!v || *v < 0 || *v > kMaxScreenPixels)
+        return "bad number " + Quoted(words[i]) + " (screen pixels from the top-left corner, 0 or more)";
+      *into[i] = static_cast<float>(*v);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> ParseKey(std::string_view rest) {
+    command_.verb = ScriptVerb::Key;
+    auto words = Words(rest);
+    if (words.empty() || words.size() > 2) return Usage("key NAME [down|up]");
+    auto key = KeyControls::FromName(words[0]);
+    if (!key) return "unknown key " + Quoted(words[0]) + " (" + std::string(KeyControls::kNames) + ")";
+    command_.key = *key;
+    if (words.size() == 2) {
+      if (words[1] != "down" && words[1] != "up") return "key takes down or up after its name, not " + Quoted(words[1]);
+      command_.stroke = words[1] == "down" ? ScriptCommand::Stroke::Down : ScriptCommand::Stroke::Up;
+    }
+    return std::nullopt;
+  }
+
   std::optional<std::string> ParseExpect(std::string_view rest) {
     std::string_view args;
     std::string_view kind = FirstWord(rest, args);
@@ -152,8 +186,9 @@ class LineParser {
     if (kind == "log") return RestOfLine(ScriptVerb::ExpectLog, args, "expect log TEXT");
     if (kind == "text") return KeyAndRest(ScriptVerb::ExpectText, args, "expect text PATH TEXT");
     if (kind == "pref") return KeyAndRest(ScriptVerb::ExpectPref, args, "expect pref KEY VALUE");
-    if (kind.empty()) return Usage("expect visible|hidden|text|log|pref ...");
-    return "unknown expectation " + Quoted(kind) + " (visible, hidden, text, log or pref)";
+    if (kind == "pressable") return RestOfLine(ScriptVerb::ExpectPressable, args, "expect pressable NAME");
+    if (kind.empty()) return Usage("expect visible|hidden|text|log|pref|pressable ...");
+    return "unknown expectation " + Quoted(kind) + " (visible, hidden, text, log, pref or pressable)";
   }
 
   std::optional<std::string> RestOfLine(ScriptVerb verb, std::string_view rest, std::string_view form) {
@@ -212,13 +247,12 @@ ParsedScript Script::Parse(std::string_view source) {
 }
 
 ParsedScript Script::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string reason;
+  std::optional<std::string> text = engine::ReadTextFile(file, reason);
+  if (!text) {
     ParsedScript out;
-    out.error = ScriptError{0, "", "cannot read script " + file.string()};
+    out.error = ScriptError{0, "", "cannot read script " + file.string() + " (" + reason + ")"};
     return out;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str());
+  return Parse(*text);
 }

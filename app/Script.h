@@ -4,7 +4,7 @@
 // Runner::Run; the commands are plain values.
 //
 // One command a line; a line whose first non-blank character is '#' is a comment. Arguments are
-// split at blanks, except the last argument of click, expect visible|hidden|text|log|pref,
+// split at blanks, except the last argument of click, expect visible|hidden|text|log|pref|pressable,
 // android and screenshot, which is the rest of the line (names, texts and JSON may hold blanks).
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/KeyControls.h"
 #include "engine/LocalClock.h"
 
 enum class ScriptVerb {
@@ -29,6 +30,9 @@ enum class ScriptVerb {
   ExpectText,
   ExpectLog,
   ExpectPref,
+  ExpectPressable,
+  Tap,
+  Key,
   Screenshot,
   Quit,
 };
@@ -37,13 +41,17 @@ struct ScriptCommand {
   ScriptVerb verb = ScriptVerb::Quit;
   int line = 0;        // 1-based line number in the file
   std::string text;    // the line as written, trimmed
-  std::string target;  // click NAME, expect PATH, expect pref KEY, android JSON, screenshot FILE, expect log TEXT
+  std::string target;  // click NAME, expect PATH, expect pref KEY, android JSON, screenshot FILE, expect log TEXT,
+                       // expect pressable NAME
   std::string value;   // expect text TEXT, expect pref VALUE
   int64_t frames = 0;  // wait (seconds x 60) and frames
   float throttle = 0;
   float steer = 0;
   bool on = false;  // autopilot
   engine::DateTime clock;
+  float x = 0, y = 0;  // tap: screen pixels from the top-left corner
+  ControlKey key = ControlKey::Esc;
+  enum class Stroke { Press, Down, Up } stroke = Stroke::Press;  // key NAME, key NAME down|up
 };
 
 struct ScriptError {

@@ -1,13 +1,15 @@
 #include "app/SettingsFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <span>
 #include <string_view>
 
 #include "engine/Host.h"
+#include "engine/ParseJson.h"
+#include "engine/ReadTextFile.h"
 #include "engine/Screen.h"
 #include "engine/Settings.h"
 
@@ -152,10 +154,25 @@ std::optional<std::string> CheckValue(const Key& key, const Json& value) {
   return std::nullopt;
 }
 
+// `{"screen": {"width": 720}}` for the path "screen/width" and the value 720.
+std::string Nested(std::string_view path, const Json& value) {
+  std::string open, close;
+  for (size_t start = 0; start <= path.size();) {
+    size_t slash = std::min(path.find('/', start), path.size());
+    open += "{" + Quoted(path.substr(start, slash - start)) + ": ";
+    close += "}";
+    start = slash + 1;
+  }
+  return open + value.dump(-1, ' ', false, Json::error_handler_t::replace) + close;
+}
+
 std::optional<std::string> CheckObject(std::string_view prefix, const Json& object) {
   for (auto& [name, value] : object.items()) {
     std::string path = Join(prefix, name);
-    const Key* key = FindKey(path);
+    // The table's paths join keys with '/', so a key holding one would match a nested key's path.
+    const Key* key = name.find('/') == std::string::npos ? FindKey(path) : nullptr;
+    if (!key && FindKey(path))
+      return "unknown key " + Quoted(path) + ": a key is not written as a path; nest it, as in " + Nested(name, value);
     if (!key) return "unknown key " + Quoted(path);
     if (auto error = CheckValue(*key, value)) return error;
   }
@@ -178,30 +195,52 @@ Json MergeAt(Json base, const Json& over, std::string_view prefix) {
 
 // Reads one settings file; the error text names the file.
 std::optional<Json> ReadFile(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "settings: cannot read " + file.string();
+  std::string reason;
+  std::optional<std::string> text = engine::ReadTextFile(file, reason);
+  if (!text) {
+    error = "settings: cannot read " + file.string() + " (" + reason + ")";
     return std::nullopt;
   }
-  Json doc;
-  try {
-    doc = Json::parse(in);
-  } catch (const Json::parse_error& e) {
-    error = "settings: " + file.string() + " is not valid JSON: " + e.what();
+  return SettingsFile::Parse(*text, file.string(), error);
+}
+
+// Files named by settings must be there to be read before the game starts.
+std::optional<std::string> CheckFiles(const Json& settings) {
+  for (std::string_view path : {"services/caFile"}) {
+    const Json* value = &settings;
+    for (size_t start = 0; value && start <= path.size();) {
+      size_t slash = std::min(path.find('/', start), path.size());
+      auto it = value->find(std::string(path.substr(start, slash - start)));
+      value = it != value->end() ? &*it : nullptr;
+      start = slash + 1;
+    }
+    if (!value || !value->is_string() || value->get<std::string>().empty()) continue;
+    std::string reason;
+    if (!engine::ReadTextFile(value->get<std::string>(), reason))
+      return "settings: " + Quoted(path) + " names " + value->get<std::string>() + ", which cannot be read (" + reason + ")";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Json> SettingsFile::Parse(std::string_view text, std::string_view name, std::string& error) {
+  std::string problem;
+  Json doc = engine::ParseJson<Json>(text, &problem);
+  if (doc.is_discarded()) {
+    error = "settings: " + std::string(name) + " is not valid JSON: " + problem;
     return std::nullopt;
   }
   if (!doc.is_object()) {
-    error = "settings: " + file.string() + " must hold a JSON object";
+    error = "settings: " + std::string(name) + " must hold a JSON object";
     return std::nullopt;
   }
-  if (auto problem = SettingsFile::Validate(doc)) {
-    error = "settings: " + *problem + " (in " + file.string() + ")";
+  if (auto invalid = Validate(doc)) {
+    error = "settings: " + *invalid + " (in " + std::string(name) + ")";
     return std::nullopt;
   }
   return doc;
 }
-
-}  // namespace
 
 std::optional<std::string> SettingsFile::Validate(const Json& settings) {
   if (!settings.is_object()) return "settings must be a JSON object";
@@ -228,6 +267,7 @@ SettingsLoad SettingsFile::Load(const std::filesystem::path& defaults,
     }
     out.merged = Merge(std::move(out.merged), *over);
   }
+  out.error = CheckFiles(out.merged);
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Host;
@@ -25,6 +26,9 @@ class SettingsFile {
   static SettingsLoad Load(const std::filesystem::path& defaults,
                            const std::optional<std::filesystem::path>& overrides);
 
+  // One settings file's text, parsed and checked; on failure nothing, with `settings: ...` in
+  // error naming the file (name) and the key. Nesting beyond engine::kMaxJsonDepth is refused.
+  static std::optional<nlohmann::ordered_json> Parse(std::string_view text, std::string_view name, std::string& error);
   // The first problem in a settings document, e.g. `unknown key "android/sid"`; nullopt when sound.
   static std::optional<std::string> Validate(const nlohmann::ordered_json& settings);
   // over's members replace base's; where both hold an object, key by key (except free-form members).

@@ -1,9 +1,12 @@
 #include "app/TraceWriter.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "app/SceneQuery.h"
 #include "engine/Host.h"
+#include "engine/ParseJson.h"
 
 namespace {
 
@@ -17,13 +20,14 @@ std::string_view Utf8Prefix(std::string_view text, size_t max) {
   return text.substr(0, end);
 }
 
-std::optional<int> MessageId(std::string_view raw) {
-  Json parsed = Json::parse(raw, nullptr, false);
+// The message's "iMsgId" as the Android side wrote it (4294967501 stays 4294967501), or null.
+Json MessageId(std::string_view raw) {
+  Json parsed = engine::ParseJson<Json>(raw);
   if (parsed.is_object()) {
     auto it = parsed.find("iMsgId");
-    if (it != parsed.end() && it->is_number_integer()) return it->get<int>();
+    if (it != parsed.end() && it->is_number_integer()) return *it;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 }  // namespace
@@ -57,6 +61,7 @@ void TraceWriter::Attach(engine::Host& host) {
     // delete_all and flush concern no single key.
     line["key"] = key.empty() && op != "set" ? Json() : Json(key);
     line["value"] = op == "set" ? Json(value) : Json();
+    if (op == "flush") line["saved"] = value == "saved";
     Emit(line);
   };
   host.clock.onTimeScale = [this](float value) {
@@ -94,8 +99,12 @@ Json TraceWriter::Line(std::string_view type) const {
 }
 
 void TraceWriter::Emit(const Json& line) {
+  if (!error_.empty()) return;
   // Game texts are not guaranteed to be valid UTF-8; a bad byte becomes U+FFFD instead of throwing.
+  errno = 0;
   out_ << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+  out_.flush();
+  if (!out_) error_ = errno != 0 ? std::strerror(errno) : "the stream failed";
 }
 
 void TraceWriter::Write(engine::LogLevel level, std::string_view text) {
@@ -118,8 +127,7 @@ void TraceWriter::AndroidOut(int id, const std::optional<std::string>& payload) 
 void TraceWriter::AndroidIn(std::string_view raw) {
   Json line = Line("android");
   line["dir"] = "in";
-  auto id = MessageId(raw);
-  line["id"] = id ? Json(*id) : Json();
+  line["id"] = MessageId(raw);
   line["payload"] = raw;
   Emit(line);
 }
@@ -146,3 +154,9 @@ void TraceWriter::WriteScreen(const engine::World& world) {
 }
 
 void TraceWriter::WriteQuit() { Emit(Line("quit")); }
+
+void TraceWriter::LoadingWindow(bool shown) {
+  Json line = Line("loading");
+  line["shown"] = shown;
+  Emit(line);
+}

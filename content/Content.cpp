@@ -6,6 +6,7 @@
 #include "content/StartScene.h"
 #include "content/UiTemplates.h"
 #include "engine/Host.h"
+#include "ui/framework/Toast.h"
 
 void InstallContent(engine::Host& host) {
   InstallStartScene(host.world);
@@ -13,4 +14,7 @@ void InstallContent(engine::Host& host) {
   RegisterEconomyTemplates();
   host.world.RegisterScene(1, "Menu", BuildMenuScene);
   host.world.RegisterScene(2, "Game", BuildDrivingScene);
+  // Told once when the store stops reaching its file (a full disk, a lock held by another
+  // program): the player learns that what is won now may not be kept.
+  host.prefs->onCannotSave = [] { Toast::showToast(kCannotSaveToast, ToastLength::LENGTH_LONG); };
 }

@@ -1,5 +1,6 @@
 #include "content/DrivingWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -7,6 +8,7 @@
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BrakeZone.h"
 #include "engine/physics/Camera.h"
 #include "engine/physics/ChaseCamera.h"
 #include "engine/physics/Pose.h"
@@ -33,9 +35,21 @@ using engine::World;
 
 constexpr float kDegrees = std::numbers::pi_v<float> / 180;
 constexpr float kSample = 5;           // metres between centre-line points
+// Metres between the joints of the road's pieces: short, so the corners of the straight pieces
+// hardly show on the inside of a bend (by about 4 cm on the tightest).
+constexpr float kPieceLength = 2.5f;
 constexpr float kRoadHalfWidth = 5;
-constexpr float kRunOff = 25;          // road past the finish, so the car can stop on it
+constexpr float kRoadSeam = 0.05f;     // overlap of road pieces where they meet in a straight line
+constexpr float kRunOff = 50;          // road past the finish: the car brakes to rest on it from top speed
 constexpr float kFinishDistance = 500;
+// Grass between the road's outermost points and the walls at the world's edge: room to run
+// wide in a bend and come back, and to turn round.
+constexpr float kVerge = 40;
+constexpr float kWallHalfHeight = 1.5f;  // 3 m: higher than the car, which cannot climb it
+constexpr float kWallHalfThickness = 1;
+constexpr float kWallFriction = 0.1f;
+// Below the ground by this much the car has left the world.
+constexpr float kFallDepth = 5;
 
 // The road as a driver would describe it: straights and bends (radius, turn; a positive turn
 // bends right), from the start at the origin heading +Z.
@@ -49,12 +63,12 @@ constexpr Piece kRoad[] = {
     {0, 35, -90}, {40, 0, 0}, {0, 30, 90}, {55 + kRunOff, 0, 0},
 };
 
-std::vector<Vec3> SampleRoute() {
+std::vector<Vec3> SampleRoute(float sample) {
   std::vector<Vec3> points{{0, 0, 0}};
   float x = 0, z = 0, yaw = 0;
   for (const Piece& p : kRoad) {
     float length = p.radius > 0 ? p.radius * std::fabs(p.turn) * kDegrees : p.length;
-    int steps = std::max(1, static_cast<int>(std::lround(length / kSample)));
+    int steps = std::max(1, static_cast<int>(std::lround(length / sample)));
     float step = length / steps;
     float turnPerStep = p.radius > 0 ? p.turn * kDegrees / steps : 0;
     for (int i = 0; i < steps; ++i) {
@@ -94,27 +108,82 @@ Object* Place(World& world, std::string name, const engine::Pose& pose, Object* 
   return o;
 }
 
-void BuildGround(World& world) {
-  Object* ground = Place(world, "Ground", {{65, -0.5f, 160}, {}});
-  ground->AddComponent<engine::BoxCollider>(Vec3{260, 0.5f, 260});
-  // The road's pieces overlap a little so that their tops join without a gap in the bends.
-  Object* road = world.CreateObject("Road");
+// The ground plane's extent: the route's outermost points and the verge around them.
+struct Extent {
+  float minX, maxX, minZ, maxZ;
+};
+
+Extent WorldExtent() {
   const auto& route = DrivingRoute();
-  for (size_t i = 0; i + 1 < route.size(); ++i) {
-    Vec3 a = route[i], b = route[i + 1];
-    Vec3 mid = (a + b) * 0.5f;
-    mid.y = -0.08f;
-    engine::Pose pose{mid, engine::YawRotation(std::atan2(b.x - a.x, b.z - a.z))};
-    Object* piece = Place(world, "Piece" + std::to_string(i), pose, road);
-    piece->AddComponent<engine::BoxCollider>(Vec3{kRoadHalfWidth, 0.1f, engine::Distance(a, b) / 2 + 1});
+  Extent e{route[0].x, route[0].x, route[0].z, route[0].z};
+  for (Vec3 p : route) {
+    e.minX = std::min(e.minX, p.x);
+    e.maxX = std::max(e.maxX, p.x);
+    e.minZ = std::min(e.minZ, p.z);
+    e.maxZ = std::max(e.maxZ, p.z);
+  }
+  return {e.minX - kVerge, e.maxX + kVerge, e.minZ - kVerge, e.maxZ + kVerge};
+}
+
+// Walls along the four edges of the ground, their inner faces on the edges, meeting at the corners.
+void BuildWalls(World& world, const Extent& e) {
+  Object* walls = world.CreateObject("Barriers");
+  const float cx = (e.minX + e.maxX) / 2, cz = (e.minZ + e.maxZ) / 2;
+  const float halfX = (e.maxX - e.minX) / 2 + 2 * kWallHalfThickness, halfZ = (e.maxZ - e.minZ) / 2;
+  const float t = kWallHalfThickness, y = kWallHalfHeight;
+  struct Wall {
+    Vec3 at, half;
+  };
+  const Wall sides[] = {
+      {{cx, y, e.minZ - t}, {halfX, y, t}},
+      {{cx, y, e.maxZ + t}, {halfX, y, t}},
+      {{e.minX - t, y, cz}, {t, y, halfZ}},
+      {{e.maxX + t, y, cz}, {t, y, halfZ}},
+  };
+  int n = 0;
+  for (const Wall& w : sides) {
+    Object* wall = Place(world, "Barrier" + std::to_string(++n), {w.at, {}}, walls);
+    // Slippery, so a car that runs into a wall at an angle slides along it instead of sticking.
+    wall->AddComponent<engine::BoxCollider>(w.half)->friction = kWallFriction;
   }
 }
 
-Object* BuildPlayer(World& world) {
+void BuildGround(World& world, const Extent& e) {
+  Object* ground = Place(world, "Ground", {{(e.minX + e.maxX) / 2, -0.5f, (e.minZ + e.maxZ) / 2}, {}});
+  ground->AddComponent<engine::BoxCollider>(Vec3{(e.maxX - e.minX) / 2, 0.5f, (e.maxZ - e.minZ) / 2});
+  BuildWalls(world, e);
+  // The road's pieces reach past their ends by just what closes the wedge on the outside of a
+  // bend, so the edges (and the edge lines drawn on them) join without a gap or a sawtooth.
+  Object* road = world.CreateObject("Road");
+  const std::vector<Vec3> route = SampleRoute(kPieceLength);
+  auto heading = [&](size_t i) { return std::atan2(route[i + 1].x - route[i].x, route[i + 1].z - route[i].z); };
+  auto reach = [&](size_t joint) {  // past the route point `joint`, between the pieces that meet there
+    if (joint == 0 || joint + 1 >= route.size()) return 0.0f;
+    float turn = std::remainder(heading(joint) - heading(joint - 1), 2 * std::numbers::pi_v<float>);
+    return kRoadHalfWidth * std::tan(std::fabs(turn) / 2) + kRoadSeam;
+  };
+  for (size_t i = 0; i + 1 < route.size(); ++i) {
+    Vec3 a = route[i], b = route[i + 1];
+    float length = engine::Distance(a, b);
+    Vec3 along = length > 0 ? (b - a) * (1 / length) : Vec3{0, 0, 1};
+    float back = reach(i), ahead = reach(i + 1);
+    Vec3 mid = (a + b) * 0.5f + along * ((ahead - back) / 2);
+    mid.y = -0.08f;
+    Object* piece = Place(world, "Piece" + std::to_string(i), {mid, engine::YawRotation(heading(i))}, road);
+    piece->AddComponent<engine::BoxCollider>(Vec3{kRoadHalfWidth, 0.1f, (length + back + ahead) / 2});
+  }
+}
+
+Object* BuildPlayer(World& world, const Extent& e) {
   Object* car = Place(world, "Player", {{0, 1.0f, 5}, {}});
   car->SetTag("Player");
   car->AddComponent<engine::Vehicle>();
-  car->AddComponent<engine::VehicleReset>();
+  auto* reset = car->AddComponent<engine::VehicleReset>();
+  reset->route = DrivingRoute();
+  // Inside the walls, with their thickness as slack; up to a plane's height above.
+  const float slack = 2 * kWallHalfThickness;
+  reset->worldMin = {e.minX - slack, -kFallDepth, e.minZ - slack};
+  reset->worldMax = {e.maxX + slack, 200, e.maxZ + slack};
   car->AddComponent<engine::VehicleController>()->waypoints = DrivingRoute();
   return car;
 }
@@ -171,6 +240,7 @@ void BuildFinish(World& world, Object* canvas) {
   Object* finish = Place(world, "FinishPos", AlongRoute(kFinishDistance, 1.5f));
   finish->AddComponent<engine::TriggerVolume>(Vec3{kRoadHalfWidth + 3, 3, 2});
   finish->AddComponent<FinishPos>();
+  finish->AddComponent<engine::BrakeZone>();  // the car comes to rest past the line
   Object* label = AddRect(world, "FinishText", canvas, {0, 0}, {640, 360}, {360, 60});
   auto* text = label->AddComponent<engine::Text>();
   text->fontSize = 30;
@@ -202,15 +272,16 @@ void BuildControls(World& world, Object* parent) {
 }  // namespace
 
 const std::vector<Vec3>& DrivingRoute() {
-  static const std::vector<Vec3> route = SampleRoute();
+  static const std::vector<Vec3> route = SampleRoute(kSample);
   return route;
 }
 
 float DrivingFinishDistance() { return kFinishDistance; }
 
 void BuildDrivingWorld(World& world, Object* window) {
-  BuildGround(world);
-  Object* car = BuildPlayer(world);
+  const Extent extent = WorldExtent();
+  BuildGround(world, extent);
+  Object* car = BuildPlayer(world, extent);
   BuildCamera(world, car);
   BuildArrivals(world);
   Object* canvas = BuildCanvas(world);

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "engine/Log.h"
+#include "engine/ParseJson.h"
+#include "engine/ReadTextFile.h"
 
 namespace engine {
 namespace {
@@ -37,16 +39,18 @@ const std::filesystem::path& Assets::Root() { return RootPath(); }
 
 std::optional<nlohmann::ordered_json> Assets::LoadJson(std::string_view name) {
   std::filesystem::path file = RootPath() / (std::string(name) + ".json");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Error("Asset " + file.string() + " is missing");
+  std::string problem;
+  std::optional<std::string> text = ReadTextFile(file, problem);
+  if (!text) {
+    if (!std::filesystem::exists(file))
+      Log::Error("Asset " + file.string() + " is missing");
+    else
+      Log::Error("Asset " + file.string() + " cannot be read (" + problem + ")");
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  auto json = nlohmann::ordered_json::parse(text.str(), nullptr, false);
+  auto json = ParseJson<nlohmann::ordered_json>(*text, &problem);
   if (json.is_discarded()) {
-    Log::Error("Asset " + file.string() + " is not valid JSON");
+    Log::Error("Asset " + file.string() + " is not valid JSON (" + problem + ")");
     return std::nullopt;
   }
   return json;

@@ -1,7 +1,9 @@
 #pragma once
-// Random: the general-purpose pseudo-random generator. It starts from the system's entropy, so
-// that device identifiers differ between installations; the headless runner seeds it, so that
-// its runs repeat.
+// Random: the general-purpose pseudo-random generator. It starts from the system's entropy, its
+// whole state filled from it (not one 32-bit word, which would allow only 2^32 device
+// identifiers), so that identifiers differ between installations; the headless runner seeds it,
+// so that its runs repeat.
+#include <array>
 #include <cstdint>
 #include <random>
 
@@ -18,7 +20,15 @@ class Random {
   float Value() { return std::uniform_real_distribution<float>(0.f, 1.f)(engine_); }  // [0, 1)
 
  private:
-  std::mt19937_64 engine_{std::random_device{}()};
+  static std::mt19937_64 FromEntropy() {
+    std::random_device entropy;
+    std::array<std::random_device::result_type, std::mt19937_64::state_size * 2> words;
+    for (auto& word : words) word = entropy();
+    std::seed_seq sequence(words.begin(), words.end());
+    return std::mt19937_64(sequence);
+  }
+
+  std::mt19937_64 engine_ = FromEntropy();
 };
 
 }  // namespace engine

@@ -15,6 +15,8 @@ class TraceSink {
   virtual void AndroidIn(std::string_view raw) = 0;
   // request: "banner", "native:Other", "native:Pause", "native:Result", "reward", "treasure".
   virtual void Ad(std::string_view request, bool allowed, std::optional<std::string_view> rule) = 0;
+  // The scene switch's loading window came up (true) or went away (false). Most sinks ignore it.
+  virtual void LoadingWindow(bool shown) {}
 };
 
 class Trace {
@@ -29,6 +31,10 @@ class Trace {
   }
   static void Ad(std::string_view request, bool allowed, std::optional<std::string_view> rule = std::nullopt) {
     if (sink_) sink_->Ad(request, allowed, rule);
+  }
+
+  static void LoadingWindow(bool shown) {
+    if (sink_) sink_->LoadingWindow(shown);
   }
 
  private:

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Host.h"
+#include "engine/ParseJson.h"
 #include "fuzz/FuzzHost.h"
 #include "platform/CommonSDKHelper.h"
 #include "platform/GameEntry.h"
@@ -35,12 +36,13 @@ void Publish(engine::World& w) {
 
 // The record read by the bridge against the same members read from a whole JSON tree.
 void CheckAgainstTree(std::string_view text) {
-  const nlohmann::json tree = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  std::string treeError, replyError;
+  const nlohmann::json tree = engine::ParseJson(text, &treeError);
   std::optional<PlatformReply> expected;
   if (!tree.is_discarded())
     expected = PlatformReply{tree.is_object(), CommonSDKHelper::ReadInt32(tree, "iMsgId"),
                              CommonSDKHelper::ReadInt32(tree, "iPararm1")};
-  if (PlatformReply::Parse(text) != expected) std::abort();
+  if (PlatformReply::Parse(text, &replyError) != expected || replyError != treeError) std::abort();
 }
 
 }  // namespace

@@ -46,6 +46,13 @@ void FinishText::OnFrame() {
   engine::Camera* camera = mainCamera.get();
   if (!camera) return;
   engine::ScreenPoint p = camera->WorldToScreenPoint(finish);
+  if (p.behind) {
+    // The projection of a point behind the camera is mirrored through the centre, which put a
+    // finish behind the car up in the sky: the label goes to the bottom edge instead, on the
+    // side where the finish lies.
+    p.x = engine::Screen::width - p.x;
+    p.y = 0;
+  }
   float x = ClampToEdges(p.x, edgeBuffer, engine::Screen::width - edgeBuffer);
   float y = ClampToEdges(p.y, edgeBuffer, engine::Screen::height - edgeBuffer);
   PlaceLabel(x, y);

@@ -2,8 +2,9 @@
 // FinishText: the distance label of the finish, on the finish object. Every frame it shows how
 // far the player's vehicle is from the finish ("距成为Ceo: 12.50米") and places the label over the
 // finish's projection on the screen, kept a quarter of the label's width inside every screen
-// edge. The vehicle and the main camera are found on its first frame. Formats into its own
-// buffer: the frame allocates nothing. A scene component of the driving scene.
+// edge; a finish behind the camera puts the label on the bottom edge, on the finish's side.
+// The vehicle and the main camera are found on its first frame. Formats into its own buffer:
+// the frame allocates nothing. A scene component of the driving scene.
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Object.h"

@@ -17,9 +17,10 @@ void CommonSDKHelper::OnMessageFromPlatform2Game(const std::string& strJson) {
                          " bytes is over the limit, dropped");
     return;
   }
-  std::optional<PlatformReply> parsed = PlatformReply::Parse(strJson);
+  std::string problem;
+  std::optional<PlatformReply> parsed = PlatformReply::Parse(strJson, &problem);
   if (!parsed) {
-    engine::Log::Warning("OnMessageFromPlatform2Game: message is not JSON, dropped");
+    engine::Log::Warning("OnMessageFromPlatform2Game: message is not JSON (" + problem + "), dropped");
     return;
   }
   msgQueue.push_back(*parsed);

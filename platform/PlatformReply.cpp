@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/ParseJson.h"
+
 namespace {
 
 std::optional<int32_t> InRange(int64_t v) {
@@ -117,6 +119,7 @@ class FlatObjectReader {
 };
 
 // The general parser's events, reduced to the record: only the top level's members count.
+// Documents nested deeper than engine::ParseJson allows are refused, as it refuses them.
 class ReplyEvents {
  public:
   using Json = nlohmann::json;
@@ -152,6 +155,7 @@ class ReplyEvents {
     return true;
   }
   bool Open() {
+    if (depth_ >= static_cast<int64_t>(engine::kMaxJsonDepth)) return false;
     Scalar(std::nullopt);  // a container as a member's value is not an integer
     ++depth_;
     return true;
@@ -167,10 +171,12 @@ class ReplyEvents {
 
 }  // namespace
 
-std::optional<PlatformReply> PlatformReply::Parse(std::string_view text) {
+std::optional<PlatformReply> PlatformReply::Parse(std::string_view text, std::string* error) {
   if (std::optional<PlatformReply> flat = FlatObjectReader(text).Read()) return flat;
   ReplyEvents events;
   // The parser is iterative and rejects invalid UTF-8, so any text is safe to hand it.
-  if (!nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &events)) return std::nullopt;
-  return events.reply;
+  if (nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &events)) return events.reply;
+  // Refused: the general reader says why (only on this path, so a reply costs nothing for it).
+  if (error) engine::ParseJson(text, error);
+  return std::nullopt;
 }

@@ -5,6 +5,7 @@
 // the drain and the vendor components read it. A plain value; copies are cheap.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 struct PlatformReply {
@@ -12,10 +13,11 @@ struct PlatformReply {
   std::optional<int32_t> iMsgId;    // absent: missing, not an integer, or outside 32 bits
   std::optional<int32_t> iPararm1;  // the same rules
 
-  // Nothing when the text is not exactly one JSON value (the receive entry drops it). Members
-  // are read as a JSON object keeps them: the last of duplicate keys holds; nested objects'
-  // members of the same names are not the reply's.
-  static std::optional<PlatformReply> Parse(std::string_view text);
+  // Nothing when the text is not exactly one JSON value, or is nested deeper than
+  // engine::ParseJson allows (the receive entry drops it); then *error says why, in
+  // engine::ParseJson's words. Members are read as a JSON object keeps them: the last of
+  // duplicate keys holds; nested objects' members of the same names are not the reply's.
+  static std::optional<PlatformReply> Parse(std::string_view text, std::string* error = nullptr);
 
   friend bool operator==(const PlatformReply&, const PlatformReply&) = default;
 };

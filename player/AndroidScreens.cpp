@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "engine/ParseJson.h"
 #include "platform/sim/SimulatedAndroidSide.h"
 
 namespace {
@@ -91,7 +92,7 @@ void AndroidScreens::AndroidOut(int id, const std::optional<std::string>& payloa
 
 void AndroidScreens::AndroidIn(std::string_view raw) {
   if (!videoShown()) return;
-  auto parsed = nlohmann::json::parse(raw, nullptr, false);
+  auto parsed = engine::ParseJson(raw);
   if (!parsed.is_object()) return;
   auto id = parsed.find("iMsgId");
   if (id != parsed.end() && id->is_number_integer() && id->get<int64_t>() == videoId_) {
@@ -164,12 +165,15 @@ bool AndroidScreens::Press(float x, float y) {
   return false;
 }
 
-bool AndroidScreens::Covers(float x, float y) const {
-  return std::any_of(items_.begin(), items_.end(), [x, y](const OverlayItem& i) { return i.blocks && Contains(i, x, y); });
+std::string_view AndroidScreens::CoverAt(float x, float y) const {
+  for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+    if (it->blocks && Contains(*it, x, y)) return owners_[static_cast<size_t>(items_.rend() - it - 1)];
+  return {};
 }
 
 const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height) {
   items_.clear();
+  owners_.clear();
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   const float unit = std::min(w, h) / 720.0f;  // sizes are laid out for a 720-pixel short side
   const int body = std::max(12, static_cast<int>(26 * unit));
@@ -179,9 +183,13 @@ const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height) {
     items_.push_back({{right - bw, top - bh, bw, bh}, kAccent, label, body, kWhite, engine::TextAlign::Center, action, true});
   };
 
+  // Names the items pushed since the last call as parts of one screen.
+  auto owned = [this](std::string_view owner) { owners_.resize(items_.size(), owner); };
+
   const float bannerHeight = std::clamp(std::min(w, h) * 0.08f, 40.0f, 110.0f);
   if (banner_)
     items_.push_back({{0, 0, w, bannerHeight}, kPaper, bannerText_, body, kInk, engine::TextAlign::Center, kNoAction, true});
+  owned(kBannerName);
   if (native_) {
     // A card in the lower part of the screen, above the banner, as a template ad sits on a
     // phone: the game's dialogs in the middle stay in view.
@@ -193,6 +201,7 @@ const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height) {
     items_.push_back({{cx, cy, cw, ch * 0.45f}, kPaper, nativeText_, body, kInk, engine::TextAlign::Center, kNoAction, true});
     button(cx + cw - 8 * unit, cy + ch - 8 * unit, kClose, kCloseNative);
   }
+  owned(kNativeName);
   if (page_ != Page::None) {
     bool more = page_ == Page::MoreGames;
     items_.push_back({{0, 0, w, h}, kPaper, {}, body, kInk, engine::TextAlign::Center, kNoAction, true});
@@ -202,11 +211,13 @@ const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height) {
                       engine::TextAlign::Center, kNoAction, true});
     button(w - 24 * unit, h - 24 * unit, kBack, kClosePage);
   }
+  owned(kPageName);
   if (splashShown()) {
     items_.push_back({{0, 0, w, h}, {0.08f, 0.1f, 0.16f, 1}, kSplashTitle, title, kWhite, engine::TextAlign::Center,
                       kCloseSplash, true});
     button(w - 24 * unit, h - 24 * unit, kSkip, kCloseSplash);
   }
+  owned(kSplashName);
   if (videoShown()) {
     items_.push_back({{0, 0, w, h}, {0.02f, 0.02f, 0.03f, 1}, {}, body, kWhite, engine::TextAlign::Center, kNoAction, true});
     items_.push_back({{0, h * 0.5f, w, h * 0.15f}, kDim, kVideoTitle, title, kWhite, engine::TextAlign::Center, kNoAction, true});
@@ -214,5 +225,6 @@ const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height) {
                       kNoAction, true});
     button(w - 24 * unit, h - 24 * unit, kSkip, kSkipVideo);
   }
+  owned(kVideoName);
   return items_;
 }

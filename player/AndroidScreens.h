@@ -7,21 +7,28 @@
 // played by hand), the video is answered from here: code 1 when the countdown ends, 0 when
 // skipped; otherwise the side's reply rule answers it and the reply closes the video.
 // Owned by the window for its life; advanced once per frame in unscaled time, laid out in
-// window pixels each frame.
+// window pixels each frame. It is the window's pointer overlay: presses meet it before the game.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/Trace.h"
+#include "engine/ui/PointerInput.h"
 #include "player/OverlayItem.h"
 
 class SimulatedAndroidSide;
 
-class AndroidScreens : public engine::TraceSink {
+class AndroidScreens : public engine::TraceSink, public engine::PointerOverlay {
  public:
   static constexpr double kVideoSeconds = 5;
   static constexpr double kSplashSeconds = 2;
+  // The names of the screens, as CoverAt gives them.
+  static constexpr std::string_view kBannerName = "Android banner";
+  static constexpr std::string_view kNativeName = "Android native card";
+  static constexpr std::string_view kPageName = "Android page";
+  static constexpr std::string_view kSplashName = "Android splash";
+  static constexpr std::string_view kVideoName = "Android rewarded video";
   enum Action { kNoAction = 0, kCloseNative, kSkipVideo, kCloseSplash, kClosePage };
   enum class Page { None, MoreGames, Privacy };
 
@@ -36,11 +43,14 @@ class AndroidScreens : public engine::TraceSink {
   void Update(double unscaledDelta);
   // The shapes to draw, bottom first, for a window of that size; kept for Press.
   const std::vector<OverlayItem>& Layout(int width, int height);
-  // A press at the point, against the last layout: true when a screen took it (the game then
-  // does not see it).
-  bool Press(float x, float y);
-  // Whether a screen covers the point (the game's UI under it takes no hover or press).
-  bool Covers(float x, float y) const;
+  // engine::PointerOverlay, against the last layout. Press: true when a screen took it (the
+  // game then does not see it). CoverAt: the name of the topmost screen that covers the point
+  // (the game's UI under it takes no hover or press).
+  bool Press(float x, float y) override;
+  std::string_view CoverAt(float x, float y) const override;
+  bool Covers(float x, float y) const { return !CoverAt(x, y).empty(); }
+  // The screen the item of the last layout belongs to (one of the names above).
+  std::string_view owner(size_t item) const { return owners_[item]; }
   void Run(Action action);
 
   bool bannerShown() const { return banner_.has_value(); }
@@ -71,4 +81,5 @@ class AndroidScreens : public engine::TraceSink {
   std::string nativeText_;
   std::string countdownText_;
   std::vector<OverlayItem> items_;
+  std::vector<std::string_view> owners_;  // the screen each item belongs to
 };

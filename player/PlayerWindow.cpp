@@ -8,15 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/SceneQuery.h"
 #include "app/WindowModule.h"
 #include "engine/Application.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/Settings.h"
-#include "engine/physics/VehicleInput.h"
-#include "engine/ui/Button.h"
 #include "platform/sim/SimulatedAndroidSide.h"
 #include "player/FontLocator.h"
 
@@ -27,6 +24,17 @@ constexpr char kTitle[] = "Drive";
 constexpr double kRecentWeight = 0.05;  // the monitor's running average of the frame time
 constexpr uint64_t kStatusEveryFrames = 30;
 
+struct KeyOfScancode {
+  SDL_Scancode code;
+  ControlKey key;
+};
+constexpr KeyOfScancode kKeys[] = {
+    {SDL_SCANCODE_W, ControlKey::W},        {SDL_SCANCODE_A, ControlKey::A},       {SDL_SCANCODE_S, ControlKey::S},
+    {SDL_SCANCODE_D, ControlKey::D},        {SDL_SCANCODE_UP, ControlKey::Up},     {SDL_SCANCODE_DOWN, ControlKey::Down},
+    {SDL_SCANCODE_LEFT, ControlKey::Left},  {SDL_SCANCODE_RIGHT, ControlKey::Right}, {SDL_SCANCODE_R, ControlKey::R},
+    {SDL_SCANCODE_ESCAPE, ControlKey::Esc}, {SDL_SCANCODE_F1, ControlKey::F1},
+};
+
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 }  // namespace
@@ -34,7 +42,10 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 bool PlayerWindow::DisplayAvailable() { return WindowModule::DisplayAvailable(); }
 
 PlayerWindow::PlayerWindow(engine::Host& host)
-    : host_(host), simulated_(dynamic_cast<SimulatedAndroidSide*>(host.android())), android_(simulated_) {}
+    : host_(host), simulated_(dynamic_cast<SimulatedAndroidSide*>(host.android())), android_(simulated_), keys_(host.world) {
+  pointer_.SetOverlay(&android_);
+  keys_.SetMonitorToggle([this] { monitor_.SetVisible(!monitor_.visible()); });
+}
 
 std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -116,7 +127,7 @@ void PlayerWindow::AfterFrame() {
 void PlayerWindow::HandleEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
-  if (mouseInside_ && !android_.Covers(mouseX_, mouseY_))
+  if (mouseInside_)
     pointer_.Move(ui_, mouseX_, mouseY_);
   else if (!pointer_.held())
     pointer_.Cancel();
@@ -170,61 +181,18 @@ void PlayerWindow::HandleEvent(const SDL_Event& event) {
   }
 }
 
-void PlayerWindow::PointerDown(float x, float y) {
-  if (android_.Press(x, y)) {
-    pointer_.Cancel();
-    return;
-  }
-  pointer_.Down(ui_, x, y);
-}
+void PlayerWindow::PointerDown(float x, float y) { pointer_.Down(ui_, x, y); }
 
-void PlayerWindow::PointerUp(float x, float y) {
-  if (!pointer_.held()) return;
-  if (android_.Covers(x, y)) {
-    pointer_.Cancel();
-    return;
-  }
-  pointer_.Up(ui_, x, y);
+void PlayerWindow::PointerUp(float x, float y) { pointer_.Up(ui_, x, y); }
+
+engine::PointerOverlay* PlayerWindow::PointerOverlay() {
+  android_.Layout(width_, height_);
+  return &android_;
 }
 
 void PlayerWindow::Key(int scancode, bool down, bool repeat) {
-  switch (scancode) {
-    case SDL_SCANCODE_W:
-    case SDL_SCANCODE_UP:
-      keys_.forward = down;
-      break;
-    case SDL_SCANCODE_S:
-    case SDL_SCANCODE_DOWN:
-      keys_.back = down;
-      break;
-    case SDL_SCANCODE_A:
-    case SDL_SCANCODE_LEFT:
-      keys_.left = down;
-      break;
-    case SDL_SCANCODE_D:
-    case SDL_SCANCODE_RIGHT:
-      keys_.right = down;
-      break;
-    case SDL_SCANCODE_R:
-      if (down && !repeat) engine::VehicleInput::resetRequested = true;
-      return;
-    case SDL_SCANCODE_ESCAPE:
-      if (down && !repeat) PressPauseButton();
-      return;
-    case SDL_SCANCODE_F1:
-      if (down && !repeat) monitor_.SetVisible(!monitor_.visible());
-      return;
-    default:
-      return;
-  }
-  // Only a driving key changes the input, so the script's drive verb holds until one is used.
-  engine::VehicleInput::throttle = (keys_.forward ? 1.0f : 0.0f) - (keys_.back ? 1.0f : 0.0f);
-  engine::VehicleInput::steer = (keys_.right ? 1.0f : 0.0f) - (keys_.left ? 1.0f : 0.0f);
-}
-
-void PlayerWindow::PressPauseButton() {
-  for (engine::Object* o : SceneQuery::FindActive(host_.world, "PauseBtn"))
-    if (auto* button = o->GetComponent<engine::Button>(); button && button->Press()) return;
+  for (const auto& [code, key] : kKeys)
+    if (code == scancode) return keys_.Key(key, down, repeat);
 }
 
 void PlayerWindow::Draw() {

@@ -13,15 +13,16 @@
 #include <optional>
 #include <string>
 
+#include "app/KeyControls.h"
 #include "app/Runner.h"
+#include "engine/ui/PointerInput.h"
+#include "engine/ui/UiDrawList.h"
 #include "player/AdMonitor.h"
 #include "player/AndroidScreens.h"
 #include "player/PngFile.h"
-#include "player/PointerInput.h"
 #include "player/SceneRenderer.h"
 #include "player/TextCache.h"
 #include "player/TraceFanOut.h"
-#include "player/UiDrawList.h"
 #include "player/UiRenderer.h"
 
 namespace engine {
@@ -49,6 +50,8 @@ class PlayerWindow : public Runner::FrameObserver {
   // Runner::FrameObserver
   void AfterFrame() override;
   bool Screenshot(const std::filesystem::path& file, std::string& error) override;
+  engine::PointerOverlay* PointerOverlay() override;
+  KeyControls* Keys() override { return &keys_; }
 
   // Draws the current state of the game into the back buffer and reads it back.
   RgbaImage Capture();
@@ -57,16 +60,14 @@ class PlayerWindow : public Runner::FrameObserver {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  const UiDrawList& ui() const { return ui_; }
+  const engine::UiDrawList& ui() const { return ui_; }
   AndroidScreens& androidScreens() { return android_; }
   AdMonitor& monitor() { return monitor_; }
   TextCache& texts() { return texts_; }
-  const PointerInput& pointer() const { return pointer_; }
+  const engine::PointerInput& pointer() const { return pointer_; }
+  const KeyControls& keys() const { return keys_; }
 
  private:
-  struct DriveKeys {
-    bool forward = false, back = false, left = false, right = false;
-  };
   struct SceneRate {
     std::string name;
     uint64_t frames = 0;
@@ -81,7 +82,6 @@ class PlayerWindow : public Runner::FrameObserver {
   void PointerDown(float x, float y);
   void PointerUp(float x, float y);
   void Key(int scancode, bool down, bool repeat);
-  void PressPauseButton();
   void Draw();
   void FollowDrawableSize();
   void Measure(double frameSeconds, double drawSeconds);
@@ -96,15 +96,15 @@ class PlayerWindow : public Runner::FrameObserver {
   std::optional<bool> heldVideosBefore_;  // the side's setting before SetInteractive changed it
 
   TextCache texts_;
-  UiDrawList ui_;
-  PointerInput pointer_;
+  engine::UiDrawList ui_;
+  engine::PointerInput pointer_;
   UiRenderer uiRenderer_{texts_};
   SceneRenderer scene_;
   AndroidScreens android_;
   AdMonitor monitor_;
   std::optional<TraceFanOut> fanOut_;
 
-  DriveKeys keys_;
+  KeyControls keys_;
   bool mouseInside_ = false;
   float mouseX_ = 0, mouseY_ = 0;  // drawable pixels, y up
 

@@ -48,6 +48,8 @@ constexpr Color kCarBody{0.86f, 0.16f, 0.12f, 1};
 constexpr Color kCarGlass{0.2f, 0.26f, 0.36f, 1};
 constexpr Color kWheel{0.08f, 0.08f, 0.09f, 1};
 constexpr Color kArch{0.3f, 0.7f, 0.95f, 1};
+constexpr Color kArchBanner{1.0f, 0.72f, 0.15f, 1};
+constexpr Color kMarking{0.95f, 0.95f, 0.92f, 1};
 constexpr Color kFinishDark{0.1f, 0.1f, 0.1f, 1};
 constexpr Color kFinishLight{0.97f, 0.97f, 0.97f, 1};
 constexpr Color kFinishPost{0.85f, 0.15f, 0.15f, 1};
@@ -59,6 +61,22 @@ constexpr int kGroundTiles = 40;
 constexpr float kBelowHorizon = 0.06f;  // of the window's height: the sky reaches past the far ground
 constexpr float kGridStep = 10;
 constexpr int kGridLines = 40;
+
+// Road markings, in metres: edge lines a little inside each side and a dashed centre line,
+// raised over the road's top so they win the depth test at a distance too.
+constexpr float kMarkingLift = 0.03f;
+constexpr float kEdgeInset = 0.45f;
+constexpr float kEdgeHalfWidth = 0.12f;
+constexpr float kDashHalfWidth = 0.1f;
+constexpr float kDashHalfLength = 1.25f;
+constexpr float kMarkedMinHalfWidth = 2;  // narrower road pieces are paths: left plain
+
+// Gates are drawn larger than their volumes' thin outlines would be, to be seen from afar.
+constexpr float kGatePost = 0.5f;       // post thickness
+constexpr float kBannerHalfHeight = 0.6f;
+constexpr float kFinishPoleRise = 5;    // the finish's poles stand this far over its beam
+constexpr float kFlagHalfWidth = 1.2f;
+constexpr float kFlagHalfHeight = 0.7f;
 
 float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vec3 Normalized(Vec3 v) {
@@ -86,6 +104,13 @@ void LoadCamera(const engine::Camera& camera, int width, int height) {
                             -Dot(right, c), -Dot(up, c), Dot(forward, c), 1};
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixf(view);
+}
+
+// An object whose own name, or a parent's, holds the word.
+bool NamedUp(const engine::Object& object, std::string_view word) {
+  for (const engine::Object* o = &object; o; o = o->parent())
+    if (o->name().find(word) != std::string::npos) return true;
+  return false;
 }
 
 // A box that is the level's ground: named so, level and wide.
@@ -182,6 +207,8 @@ bool SceneRenderer::Draw(const engine::World& world, int width, int height) {
         levelGround = true;
       } else {
         DrawBox(pose, {}, {}, box->halfExtents, ColorFor(box->object()));
+        if (box->halfExtents.x >= kMarkedMinHalfWidth && NamedUp(box->object(), "Road"))
+          DrawRoadMarkings(pose, box->halfExtents);
       }
     } else if (auto* trigger = dynamic_cast<engine::TriggerVolume*>(&c)) {
       const std::string& name = trigger->object().name();
@@ -200,14 +227,15 @@ bool SceneRenderer::Draw(const engine::World& world, int width, int height) {
   return true;
 }
 
-void SceneRenderer::DrawBox(const engine::Pose& pose, Vec3 center, engine::Quat turn, Vec3 half, Color color) const {
+void SceneRenderer::DrawBox(const engine::Pose& pose, Vec3 center, engine::Quat turn, Vec3 half, Color color,
+                            bool lit) const {
   // Face normals and their corner signs, counter-clockwise seen from outside.
   static constexpr std::array<std::array<int, 3>, 6> kNormals{{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
   Vec3 light = Normalized(light_);
   for (const auto& n : kNormals) {
     Vec3 normal{float(n[0]), float(n[1]), float(n[2])};
     Vec3 worldNormal = engine::Rotate(pose.rotation, engine::Rotate(turn, normal));
-    float shade = 0.5f + 0.5f * std::max(0.0f, Dot(worldNormal, light));
+    float shade = lit ? 0.5f + 0.5f * std::max(0.0f, Dot(worldNormal, light)) : 1.0f;
     glColor3f(color.r * shade, color.g * shade, color.b * shade);
     // Two axes across the face, walked counter-clockwise seen from outside, so that back faces
     // can be culled.
@@ -255,21 +283,59 @@ void SceneRenderer::DrawGrid(Vec3 camera, float y) const {
   glEnd();
 }
 
-void SceneRenderer::DrawArch(const engine::Pose& pose, Vec3 half, bool finish) const {
-  float t = std::clamp(std::min(half.x, half.z) * 0.2f, 0.15f, 0.5f);
-  Color post = finish ? kFinishPost : kArch;
+void SceneRenderer::DrawTop(const engine::Pose& pose, Vec3 center, float halfX, float halfZ, Color color) const {
+  Vec3 normal = engine::Rotate(pose.rotation, {0, 1, 0});
+  float shade = 0.5f + 0.5f * std::max(0.0f, Dot(normal, Normalized(light_)));
+  glColor3f(color.r * shade, color.g * shade, color.b * shade);
+  // Counter-clockwise seen from above, like the boxes' top faces.
+  const float sx[4] = {-1, -1, 1, 1}, sz[4] = {-1, 1, 1, -1};
+  for (int i = 0; i < 4; ++i) {
+    Vec3 world = pose.position + engine::Rotate(pose.rotation, center + Vec3{sx[i] * halfX, 0, sz[i] * halfZ});
+    glVertex3f(world.x, world.y, world.z);
+  }
+}
+
+void SceneRenderer::DrawRoadMarkings(const engine::Pose& pose, Vec3 half) const {
+  // A road piece runs along its own Z; neighbouring pieces overlap, and so do their lines. A
+  // dash on each piece, half its length at most, so short pieces give a dashed line too.
+  float top = half.y + kMarkingLift;
   for (float side : {-1.0f, 1.0f})
-    DrawBox(pose, {side * (half.x - t / 2), 0, 0}, {}, {t / 2, half.y, t / 2}, post);
+    DrawTop(pose, {side * (half.x - kEdgeInset), top, 0}, kEdgeHalfWidth, half.z, kMarking);
+  DrawTop(pose, {0, top, 0}, kDashHalfWidth, std::min(kDashHalfLength, half.z / 2), kMarking);
+}
+
+void SceneRenderer::DrawArch(const engine::Pose& pose, Vec3 half, bool finish) const {
+  float t = std::max(kGatePost, std::clamp(std::min(half.x, half.z) * 0.2f, 0.15f, 0.5f));
+  Color post = finish ? kFinishPost : kArch;
   if (!finish) {
+    for (float side : {-1.0f, 1.0f})
+      DrawBox(pose, {side * (half.x - t / 2), 0, 0}, {}, {t / 2, half.y, t / 2}, post);
     DrawBox(pose, {0, half.y - t / 2, 0}, {}, {half.x, t / 2, t / 2}, kArch);
+    // A banner under the beam: a wide bright face the eye finds down the road.
+    DrawBox(pose, {0, half.y - t - kBannerHalfHeight, 0}, {}, {half.x - t, kBannerHalfHeight, t / 4}, kArchBanner, false);
     return;
   }
-  // The finish banner: a chequered beam, two rows of squares.
-  int squares = std::max(2, static_cast<int>(half.x * 2 / t));
-  float size = half.x * 2 / squares;
+  // The finish: poles that stand high over the road with chequered flags at their tops, and a
+  // chequered beam, two rows of squares, at the volume's top.
+  float poleHalf = half.y + kFinishPoleRise / 2;
+  for (float side : {-1.0f, 1.0f}) {
+    float x = side * (half.x - t / 2);
+    DrawBox(pose, {x, kFinishPoleRise / 2, 0}, {}, {t / 2, poleHalf, t / 2}, post);
+    DrawChequer(pose, {x - side * (kFlagHalfWidth + t / 2), half.y + kFinishPoleRise - kFlagHalfHeight, 0},
+                kFlagHalfWidth, kFlagHalfHeight, t / 2);
+  }
+  DrawChequer(pose, {0, half.y - t, 0}, half.x, t, t / 2);
+}
+
+void SceneRenderer::DrawChequer(const engine::Pose& pose, Vec3 center, float halfWidth, float halfHeight,
+                                float halfDepth) const {
+  // Two rows of squares as tall as half the panel.
+  float size = halfHeight;
+  int squares = std::max(2, static_cast<int>(halfWidth * 2 / size));
+  float width = halfWidth * 2 / squares;
   for (int row = 0; row < 2; ++row)
     for (int i = 0; i < squares; ++i) {
-      Vec3 center{-half.x + size * (i + 0.5f), half.y - t * (row + 0.5f), 0};
-      DrawBox(pose, center, {}, {size / 2, t / 2, t / 2}, (i + row) % 2 ? kFinishDark : kFinishLight);
+      Vec3 at = center + Vec3{-halfWidth + width * (i + 0.5f), halfHeight - size * (row + 0.5f), 0};
+      DrawBox(pose, at, {}, {width / 2, size / 2, halfDepth}, (i + row) % 2 ? kFinishDark : kFinishLight, false);
     }
 }

@@ -23,3 +23,8 @@ void TraceFanOut::Ad(std::string_view request, bool allowed, std::optional<std::
   if (replaced_) replaced_->Ad(request, allowed, rule);
   for (auto* l : listeners_) l->Ad(request, allowed, rule);
 }
+
+void TraceFanOut::LoadingWindow(bool shown) {
+  if (replaced_) replaced_->LoadingWindow(shown);
+  for (auto* l : listeners_) l->LoadingWindow(shown);
+}

@@ -20,6 +20,7 @@ class TraceFanOut : public engine::TraceSink {
   void AndroidOut(int id, const std::optional<std::string>& payload) override;
   void AndroidIn(std::string_view raw) override;
   void Ad(std::string_view request, bool allowed, std::optional<std::string_view> rule) override;
+  void LoadingWindow(bool shown) override;
 
  private:
   engine::TraceSink* replaced_;

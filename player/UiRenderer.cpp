@@ -8,9 +8,9 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "player/PointerInput.h"
+#include "engine/ui/PointerInput.h"
+#include "engine/ui/UiDrawList.h"
 #include "player/TextCache.h"
-#include "player/UiDrawList.h"
 
 namespace {
 
@@ -107,12 +107,12 @@ void UiRenderer::Begin(int width, int height) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void UiRenderer::Draw(const UiDrawList& ui, const PointerInput& pointer) {
-  for (const UiElement& e : ui.elements()) DrawElement(e, pointer);
+void UiRenderer::Draw(const engine::UiDrawList& ui, const engine::PointerInput& pointer) {
+  for (const engine::UiElement& e : ui.elements()) DrawElement(e, pointer);
   Flush();
 }
 
-void UiRenderer::DrawElement(const UiElement& e, const PointerInput& pointer) {
+void UiRenderer::DrawElement(const engine::UiElement& e, const engine::PointerInput& pointer) {
   if (e.alpha <= 0 || e.pixels.width <= 0 || e.pixels.height <= 0) return;
   engine::Component* control = e.button ? static_cast<engine::Component*>(e.button) : e.toggle;
   float tint = 1, fade = 1;
@@ -155,10 +155,35 @@ void UiRenderer::DrawElement(const UiElement& e, const PointerInput& pointer) {
     if (e.toggle->isOn())
       FillRect({box.x + side * 0.22f, box.y + side * 0.22f, side * 0.56f, side * 0.56f}, Faded({1, 1, 1, 1}, e.alpha * fade));
   }
-  if (e.text) {
-    int pixels = static_cast<int>(std::lround(e.text->fontSize * e.pixelsPerUnit));
-    DrawText(e.text->text(), pixels, e.pixels, e.scale, Faded(e.text->color, e.alpha * fade), e.text->align, true);
+  if (e.text) DrawText(e.text->text(), TextPixels(e), e.pixels, e.scale, Faded(e.text->color, e.alpha * fade), e.text->align, true);
+}
+
+int UiRenderer::TextPixels(const engine::UiElement& e) {
+  return static_cast<int>(std::lround(e.text->fontSize * e.pixelsPerUnit));
+}
+
+engine::Rect UiRenderer::PlaceText(int textureWidth, int textureHeight, const engine::Rect& r, float scale,
+                                   engine::TextAlign align) {
+  float w = textureWidth * scale, h = textureHeight * scale;
+  float x = align == engine::TextAlign::Left     ? r.x
+            : align == engine::TextAlign::Right ? r.x + r.width - w
+                                                : r.x + (r.width - w) / 2;
+  float y = r.y + (r.height - h) / 2;
+  if (scale == 1) {  // whole pixels keep the glyphs sharp
+    x = std::round(x);
+    y = std::round(y);
   }
+  return {x, y, w, h};
+}
+
+std::optional<engine::Rect> UiRenderer::TextBounds(TextCache& texts, const engine::UiElement& e) {
+  if (!e.text || e.text->text().empty() || e.scale <= 0.01f) return std::nullopt;
+  int pixelSize = TextPixels(e);
+  if (pixelSize <= 0) return std::nullopt;
+  const TextCache::Texture* t =
+      texts.Get(e.text->text(), pixelSize, static_cast<int>(e.pixels.width / e.scale), e.text->align);
+  if (!t) return std::nullopt;
+  return PlaceText(t->width, t->height, e.pixels, e.scale, e.text->align);
 }
 
 void UiRenderer::DrawText(std::string_view text, int pixelSize, const engine::Rect& r, float scale, engine::Color color,
@@ -168,15 +193,8 @@ void UiRenderer::DrawText(std::string_view text, int pixelSize, const engine::Re
   Flush();  // a new text's texture is made here, outside any batch
   const TextCache::Texture* t = texts_.Get(text, pixelSize, wrapWidth, align);
   if (!t) return;
-  float w = t->width * scale, h = t->height * scale;
-  float x = align == engine::TextAlign::Left     ? r.x
-            : align == engine::TextAlign::Right ? r.x + r.width - w
-                                                : r.x + (r.width - w) / 2;
-  float y = r.y + (r.height - h) / 2;
-  if (scale == 1) {  // whole pixels keep the glyphs sharp
-    x = std::round(x);
-    y = std::round(y);
-  }
+  const engine::Rect placed = PlaceText(t->width, t->height, r, scale, align);
+  const float x = placed.x, y = placed.y, w = placed.width, h = placed.height;
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, t->id);
   glColor4f(color.r, color.g, color.b, color.a);

@@ -5,6 +5,7 @@
 // everything at its canvas groups' opacity and local scale; buttons and toggles show hover,
 // press and disabled looks, and a control without an image gets a plain look of its own.
 // Owned by the window; used inside its GL context every frame.
+#include <optional>
 #include <vector>
 
 #include "engine/ui/Color.h"
@@ -12,10 +13,13 @@
 #include "engine/ui/Text.h"
 #include "player/OverlayItem.h"
 
-class PointerInput;
 class TextCache;
+
+namespace engine {
+class PointerInput;
 class UiDrawList;
 struct UiElement;
+}  // namespace engine
 
 class UiRenderer {
  public:
@@ -27,11 +31,16 @@ class UiRenderer {
 
   // Sets up the 2D pass: pixels from the bottom-left, blending on, no depth test.
   static void Begin(int width, int height);
-  void Draw(const UiDrawList& ui, const PointerInput& pointer);
+  void Draw(const engine::UiDrawList& ui, const engine::PointerInput& pointer);
   void Draw(const std::vector<OverlayItem>& items);
 
   // The sky behind the 3D scene.
   static void FillGradient(const engine::Rect& r, engine::Color bottom, engine::Color top);
+
+  // Where the element's text is drawn, in window pixels (y up), from the font's own extents as
+  // the texture of the text is rendered; nothing when no text is drawn (empty, no font). The
+  // layout check measures texts with it. Inside the GL context (it may make the texture).
+  static std::optional<engine::Rect> TextBounds(TextCache& texts, const engine::UiElement& e);
 
  private:
   // Filled rectangles go into one batch of quads until something else is drawn: each
@@ -40,9 +49,13 @@ class UiRenderer {
   void OutlineRect(const engine::Rect& r, engine::Color c, float width);
   void FillPie(const engine::Rect& r, float fraction, engine::Color c);
   void Flush();
-  void DrawElement(const UiElement& e, const PointerInput& pointer);
+  void DrawElement(const engine::UiElement& e, const engine::PointerInput& pointer);
   void DrawText(std::string_view text, int pixelSize, const engine::Rect& r, float scale, engine::Color color,
                 engine::TextAlign align, bool wrap);
+  static int TextPixels(const engine::UiElement& e);
+  // The rectangle a text's texture takes inside r: aligned across, centred up and down.
+  static engine::Rect PlaceText(int textureWidth, int textureHeight, const engine::Rect& r, float scale,
+                                engine::TextAlign align);
 
   TextCache& texts_;
   bool batching_ = false;

@@ -7,6 +7,7 @@
 #include "ads/AdMgr.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
+#include "engine/ParseJson.h"
 #include "engine/Object.h"
 
 namespace {
@@ -37,7 +38,7 @@ std::string GameBehaviorMgr::BehaviorData::ToJson() const {
 }
 
 std::optional<GameBehaviorMgr::BehaviorData> GameBehaviorMgr::BehaviorData::FromJson(std::string_view text) {
-  auto j = nlohmann::json::parse(text, nullptr, false);
+  auto j = engine::ParseJson(text);
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
   auto read = [&j](const char* key) -> int32_t {
     auto it = j.find(key);
@@ -167,7 +168,7 @@ engine::Routine GameBehaviorMgr::CheckPackageConfig() {
     isBuyUser = false;
   } else {
     engine::Log::Info("[GameBehavior] Package config response: " + request->body);
-    auto reply = nlohmann::json::parse(request->body, nullptr, false);
+    auto reply = engine::ParseJson(request->body);
     if (reply.is_discarded() || !reply.is_object()) {
       // Unreadable answer: nothing stored, asked again at the next start.
       engine::Log::Error("[GameBehavior] Package config response is not a JSON object");

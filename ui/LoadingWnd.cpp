@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/Trace.h"
 #include "ui/ScenarioMgr.h"
 
 void LoadingWnd::Refresh(float progress) {
@@ -14,6 +15,7 @@ void LoadingWnd::Refresh(float progress) {
 }
 
 void LoadingWnd::OnShow() {
+  engine::Trace::LoadingWindow(true);
   SetVisible(true);
   OnOpenAnimation();
 }
@@ -25,6 +27,7 @@ void LoadingWnd::OnOpenFinish() {
 
 void LoadingWnd::OnHideFinish() {
   UIWindowEntity::OnHideFinish();
+  engine::Trace::LoadingWindow(false);
   ScenarioMgr::Instance()->StartUnLoadLoadingScene = true;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/ReadTextFile.h"
 #include "engine/Settings.h"
 #include "engine/net/CurlLibrary.h"
 
@@ -56,11 +57,8 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 }
 
 std::optional<std::string> ReadWholeFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
+  std::string reason;
+  return ReadTextFile(path, reason);
 }
 
 // The CA bundle curl would use by default (Debian: /etc/ssl/certs/ca-certificates.crt). A CA

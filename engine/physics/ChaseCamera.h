@@ -1,7 +1,11 @@
 #pragma once
-// ChaseCamera: keeps its object (the main camera) behind and above a target (the vehicle),
-// following the target's heading but not its roll or pitch, so an overturned car does not turn
-// the view over. Eases toward its place in game time; snaps there on its first frame.
+// ChaseCamera: keeps its object (the main camera) behind and above a target (the vehicle), at a
+// fixed distance, always looking at it, so the target stays at the same place in the view
+// through every bend. The camera swings round toward the target's heading (not its roll or
+// pitch, so an overturned car does not turn the view over) with a short lag, which shows the
+// car turning; its height eases too, so bumps do not shake the view. On a screen narrower than
+// a landscape phone's it stands further back. Runs in game time; snaps into place on its first
+// frame.
 #include "engine/Component.h"
 #include "engine/Handle.h"
 
@@ -12,10 +16,10 @@ class Object;
 class ChaseCamera : public Component {
  public:
   Ref<Object> target;
-  float distance = 8;    // behind the target
-  float height = 3.5f;   // above the target
+  float distance = 8;    // behind the target, on the ground plane (on a landscape screen)
+  float height = 3.5f;   // above the target (on a landscape screen)
   float lookHeight = 1;  // the point looked at, above the target's origin
-  float followRate = 4;  // per second; higher follows more tightly
+  float followRate = 4;  // per second, for the swing round and the height; higher follows more tightly
 
  protected:
   void OnFirstFrame() override { Follow(true); }
@@ -23,6 +27,8 @@ class ChaseCamera : public Component {
 
  private:
   void Follow(bool snap);
+
+  float yaw_ = 0;  // the heading the camera looks along
 };
 
 }  // namespace engine

@@ -196,6 +196,16 @@ uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 
 Vec3 PhysicsWorld::gravity() const { return FromBt(impl_->dynamics.getGravity()); }
 
+std::optional<PhysicsWorld::RayHit> PhysicsWorld::CastRayAtStatic(Vec3 from, Vec3 to) const {
+  btVector3 a = ToBt(from), b = ToBt(to);
+  btCollisionWorld::ClosestRayResultCallback closest(a, b);
+  closest.m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+  closest.m_collisionFilterMask = kStaticGroup;
+  impl_->dynamics.rayTest(a, b, closest);
+  if (!closest.hasHit()) return std::nullopt;
+  return RayHit{FromBt(closest.m_hitPointWorld), FromBt(closest.m_hitNormalWorld)};
+}
+
 void PhysicsWorld::AddBody(Collider& owner, btRigidBody& body) {
   bool dynamic = body.getInvMass() > 0;
   impl_->Register(body, owner, kCollider, dynamic);

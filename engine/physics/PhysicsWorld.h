@@ -14,6 +14,7 @@
 // order for the same inputs.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/Handle.h"
@@ -46,6 +47,14 @@ class PhysicsWorld {
 
   uint64_t stepCount() const;
   Vec3 gravity() const;
+
+  // The first static body (ground, road, wall) on the segment from `from` to `to`: where it is
+  // hit and the surface's normal there. Moving bodies and trigger volumes are not seen.
+  struct RayHit {
+    Vec3 point;
+    Vec3 normal;
+  };
+  std::optional<RayHit> CastRayAtStatic(Vec3 from, Vec3 to) const;
 
   // Registration, used by the physics components. A body is dynamic when its mass is positive;
   // only dynamic bodies write their pose back to their object.

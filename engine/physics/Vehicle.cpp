@@ -15,12 +15,29 @@ namespace {
 constexpr int kFrontLeft = 0, kFrontRight = 1, kRearLeft = 2, kRearRight = 3;
 // Below this speed (m/s) a throttle against the direction of travel reverses instead of braking.
 constexpr float kStandstill = 0.5f;
+// Slower than this (m/s) the car counts as at rest for the hold at a finish.
+constexpr float kAtRest = 0.3f;
+// The engine's force fades out over this share of the speed limit just below it.
+constexpr float kFadeShare = 0.25f;
+// A released car's rolling resistance, as a share of the full brake: it rolls to rest.
+constexpr float kRollingBrake = 0.12f;
+
+// 1 well below the limit, 0 at it and above.
+float Headroom(float speed, float limit) {
+  if (limit <= 0) return 0;
+  return std::clamp((limit - speed) / (kFadeShare * limit), 0.0f, 1.0f);
+}
+
+// Wheel mounts sit just under the chassis box, so no wheel ray starts inside the car's own body.
+float MountHeight(const Vehicle& v) { return v.chassisLift - v.chassisHalfExtents.y - 0.05f; }
+
+}  // namespace
 
 // Bullet's raycast vehicle, driven from the component's controls and slowed by air drag in each
-// fixed step: the brake-or-reverse choice follows the speed as it changes.
-class DrivenVehicle : public btRaycastVehicle {
+// fixed step: the brake-or-reverse choice and the engine's fade follow the speed as it changes.
+class Vehicle::Driven : public btRaycastVehicle {
  public:
-  DrivenVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, btVehicleRaycaster* caster, const Vehicle& owner)
+  Driven(const btVehicleTuning& tuning, btRigidBody* chassis, btVehicleRaycaster* caster, Vehicle& owner)
       : btRaycastVehicle(tuning, chassis, caster), owner_(owner) {}
 
   void updateAction(btCollisionWorld* world, btScalar step) override {
@@ -32,18 +49,8 @@ class DrivenVehicle : public btRaycastVehicle {
   }
 
   void ApplyControls() {
-    float throttle = owner_.throttle();
-    float speed = owner_.forwardSpeed();
     float engine = 0, brake = 0;
-    if (throttle > 0) {
-      if (speed < -kStandstill) brake = throttle * owner_.maxBrakeForce;
-      else engine = throttle * owner_.maxEngineForce;
-    } else if (throttle < 0) {
-      if (speed > kStandstill) brake = -throttle * owner_.maxBrakeForce;
-      else engine = throttle * owner_.maxEngineForce * 0.5f;
-    } else {
-      brake = 0.05f * owner_.maxBrakeForce;  // rolling resistance: a released car comes to rest
-    }
+    owner_.ChooseForces(owner_.forwardSpeed(), engine, brake);
     for (int i = 0; i < 4; ++i) setBrake(brake, i);
     applyEngineForce(engine, kRearLeft);
     applyEngineForce(engine, kRearRight);
@@ -53,15 +60,35 @@ class DrivenVehicle : public btRaycastVehicle {
   }
 
  private:
-  const Vehicle& owner_;
+  Vehicle& owner_;
 };
 
-}  // namespace
+void Vehicle::ChooseForces(float speed, float& engine, float& brake) {
+  engine = 0;
+  brake = 0;
+  if (holding_) {
+    if (std::fabs(speed) < kAtRest && throttle_ == 0) {
+      holding_ = false;
+    } else {
+      brake = maxBrakeForce;
+      return;
+    }
+  }
+  if (throttle_ > 0) {
+    if (speed < -kStandstill) brake = throttle_ * maxBrakeForce;
+    else engine = throttle_ * maxEngineForce * Headroom(speed, topSpeed);
+  } else if (throttle_ < 0) {
+    if (speed > kStandstill) brake = -throttle_ * maxBrakeForce;
+    else engine = throttle_ * maxEngineForce * 0.5f * Headroom(-speed, reverseSpeed);
+  } else {
+    brake = kRollingBrake * maxBrakeForce;
+  }
+}
 
 struct Vehicle::Parts {
   btRaycastVehicle::btVehicleTuning tuning;
   std::unique_ptr<btDefaultVehicleRaycaster> raycaster;
-  std::unique_ptr<DrivenVehicle> vehicle;
+  std::unique_ptr<Driven> vehicle;
 };
 
 Vehicle::Vehicle() : parts_(std::make_unique<Parts>()) {
@@ -90,12 +117,11 @@ void Vehicle::OnBodyAdded() {
   tuning.m_frictionSlip = 2.5f;
   tuning.m_maxSuspensionForce = 4 * mass * 9.81f;
   parts_->raycaster = std::make_unique<btDefaultVehicleRaycaster>(&physics()->dynamics());
-  parts_->vehicle = std::make_unique<DrivenVehicle>(tuning, chassis, parts_->raycaster.get(), *this);
+  parts_->vehicle = std::make_unique<Driven>(tuning, chassis, parts_->raycaster.get(), *this);
   auto& v = *parts_->vehicle;
   v.setCoordinateSystem(0, 1, 2);
 
-  // Wheel mounts sit just under the chassis box, so no wheel ray starts inside the car's own body.
-  const float mountY = chassisLift - chassisHalfExtents.y - 0.05f;
+  const float mountY = MountHeight(*this);
   const float x = chassisHalfExtents.x - 0.3f * wheelWidth;
   const float z = chassisHalfExtents.z - wheelRadius;
   const btVector3 down(0, -1, 0), axle(-1, 0, 0);
@@ -133,7 +159,11 @@ float Vehicle::forwardSpeed() const {
   return v.x * f.x + v.y * f.y + v.z * f.z;
 }
 
-float Vehicle::steerAngleLimit() const { return maxSteerAngle / (1 + std::fabs(forwardSpeed()) / 15.0f); }
+float Vehicle::steerAngleLimit() const {
+  float v = forwardSpeed();
+  if (v * v < 1e-3f) return maxSteerAngle;
+  return std::min(maxSteerAngle, std::atan(wheelBase() * cornerGrip / (v * v)));
+}
 
 float Vehicle::wheelBase() const { return 2 * (chassisHalfExtents.z - wheelRadius); }
 
@@ -145,7 +175,14 @@ int Vehicle::wheelsOnGround() const {
   return n;
 }
 
+float Vehicle::rideHeight() const {
+  return suspensionRestLength + wheelRadius - MountHeight(*this);
+}
+
+void Vehicle::BrakeToRest() { holding_ = true; }
+
 void Vehicle::Teleport(const Pose& pose) {
+  holding_ = false;
   SetWorldPose(object(), pose);
   btRigidBody* chassis = body();
   if (!chassis) return;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Object.h"
+#include "engine/physics/Route.h"
 #include "engine/physics/Vehicle.h"
 #include "engine/physics/VehicleInput.h"
 #include "engine/physics/VehicleReset.h"
@@ -46,17 +47,14 @@ float VehicleController::Along(size_t i, Vec3 p) const {
 }
 
 void VehicleController::SnapToNearestSegment(Vec3 p) {
-  float best = INFINITY;
-  for (size_t i = 0; i + 1 < waypoints.size(); ++i) {
-    float t = std::clamp(Along(i, p), 0.0f, 1.0f);
-    Vec3 on = waypoints[i] + (waypoints[i + 1] - waypoints[i]) * t;
-    float d = Len(Flat(on) - Flat(p));
-    if (d < best) {
-      best = d;
-      segment_ = i;
-    }
-  }
+  if (auto nearest = NearestOnRoute(waypoints, p)) segment_ = nearest->segment;
   pastFinish_ = false;
+}
+
+float VehicleController::OffLine(Vec3 p) const {
+  float t = std::clamp(Along(segment_, p), 0.0f, 1.0f);
+  Vec3 on = waypoints[segment_] + (waypoints[segment_ + 1] - waypoints[segment_]) * t;
+  return Len(Flat(on) - Flat(p));
 }
 
 Vec3 VehicleController::PointAhead(float along, float distance) const {
@@ -83,7 +81,9 @@ VehicleController::Controls VehicleController::Autopilot(const Vehicle& vehicle)
     return c;
   }
   Vec3 position = vehicle.pose().position;
-  if (!engaged_) {
+  // Far from its segment the car was moved (a reset puts it back on the road anywhere): the
+  // line is picked up again where the car is.
+  if (!engaged_ || OffLine(position) > lostLine) {
     SnapToNearestSegment(position);
     engaged_ = true;
   }

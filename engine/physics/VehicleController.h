@@ -19,6 +19,7 @@ class VehicleController : public Component {
   float cruiseSpeed = 16;       // m/s on straights
   float cornerSpeed = 8;        // m/s in the tightest turns
   float lookAhead = 9;          // metres ahead on the line that the autopilot steers for
+  float lostLine = 15;          // metres off its segment at which the autopilot looks for the line again
 
   // The autopilot's choice for this frame: throttle and steer, -1..1.
   struct Controls {
@@ -38,6 +39,8 @@ class VehicleController : public Component {
   // The point on the line `distance` metres past the point `along` on the current segment.
   Vec3 PointAhead(float along, float distance) const;
   void SnapToNearestSegment(Vec3 p);
+  // Ground-plane distance from the current segment.
+  float OffLine(Vec3 p) const;
 
   size_t segment_ = 0;
   bool pastFinish_ = false;

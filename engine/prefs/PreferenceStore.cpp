@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <optional>
@@ -98,6 +99,13 @@ struct PreferenceStore::Impl {
   bool clearFile = false;                       // DeleteAll since the last commit
   bool pending = false;                         // anything for the next commit
   bool failing = false;                         // the last commit failed (logged once per run)
+  bool warned = false;                          // onCannotSave has been told
+  bool closed = false;                          // Close has run
+  int retryGap = 0;                             // frames between attempts while failing
+  int retryIn = 0;                              // frames until the next attempt
+  std::string lastError;
+  int lastCode = 0;  // SQLite's code of the last failed commit
+  std::function<void()>* onCannotSave = nullptr;
 
   sqlite3* db = nullptr;
   Statement begin, commit, rollback, upsert, erase, eraseAll;
@@ -111,7 +119,8 @@ struct PreferenceStore::Impl {
   OpenResult Prepare(Statement& statement, const char* sql, std::string& reason);
   OpenResult QueryText(const char* sql, std::string& text, std::string& reason);
   void Close();
-  bool CommitPending();
+  bool CommitPending(bool now);
+  void CannotSave();
   int WriteChanges();
   void ReportCheckpointError();
   void Changed(Entry& entry) {
@@ -159,6 +168,8 @@ OpenResult PreferenceStore::Impl::Open(std::string& reason) {
     reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     return Classify(rc);
   }
+  // Another process in the middle of a transaction (a backup, a second tool) is waited for.
+  sqlite3_busy_timeout(db, kOpenBusyMilliseconds);
   if (sqlite3_db_readonly(db, "main") == 1) {
     reason = "the file is read-only";
     return OpenResult::Failed;
@@ -187,14 +198,19 @@ OpenResult PreferenceStore::Impl::Open(std::string& reason) {
   if (mode != "wal")
     Log::Warning("PreferenceStore: " + file.string() + " cannot use a write-ahead log; commits will sync on the main thread");
   // NORMAL in WAL mode: a commit only writes the log, which a killed process cannot lose.
-  rc = sqlite3_exec(db,
-                    "PRAGMA synchronous=NORMAL;"
-                    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;",
-                    nullptr, nullptr, nullptr);
+  // The log restarts from its beginning after a complete checkpoint; past this size it is cut
+  // back then, so a run that once grew it does not keep the disk space.
+  const std::string sizeLimit = "PRAGMA journal_size_limit=" + std::to_string(int64_t{checkpointPages} * 2 * 4096) + ";";
+  rc = sqlite3_exec(db, (sizeLimit + "PRAGMA synchronous=NORMAL;").c_str(), nullptr, nullptr, nullptr);
+  // A store that is there needs no write to open, so a lock held by another process does not stop it.
+  if (rc == SQLITE_OK && !existed)
+    rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;",
+                      nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     reason = sqlite3_errmsg(db);
     return Classify(rc);
   }
+  sqlite3_busy_timeout(db, kCommitBusyMilliseconds);
   if (!existed)
     if (OpenResult r = PrepareStatements(reason); r != OpenResult::Ok) return r;
 
@@ -274,19 +290,31 @@ int PreferenceStore::Impl::WriteChanges() {
   return rc;
 }
 
-bool PreferenceStore::Impl::CommitPending() {
+bool PreferenceStore::Impl::CommitPending(bool now) {
   ReportCheckpointError();
   if (!pending) return true;
+  if (!now && retryIn > 0) {
+    --retryIn;
+    return false;
+  }
   int rc = Run(begin.get());
   if (rc == SQLITE_OK) rc = WriteChanges();
   if (rc == SQLITE_OK) rc = Run(commit.get());
   if (rc != SQLITE_OK) {
-    std::string reason = sqlite3_errmsg(db);
+    lastError = sqlite3_errmsg(db);
+    lastCode = rc;
     if (!sqlite3_get_autocommit(db)) Run(rollback.get());
-    // Every frame retries; one line per run of failures keeps the log readable.
+    // A log that filled the disk (or a file size limit) is freed by a checkpoint: once the log
+    // is all copied back, the next commit starts it over in the space it already holds.
+    if (checkpointer) checkpointer->Request();
+    // One line per run of failures keeps the log readable.
     if (!failing)
-      Log::Error("PreferenceStore: commit to " + file.string() + " failed (" + reason + "); changes kept for the next commit");
+      Log::Error("PreferenceStore: commit to " + file.string() + " failed (" + lastError +
+                 "); changes kept in memory and retried");
     failing = true;
+    retryGap = std::min(retryGap == 0 ? 1 : retryGap * 2, kMaxRetryGapFrames);
+    retryIn = retryGap;
+    CannotSave();
     return false;
   }
   for (auto& [key, entry] : values) entry.dirty = false;
@@ -295,7 +323,15 @@ bool PreferenceStore::Impl::CommitPending() {
   pending = false;
   if (failing) Log::Info("PreferenceStore: commits to " + file.string() + " succeed again");
   failing = false;
+  retryGap = retryIn = 0;
+  lastError.clear();
   return true;
+}
+
+void PreferenceStore::Impl::CannotSave() {
+  if (warned || !onCannotSave || !*onCannotSave) return;
+  warned = true;
+  (*onCannotSave)();
 }
 
 void PreferenceStore::Impl::ReportCheckpointError() {
@@ -307,6 +343,7 @@ void PreferenceStore::Impl::ReportCheckpointError() {
 PreferenceStore::PreferenceStore(fs::path file, int checkpointPages) : impl_(std::make_unique<Impl>()) {
   impl_->file = std::move(file);
   impl_->checkpointPages = checkpointPages;
+  impl_->onCannotSave = &onCannotSave;
   if (impl_->file.empty()) return;
   const std::string name = impl_->file.string();
   std::string reason;
@@ -328,12 +365,13 @@ PreferenceStore::PreferenceStore(fs::path file, int checkpointPages) : impl_(std
   if (result != OpenResult::Ok) {
     impl_->Close();
     impl_->values.clear();
+    impl_->lastError = "cannot open " + name + " (" + reason + ")";
     Log::Error("PreferenceStore: cannot open " + name + " (" + reason + "); preferences are kept in memory only");
   }
 }
 
 PreferenceStore::~PreferenceStore() {
-  if (impl_->db) impl_->CommitPending();
+  if (impl_->db) Close();
 }
 
 int PreferenceStore::GetInt(std::string_view key, int fallback) const {
@@ -405,14 +443,37 @@ void PreferenceStore::DeleteAll() {
 }
 
 bool PreferenceStore::Flush() {
-  if (onChange) onChange("flush", "", "");
-  if (!impl_->db) return impl_->file.empty();
-  return impl_->CommitPending();
+  bool saved = impl_->db ? impl_->CommitPending(/*now=*/true) : impl_->file.empty();
+  if (onChange) onChange("flush", "", saved ? "saved" : "failed");
+  return saved;
 }
 
 void PreferenceStore::Commit() {
-  if (impl_->db) impl_->CommitPending();
+  if (impl_->db)
+    impl_->CommitPending(/*now=*/false);
+  else if (!impl_->file.empty() && !impl_->closed)
+    impl_->CannotSave();
 }
+
+bool PreferenceStore::Close() {
+  Impl& impl = *impl_;
+  impl.warned = true;  // the run is ending: no warning to the player now
+  if (!impl.db) return impl.file.empty() || (impl.closed && !impl.pending);
+  sqlite3_busy_timeout(impl.db, kCloseBusyMilliseconds);
+  bool saved = impl.CommitPending(/*now=*/true);
+  // A full disk may need the log copied back first; a lock has had its wait already.
+  for (int attempt = 0; attempt < 3 && !saved && (impl.lastCode & 0xff) != SQLITE_BUSY; ++attempt) {
+    WaitForCheckpoint();
+    saved = impl.CommitPending(/*now=*/true);
+  }
+  if (!saved)
+    Log::Error("PreferenceStore: the last changes could not be saved to " + impl.file.string() + " (" + impl.lastError + ")");
+  impl.Close();
+  impl.closed = true;
+  return saved;
+}
+
+const std::string& PreferenceStore::lastError() const { return impl_->lastError; }
 
 const fs::path& PreferenceStore::file() const { return impl_->file; }
 
@@ -420,6 +481,10 @@ bool PreferenceStore::persistent() const { return impl_->db != nullptr; }
 
 void PreferenceStore::WaitForCheckpoint() const {
   if (impl_->checkpointer) impl_->checkpointer->RequestAndWait();
+}
+
+void PreferenceStore::WaitForRequestedCheckpoint() const {
+  if (impl_->checkpointer) impl_->checkpointer->WaitUntilIdle();
 }
 
 }  // namespace engine

@@ -4,8 +4,13 @@
 // one transaction; Flush commits at once. A file that is not a database, or is corrupt, is moved
 // aside with an error log and a fresh store starts; a file that cannot be opened at all leaves a
 // store that works in memory. A failed commit logs an error and keeps its changes for the next
-// one. Only bound parameters reach SQL; keys and values are arbitrary UTF-8.
-// Owned by the Host; used on the main thread only.
+// one, retrying at growing gaps of frames (up to about half a second) and asking for a checkpoint
+// at once, since a log that filled the disk is what a checkpoint frees: the next commit then
+// starts the log over in the space it already holds. Another process's lock is waited for a few
+// milliseconds per commit, a second at open and at Close. Only bound parameters reach SQL; keys
+// and values are arbitrary UTF-8.
+// Owned by the Host; used on the main thread only. The app calls Close at the end of a run and
+// reports a false answer (lastError says why); the destructor closes what is still open.
 //
 // Durability: commits run with synchronous=NORMAL and only write() the WAL, so a killed process
 // loses nothing that was committed, and Flush's true means a kill can no longer lose the values.
@@ -27,6 +32,10 @@ namespace engine {
 class PreferenceStore {
  public:
   static constexpr int kCheckpointPages = 1000;
+  static constexpr int kCommitBusyMilliseconds = 5;     // per commit: rides over a short foreign write
+  static constexpr int kOpenBusyMilliseconds = 1000;    // opening: another process's transaction ends
+  static constexpr int kCloseBusyMilliseconds = 1000;   // the run's last commit
+  static constexpr int kMaxRetryGapFrames = 32;         // failed commits retry at 1, 2, 4, ... frames
 
   // An empty path gives a store in memory only (nothing persists).
   explicit PreferenceStore(std::filesystem::path file = {}, int checkpointPages = kCheckpointPages);
@@ -45,16 +54,30 @@ class PreferenceStore {
   // Commits now; true when the values are safe in the file (for a store made in memory on
   // purpose: always true; for one that fell back to memory: false).
   bool Flush();
-  void Commit();  // end of frame: commit pending changes, if any; nothing pending runs no SQL
+  // End of frame: commit pending changes, if any; nothing pending runs no SQL. After a failure
+  // the next attempts wait a growing number of frames; Flush and Close always try at once.
+  void Commit();
+  // The last commit, waiting longer for a lock and for a checkpoint that frees disk space, then
+  // closes the file. True when every value is in the file (always for a memory store by choice;
+  // never for one that fell back to memory). Later writes stay in memory.
+  bool Close();
+  // Why the last commit or the open failed; empty while all is well.
+  const std::string& lastError() const;
 
   // Trace observer: op is "set" (key, value as text), "delete" (key), "delete_all" or "flush".
+  // For "flush" value is "saved" or "failed", told after the commit.
   std::function<void(std::string_view op, std::string_view key, std::string_view value)> onChange;
+  // Told once per store, at the end of the first frame whose commit fails, or at the first commit
+  // when the file could not be opened: the game warns the player that progress is not being saved.
+  std::function<void()> onCannotSave;
 
   const std::filesystem::path& file() const;
   // True while the values are backed by the file (false for a memory store, by choice or fallback).
   bool persistent() const;
   // Asks the background thread for a checkpoint and waits until it has run (tests).
   void WaitForCheckpoint() const;
+  // Waits for the checkpoint the store itself has asked for, if any, to end (tests).
+  void WaitForRequestedCheckpoint() const;
 
  private:
   struct Impl;

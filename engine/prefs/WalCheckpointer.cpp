@@ -53,6 +53,11 @@ void WalCheckpointer::RequestAndWait() {
   passed_.wait(lock, [&] { return finished_ >= target || stopping_; });
 }
 
+void WalCheckpointer::WaitUntilIdle() {
+  std::unique_lock lock(mutex_);
+  passed_.wait(lock, [&] { return (!requested_ && started_ == finished_) || stopping_; });
+}
+
 void WalCheckpointer::Run() {
   sqlite3* db = nullptr;
   // No CREATE: the store has made the file before this thread starts.

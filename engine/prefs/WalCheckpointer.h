@@ -25,6 +25,8 @@ class WalCheckpointer {
   int TakeError();
   // Asks for a pass and blocks until one that began after the call has finished (tests).
   void RequestAndWait();
+  // Blocks until no pass is asked for or running; asks for none itself (tests).
+  void WaitUntilIdle();
 
  private:
   void Run();

@@ -13,8 +13,10 @@ bool GroupsAllowInput(const Object& object) {
 }
 }  // namespace
 
+bool Button::pressable() const { return interactable && isActiveAndEnabled() && GroupsAllowInput(object()); }
+
 bool Button::Press() {
-  if (!interactable || !isActiveAndEnabled() || !GroupsAllowInput(object())) return false;
+  if (!pressable()) return false;
   // Walk a copy: a handler may attach more handlers or destroy this button.
   auto handlers = onClick_;
   for (auto& h : handlers)
@@ -30,8 +32,10 @@ void Toggle::SetIsOn(bool on) {
     if (h) h(on);
 }
 
+bool Toggle::pressable() const { return interactable && isActiveAndEnabled() && GroupsAllowInput(object()); }
+
 bool Toggle::Press() {
-  if (!interactable || !isActiveAndEnabled() || !GroupsAllowInput(object())) return false;
+  if (!pressable()) return false;
   SetIsOn(!isOn_);
   return true;
 }

@@ -14,6 +14,9 @@ class Button : public Component {
   void AddListener(std::function<void()> handler) { onClick_.push_back(std::move(handler)); }
   void RemoveAllListeners() { onClick_.clear(); }
   size_t listenerCount() const { return onClick_.size(); }
+  // Whether a press would be taken now: interactable, active and enabled, and no canvas group
+  // above it forbids input.
+  bool pressable() const;
   // A press from input or a script; false when the button cannot be pressed now.
   bool Press();
 
@@ -29,6 +32,7 @@ class Toggle : public Component {
   void SetIsOn(bool on);  // runs the handlers when the value changes
   void SetIsOnWithoutNotify(bool on) { isOn_ = on; }
   void AddListener(std::function<void(bool)> handler) { onValueChanged_.push_back(std::move(handler)); }
+  bool pressable() const;  // as Button's
   bool Press();  // flips it
 
  private:

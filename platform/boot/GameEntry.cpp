@@ -8,6 +8,7 @@
 
 #include "engine/Host.h"
 #include "engine/Log.h"
+#include "engine/ParseJson.h"
 #include "engine/Object.h"
 #include "engine/Settings.h"
 #include "platform/CommonSDKHelper.h"
@@ -92,7 +93,7 @@ bool GameEntry::GetPlatformInfoSave() {
     PlatformInfoUnusable("the Android side gave no text", text);
     return false;
   }
-  const nlohmann::json info = nlohmann::json::parse(text, nullptr, false);
+  const nlohmann::json info = engine::ParseJson(text);
   if (!info.is_object()) {
     PlatformInfoUnusable(info.is_discarded() ? "not JSON" : "not a JSON object", text);
     return false;
@@ -129,7 +130,7 @@ engine::Routine GameEntry::GetRequest() {
     co_return;
   }
   const std::string_view member = SwitchMember(PlatformMessage::mChannel);
-  const nlohmann::json file = nlohmann::json::parse(request->body, nullptr, false);
+  const nlohmann::json file = engine::ParseJson(request->body);
   if (!file.is_object()) {
     engine::Log::Warning("switch file is not a JSON object; mNetSwitch stays as it was");
     co_return;

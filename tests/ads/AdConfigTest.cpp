@@ -166,7 +166,10 @@ TEST_F(AdConfig, UnreadableFilesReadAsMissing) {
   for (const Case& c : std::vector<Case>{{"no file", std::nullopt, "is missing"},
                                          {"not JSON", "{\"adParams\": [", "is not valid JSON"},
                                          {"empty", "", "is not valid JSON"},
-                                         {"invalid UTF-8", "{\"adParams\": \"\xff\xfe\"}", "is not valid JSON"}}) {
+                                         {"invalid UTF-8", "{\"adParams\": \"\xff\xfe\"}", "is not valid JSON"},
+                                         // Far below the stack's reach, but far above any real asset.
+                                         {"nested 200,000 deep", "{\"adParams\": " + std::string(200'000, '['),
+                                          "nested deeper than 256 levels under \"adParams\""}}) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(assets / "广告参数SO.json");
     if (c.text) WriteAsset("广告参数SO", *c.text);

@@ -119,6 +119,62 @@ TEST_F(DriveAppRun, BadSettingsOrScriptStopBeforeTheStoreIsOpened) {
   EXPECT_FALSE(fs::exists(dir_ / "trace.jsonl"));
 }
 
+// Each must stop the start with exit 2 and a line that names the key or the file, never abort.
+TEST_F(DriveAppRun, EveryBadSettingOrPathStopsTheStartWithItsReason) {
+  fs::create_directories(dir_ / "folder");
+  const std::string deep = "{\"android\": {\"info\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}}";
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {"number overflow", {"--settings", Write("s1.json", R"({"screen":{"width":1e400}})").string()},
+       "number overflow parsing '1e400' under \"screen/width\""},
+      {"settings folder", {"--settings", (dir_ / "folder").string()}, "settings: cannot read " + (dir_ / "folder").string() + " (it is a folder)"},
+      {"CA file folder", {"--settings", Write("s2.json", R"({"services":{"caFile":")" + (dir_ / "folder").string() + "\"}}").string()},
+       "settings: \"services/caFile\" names " + (dir_ / "folder").string() + ", which cannot be read (it is a folder)"},
+      {"CA file missing", {"--settings", Write("s3.json", R"({"services":{"caFile":"absent.pem"}})").string()},
+       "\"services/caFile\" names absent.pem, which cannot be read (No such file or directory)"},
+      {"nested 100,000 deep", {"--settings", Write("s4.json", deep).string()},
+       "is not valid JSON: nested deeper than 256 levels under \"android/info\""},
+      {"key written as a path", {"--settings", Write("s5.json", R"({"screen/width": 720})").string()},
+       "unknown key \"screen/width\": a key is not written as a path; nest it, as in {\"screen\": {\"width\": 720}}"},
+      {"script folder", {"--script", (dir_ / "folder").string()}, "cannot read script " + (dir_ / "folder").string() + " (it is a folder)"},
+      {"trace is the store", {"--trace", (dir_ / "data" / "prefs.sqlite").string()}, "--trace " + (dir_ / "data" / "prefs.sqlite").string() + " names a file of the preference store"},
+      {"trace is the store's log", {"--trace", (dir_ / "data" / ".." / "data" / "prefs.sqlite-wal").string()}, "names a file of the preference store"},
+      {"script is the store", {"--script", (dir_ / "data" / "prefs.sqlite").string()}, "names a file of the preference store"},
+  };
+  fs::create_directories(dir_ / "data");
+  {
+    engine::PreferenceStore store(dir_ / "data" / DriveApp::kStoreFile);
+    store.SetInt("CurrentCoinNum", 1200);
+    ASSERT_TRUE(store.Flush());
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"--headless", "--script", Write("script.txt", "quit\n").string(), "--trace",
+                                     (dir_ / "trace.jsonl").string(), "--data", (dir_ / "data").string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());  // a later option replaces an earlier one
+    std::vector<std::string_view> views(args.begin(), args.end());
+    testing::internal::CaptureStderr();
+    int code = DriveApp::Run(CommandLine::Parse(views));
+    std::string console = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, Runner::kExitScriptError) << console;
+    EXPECT_NE(console.find(c.error), std::string::npos) << console;
+  }
+  engine::PreferenceStore store(dir_ / "data" / DriveApp::kStoreFile);
+  EXPECT_EQ(store.GetInt("CurrentCoinNum"), 1200);
+}
+
+TEST_F(DriveAppRun, ATraceThatCannotBeWrittenEndsTheRunNonZero) {
+  std::vector<std::string> args = {"--headless", "--script", Write("script.txt", "wait 10\nquit\n").string(),
+                                   "--trace",    "/dev/full", "--data", (dir_ / "data").string()};
+  std::vector<std::string_view> views(args.begin(), args.end());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(DriveApp::Run(CommandLine::Parse(views)), Runner::kExitNotSaved);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "drive: cannot write the trace /dev/full (No space left on device)\n");
+}
+
 TEST_F(DriveAppRun, DeleteStoreRemovesTheStoreAndItsSideFilesOnly) {
   for (const char* name : {"prefs.sqlite", "prefs.sqlite-wal", "prefs.sqlite-shm", "keep.txt"}) Write(name, "x");
   DriveApp::DeleteStore(dir_);

@@ -10,7 +10,10 @@
 #include "engine/Application.h"
 #include "engine/Host.h"
 #include "engine/physics/VehicleInput.h"
+#include "engine/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "support/LogCapture.h"
@@ -265,6 +268,119 @@ TEST_F(RunnerTest, ScreenWritesTheVisibleUi) {
   for (auto& e : screens[0]["visible"]) paths.push_back(e["path"]);
   EXPECT_EQ(paths, Json::parse(
                        R"(["Canvas", "Canvas/Title", "Canvas/NextBtn", "Canvas/NextBtn/Text", "Canvas/SoundToggle"])"));
+}
+
+// Scene 6 "Pointer", on a 1280 x 720 canvas (one canvas unit a pixel), in screen pixels from the
+// top-left: PlayBtn centred at (240, 360); CoveredBtn at (1040, 360) under the Dialog panel (drawn
+// later) that holds OkBtn at (1040, 200); LockedBtn at (640, 600) not interactable; FarBtn centred
+// off the screen's right edge; PauseBtn at (640, 100).
+class RunnerPointerTest : public RunnerTest {
+ protected:
+  RunnerPointerTest() {
+    engine::Screen::width = 1280;
+    engine::Screen::height = 720;
+    host.world.RegisterScene(6, "Pointer", [this](engine::World& world) {
+      engine::Object* canvas = world.CreateObject("Canvas");
+      canvas->AddComponent<engine::Canvas>();
+      canvas->AddComponent<engine::CanvasScaler>();
+      canvas->AddComponent<engine::RectTransform>()->Stretch();
+      auto element = [&world](const char* name, engine::Object* parent, float x, float y, float w, float h) {
+        engine::Object* o = world.CreateObject(name, parent);
+        auto* rect = o->AddComponent<engine::RectTransform>();
+        rect->anchoredPosition = {x, y};
+        rect->sizeDelta = {w, h};
+        o->AddComponent<engine::Image>();
+        return o;
+      };
+      auto button = [&](const char* name, engine::Object* parent, float x, float y) {
+        engine::Object* o = element(name, parent, x, y, 200, 100);
+        o->AddComponent<engine::Button>()->AddListener([this, name] { presses.push_back(name); });
+        return o->GetComponent<engine::Button>();
+      };
+      button("PlayBtn", canvas, -400, 0);
+      button("CoveredBtn", canvas, 400, 0);
+      button("LockedBtn", canvas, 0, -240)->interactable = false;
+      button("FarBtn", canvas, 700, 0);
+      button("PauseBtn", canvas, 0, 260);
+      engine::Object* dialog = element("Dialog", canvas, 400, 0, 500, 600);
+      button("OkBtn", dialog, 0, 160);
+    });
+    host.world.LoadSceneAsync(6);
+  }
+  ~RunnerPointerTest() override {
+    engine::Screen::width = 1280;
+    engine::Screen::height = 720;
+  }
+
+  std::vector<std::string> presses;
+};
+
+TEST_F(RunnerPointerTest, ExpectPressableChecksTheControlIsTopmostAtItsCentreAndNamesWhatIsOnTop) {
+  struct Case {
+    const char* name;
+    int exit;
+    const char* failure;  // a part of it
+  } cases[] = {
+      {"PlayBtn", Runner::kExitOk, ""},
+      {"Dialog/OkBtn", Runner::kExitOk, ""},
+      {"CoveredBtn", Runner::kExitExpectFailed, "Canvas/CoveredBtn: at its centre (1040, 360) Canvas/Dialog is on top"},
+      {"LockedBtn", Runner::kExitExpectFailed, "Canvas/LockedBtn does not take presses"},
+      {"FarBtn", Runner::kExitExpectFailed, "its centre (1340, 360) lies outside the 1280x720 screen"},
+      {"NoSuchBtn", Runner::kExitExpectFailed, "no active object matches \"NoSuchBtn\""},
+      {"Dialog", Runner::kExitExpectFailed, "no button or toggle on Canvas/Dialog"},
+  };
+  ASSERT_EQ(Run("frames 1\n"), Runner::kExitOk);
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(std::string("expect pressable ") + c.name + "\n"), c.exit) << c.name << ": " << runner.failure();
+    EXPECT_NE(runner.failure().find(c.failure), std::string::npos) << runner.failure();
+  }
+  // A canvas group that forbids input makes the dialog's button unpressable too.
+  host.world.FindByPath("Canvas/Dialog")->AddComponent<engine::CanvasGroup>()->interactable = false;
+  EXPECT_EQ(Run("expect pressable OkBtn\n"), Runner::kExitExpectFailed);
+  EXPECT_TRUE(presses.empty());
+}
+
+TEST_F(RunnerPointerTest, TapPressesOnlyTheTopmostControlAndABlankPanelSwallowsIt) {
+  EXPECT_EQ(Run("frames 1\n"
+                "tap 240 360\n"     // PlayBtn
+                "tap 1040 360\n"    // CoveredBtn's centre, under the dialog: nothing
+                "tap 1040 200\n"    // the dialog's OkBtn
+                "tap 640 600\n"     // LockedBtn: not interactable
+                "tap 1279 719\n"),  // the bare canvas
+            Runner::kExitOk)
+      << runner.failure();
+  EXPECT_EQ(presses, (std::vector<std::string>{"PlayBtn", "OkBtn"}));
+  EXPECT_TRUE(logs.ContainsPart("tap (240, 360): pressed Canvas/PlayBtn"));
+  EXPECT_TRUE(logs.ContainsPart("tap (1040, 360): met Canvas/Dialog"));
+  EXPECT_TRUE(logs.ContainsPart("tap (1279, 719): met nothing that takes presses"));
+  EXPECT_EQ(Run("tap 1280 10\n"), Runner::kExitScriptError);
+  EXPECT_NE(runner.failure().find("(1280, 10) lies outside the 1280x720 screen"), std::string::npos) << runner.failure();
+}
+
+TEST_F(RunnerPointerTest, KeysDriveWhileHeldAndPressResetPauseAndTheMonitor) {
+  using engine::VehicleInput;
+  ASSERT_EQ(Run("frames 1\nkey W down\nkey left down\n"), Runner::kExitOk) << runner.failure();
+  EXPECT_EQ(VehicleInput::throttle, 1);
+  EXPECT_EQ(VehicleInput::steer, -1);
+  // W and the up arrow both drive forward: releasing one of the two keeps the car going.
+  ASSERT_EQ(Run("key Up down\nkey W up\n"), Runner::kExitOk);
+  EXPECT_EQ(VehicleInput::throttle, 1);
+  ASSERT_EQ(Run("key D down\n"), Runner::kExitOk);
+  EXPECT_EQ(VehicleInput::throttle, 0) << "a new run forgets the keys held before";
+  EXPECT_EQ(VehicleInput::steer, 1);
+  ASSERT_EQ(Run("key S down\nkey Down down\nkey S up\n"), Runner::kExitOk);
+  EXPECT_EQ(VehicleInput::throttle, -1);
+  // A key pressed and released at once drives nothing, and a driving key leaves the drive verb's
+  // input alone until it is used.
+  ASSERT_EQ(Run("drive 0.5 0.25\nkey R\nkey F1\n"), Runner::kExitOk);
+  EXPECT_EQ(VehicleInput::throttle, 0.5f);
+  EXPECT_TRUE(VehicleInput::resetRequested);
+  EXPECT_TRUE(logs.ContainsPart("F1: the ad monitor is drawn in the window only"));
+  ASSERT_EQ(Run("key A\n"), Runner::kExitOk);
+  EXPECT_EQ(VehicleInput::throttle, 0);
+  EXPECT_TRUE(presses.empty());
+  ASSERT_EQ(Run("key Esc\n"), Runner::kExitOk);
+  EXPECT_EQ(presses, (std::vector<std::string>{"PauseBtn"}));
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"expect text Title 获得 1000 金币", ScriptVerb::ExpectText, "Title", "获得 1000 金币", 0},
         GoodLine{"expect log Vessa_AD_Frame banner", ScriptVerb::ExpectLog, "Vessa_AD_Frame banner", "", 0},
         GoodLine{R"(expect pref behavior_data {"a": 1})", ScriptVerb::ExpectPref, "behavior_data", R"({"a": 1})", 0},
+        GoodLine{"expect pressable PauseWnd/返回菜单", ScriptVerb::ExpectPressable, "PauseWnd/返回菜单", "", 0},
+        GoodLine{"tap 10 20.5", ScriptVerb::Tap, "", "", 0}, GoodLine{"key Esc", ScriptVerb::Key, "", "", 0},
         GoodLine{"screenshot out/menu.png", ScriptVerb::Screenshot, "out/menu.png", "", 0},
         GoodLine{"  quit  ", ScriptVerb::Quit, "", "", 0}));
 
@@ -57,6 +59,20 @@ TEST(Script, ReadsNumbersClockAndSwitchesIntoTheCommand) {
   EXPECT_FLOAT_EQ(parsed.commands[0].steer, 1.f);
   EXPECT_FALSE(parsed.commands[1].on);
   EXPECT_EQ(parsed.commands[2].clock, (engine::DateTime{2024, 2, 29, 23, 59, 58}));
+}
+
+TEST(Script, ReadsTapPointsAndKeysWithTheirStroke) {
+  ParsedScript parsed = Script::Parse("tap 640 360.5\nkey w down\nkey LEFT up\nkey F1\n");
+  ASSERT_FALSE(parsed.error) << parsed.error->Describe();
+  ASSERT_EQ(parsed.commands.size(), 4u);
+  EXPECT_FLOAT_EQ(parsed.commands[0].x, 640);
+  EXPECT_FLOAT_EQ(parsed.commands[0].y, 360.5f);
+  EXPECT_EQ(parsed.commands[1].key, ControlKey::W);
+  EXPECT_EQ(parsed.commands[1].stroke, ScriptCommand::Stroke::Down);
+  EXPECT_EQ(parsed.commands[2].key, ControlKey::Left);
+  EXPECT_EQ(parsed.commands[2].stroke, ScriptCommand::Stroke::Up);
+  EXPECT_EQ(parsed.commands[3].key, ControlKey::F1);
+  EXPECT_EQ(parsed.commands[3].stroke, ScriptCommand::Stroke::Press);
 }
 
 TEST(Script, SkipsCommentsAndBlankLinesButCountsThem) {
@@ -112,7 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect text Title", "wrong number of arguments"},
         BadLine{"expect pref CurrentCoinNum", "wrong number of arguments"},
         BadLine{"expect log", "wrong number of arguments"}, BadLine{"screenshot", "wrong number of arguments"},
-        BadLine{"quit now", "wrong number of arguments"}));
+        BadLine{"expect pressable", "wrong number of arguments"}, BadLine{"tap 10", "wrong number of arguments"},
+        BadLine{"tap -1 10", "bad number \"-1\""}, BadLine{"tap 10 nan", "bad number"},
+        BadLine{"tap 1e9 10", "bad number"}, BadLine{"key", "wrong number of arguments"},
+        BadLine{"key Space", "unknown key \"Space\" (F1, Esc"}, BadLine{"key W held", "down or up"},
+        BadLine{"key W down now", "wrong number of arguments"}, BadLine{"quit now", "wrong number of arguments"}));
 
 TEST(Script, ErrorDescriptionNamesLineNumberAndText) {
   ParsedScript parsed = Script::Parse("\n\n\njump 3\n");

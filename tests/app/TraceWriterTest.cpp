@@ -69,6 +69,9 @@ TEST_F(TraceWriterTest, EventsBecomeTheirLines) {
       {[] { engine::Trace::AndroidIn(R"({"iMsgId":205,"iPararm1":1})"); }, "android",
        R"({"dir": "in", "id": 205, "payload": "{\"iMsgId\":205,\"iPararm1\":1}"})"},
       {[] { engine::Trace::AndroidIn("not json"); }, "android", R"({"dir": "in", "id": null, "payload": "not json"})"},
+      // Traced as the Android side wrote it; the bridge decides what such an id means.
+      {[] { engine::Trace::AndroidIn(R"({"iMsgId":4294967501})"); }, "android",
+       R"({"dir": "in", "id": 4294967501, "payload": "{\"iMsgId\":4294967501}"})"},
       {[] { engine::Trace::Ad("native:Other", false, "city"); }, "ad",
        R"({"request": "native:Other", "allowed": false, "rule": "city"})"},
       {[] { engine::Trace::Ad("reward", true); }, "ad", R"({"request": "reward", "allowed": true, "rule": null})"},
@@ -77,7 +80,7 @@ TEST_F(TraceWriterTest, EventsBecomeTheirLines) {
       {[this] { host.prefs->SetString("user_uuid", "ab-12"); }, "pref",
        R"({"op": "set", "key": "user_uuid", "value": "ab-12"})"},
       {[this] { host.prefs->DeleteAll(); }, "pref", R"({"op": "delete_all", "key": null, "value": null})"},
-      {[this] { host.prefs->Flush(); }, "pref", R"({"op": "flush", "key": null, "value": null})"},
+      {[this] { host.prefs->Flush(); }, "pref", R"({"op": "flush", "key": null, "value": null, "saved": true})"},
       {[this] { host.clock.SetTimeScale(0.01f); }, "timescale", R"({"value": 0.01})"},
   };
   for (auto& c : cases) {

@@ -9,14 +9,17 @@
 #include "engine/Host.h"
 #include "engine/Screen.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BrakeZone.h"
 #include "engine/physics/Camera.h"
 #include "engine/physics/ChaseCamera.h"
 #include "engine/physics/Pose.h"
+#include "engine/physics/Route.h"
 #include "engine/physics/TriggerVolume.h"
 #include "engine/physics/Vehicle.h"
 #include "engine/physics/VehicleController.h"
 #include "engine/physics/VehicleInput.h"
 #include "engine/physics/VehicleReset.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -170,16 +173,226 @@ TEST_F(Physics, OverturnedVehicleStandsUprightOnTheSameHeadingAfterTheReset) {
   EXPECT_EQ(vehicle->wheelsOnGround(), 0);
   float roofY = car->localPosition.y;
 
-  ASSERT_TRUE(car->GetComponent<VehicleReset>()->ResetOrientation());
+  Vec3 lying = car->localPosition;
+  auto* reset = car->GetComponent<VehicleReset>();
+  ASSERT_TRUE(reset->ResetOrientation());
   EXPECT_NEAR(vehicle->up().y, 1, 1e-4f);
   EXPECT_NEAR(AngleBetween(Yaw(car->localRotation), heading), 0, 1e-3f);
-  EXPECT_NEAR(car->localPosition.y, roofY + 1, 1e-4f);
+  // Where it lay, set down just above its resting height over the ground (whose top is at 0).
+  EXPECT_NEAR(car->localPosition.x, lying.x, 1e-4f);
+  EXPECT_NEAR(car->localPosition.z, lying.z, 1e-4f);
+  EXPECT_NEAR(car->localPosition.y, vehicle->rideHeight() + reset->dropHeight, 0.01f);
+  EXPECT_GT(car->localPosition.y, roofY);
   EXPECT_EQ(vehicle->linearVelocity(), (Vec3{0, 0, 0}));
 
   host.RunFor(2);
   EXPECT_GT(vehicle->up().y, 0.99f);
   EXPECT_EQ(vehicle->wheelsOnGround(), 4);
   EXPECT_NEAR(AngleBetween(Yaw(car->localRotation), heading), 0, 0.02f);
+}
+
+TEST_F(Physics, FullThrottleSettlesAtTheTopSpeedAndFullReverseAtTheReverseSpeed) {
+  struct Case {
+    float throttle;
+    float startZ;
+    float limit;  // signed, along the car's forward
+  };
+  const Vehicle defaults;
+  const Case cases[] = {{1, -280, defaults.topSpeed}, {-1, 200, -defaults.reverseSpeed}};
+  for (const Case& c : cases) {
+    Host fresh;
+    AddGround(fresh.world);
+    Object* car = AddCar(fresh.world, {0, 1.2f, c.startZ});
+    auto* vehicle = car->GetComponent<Vehicle>();
+    fresh.RunFor(1);
+    vehicle->SetControls(c.throttle, 0);
+    float fastest = 0;
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+      fresh.Frame(1 / 60.0);
+      fastest = std::max(fastest, std::fabs(vehicle->forwardSpeed()));
+    }
+    SCOPED_TRACE(c.throttle);
+    EXPECT_LE(fastest, std::fabs(c.limit) * 1.01f);
+    EXPECT_NEAR(vehicle->forwardSpeed(), c.limit, std::fabs(c.limit) * 0.03f);
+    EXPECT_GT(vehicle->up().y, 0.99f);
+  }
+}
+
+TEST_F(Physics, FullSteeringAtTopSpeedTurnsWideWithoutSpinningOrRollingTheCar) {
+  AddGround(world);
+  Object* car = AddCar(world, {0, 1.2f, -280});
+  auto* vehicle = car->GetComponent<Vehicle>();
+  host.RunFor(1);
+  vehicle->SetControls(1, 0);
+  host.RunFor(11);
+  ASSERT_GT(vehicle->forwardSpeed(), vehicle->topSpeed * 0.97f);
+  const float gentlest = vehicle->steerAngleLimit();
+  EXPECT_LT(gentlest, vehicle->maxSteerAngle / 4);  // steering eases off with speed
+
+  vehicle->SetControls(1, 1);
+  float worstSideways = 0;
+  for (int frame = 0; frame < 60 * 4; ++frame) {
+    host.Frame(1 / 60.0);
+    Vec3 v = vehicle->linearVelocity();
+    float speed = std::hypot(v.x, v.z);
+    // Sideways share of the velocity: a car that grips goes where it points.
+    worstSideways = std::max(worstSideways, std::sqrt(std::max(0.0f, 1 - std::pow(vehicle->forwardSpeed() / speed, 2.0f))));
+    ASSERT_GT(vehicle->up().y, 0.95f) << "rolling over at frame " << frame;
+  }
+  EXPECT_LT(worstSideways, 0.15f);
+  // It turned, on an arc whose sideways acceleration is about what full steering asks for.
+  float yawRate = std::fabs(vehicle->angularVelocity().y);
+  EXPECT_GT(yawRate * vehicle->forwardSpeed(), vehicle->cornerGrip * 0.6f);
+  EXPECT_LT(yawRate * vehicle->forwardSpeed(), vehicle->cornerGrip * 1.2f);
+}
+
+// A straight road of 100 m along +Z on a 60 x 60 m plain, with the reset knowing both.
+class VehicleOnRoad : public Physics {
+ protected:
+  VehicleOnRoad() {
+    Object* ground = world.CreateObject("Ground");
+    ground->localPosition = {0, -0.5f, 0};
+    ground->AddComponent<BoxCollider>(Vec3{30, 0.5f, 60});
+    // A pit beside the road, 4 m deep.
+    Object* pit = world.CreateObject("Pit");
+    pit->localPosition = {20, -4.5f, 0};
+    pit->AddComponent<BoxCollider>(Vec3{5, 0.5f, 5});
+    car = AddCar(world, {0, 1.2f, -40});
+    vehicle = car->GetComponent<Vehicle>();
+    reset = car->GetComponent<VehicleReset>();
+    reset->route = {{0, 0, -50}, {0, 0, 0}, {0, 0, 50}};
+    reset->worldMin = {-32, -5, -62};
+    reset->worldMax = {32, 100, 62};
+  }
+  Object* car;
+  Vehicle* vehicle;
+  VehicleReset* reset;
+};
+
+TEST_F(VehicleOnRoad, ResetSetsTheCarUprightWhereItStandsOnGroundAndOnTheRoadOtherwise) {
+  const float kPi = std::numbers::pi_v<float>;
+  struct Case {
+    const char* where;
+    Vec3 at;
+    float heading;
+    bool backOnRoad;
+    float roadZ;  // where on the road it comes back
+  };
+  const Case cases[] = {
+      {"on its roof on the plain", {12, 0.6f, 10}, 2.0f, false, 0},
+      {"on its side on the road", {1, 0.9f, -20}, -0.5f, false, 0},
+      {"falling high over the plain", {12, 15, 10}, 2.0f, true, 10},
+      {"on its roof in the pit", {20, -3.4f, 1}, 1.0f, true, 1},
+      {"outside the world, on the plain's edge", {29, 0.6f, 57}, 0.3f, true, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    vehicle->Teleport({c.at, Multiply(YawRotation(c.heading), AxisAngle({0, 0, 1}, kPi * 0.6f))});
+    if (std::string(c.where).find("outside") != std::string::npos) {
+      reset->worldMax.z = 55;  // the world ends short of where the car stands
+    }
+    ASSERT_TRUE(reset->ResetOrientation());
+    Pose p = vehicle->pose();
+    EXPECT_NEAR(vehicle->up().y, 1, 1e-4f);
+    if (c.backOnRoad) {
+      // At the route's nearest point, facing along the road (+Z), on the road's surface.
+      EXPECT_NEAR(p.position.x, 0, 1e-3f);
+      EXPECT_NEAR(p.position.z, c.roadZ, 1e-3f);
+      EXPECT_NEAR(AngleBetween(Yaw(p.rotation), 0), 0, 1e-3f);
+    } else {
+      EXPECT_NEAR(p.position.x, c.at.x, 1e-3f);
+      EXPECT_NEAR(p.position.z, c.at.z, 1e-3f);
+      EXPECT_NEAR(AngleBetween(Yaw(p.rotation), c.heading), 0, 1e-3f);
+    }
+    EXPECT_NEAR(p.position.y, vehicle->rideHeight() + reset->dropHeight, 0.01f);
+    host.RunFor(1.5);
+    EXPECT_EQ(vehicle->wheelsOnGround(), 4);
+    EXPECT_GT(vehicle->up().y, 0.99f);
+    reset->worldMax.z = 62;
+  }
+}
+
+TEST_F(VehicleOnRoad, CarThatDrivesOffTheEdgeOfTheWorldIsPutBackOnTheRoadBeforeItFallsFar) {
+  testing_support::LogCapture log;
+  vehicle->Teleport({{0, 1.2f, 0}, YawRotation(std::numbers::pi_v<float> / 2)});  // toward +X, the edge
+  vehicle->SetControls(1, 0);
+  float lowest = INFINITY, farthest = 0;
+  const char* kLeft = "VehicleReset: Player left the world; back on the road";
+  for (int frame = 0; frame < 60 * 8 && !log.Contains(kLeft); ++frame) {
+    host.Frame(1 / 60.0);
+    lowest = std::min(lowest, car->localPosition.y);
+    farthest = std::max(farthest, car->localPosition.x);
+  }
+  ASSERT_TRUE(log.Contains(kLeft));
+  EXPECT_GT(farthest, 30);  // off the plain, which ends at 30
+  EXPECT_GT(lowest, reset->worldMin.y - 1);  // caught within a frame of leaving
+  EXPECT_NEAR(car->localPosition.x, 0, 1e-3f);
+  EXPECT_NEAR(AngleBetween(Yaw(car->localRotation), 0), 0, 1e-3f);
+  vehicle->SetControls(0, 0);
+  host.RunFor(2);
+  EXPECT_EQ(vehicle->wheelsOnGround(), 4);
+  EXPECT_TRUE(reset->InWorld(car->localPosition));
+  EXPECT_EQ(log.Count(kLeft), 1);
+}
+
+TEST_F(Physics, ResetWithoutARoadSetsAFallingCarUprightWhereItIs) {
+  Object* car = AddCar(world, {3, 40, 4}, YawRotation(0.4f));
+  ASSERT_TRUE(car->GetComponent<VehicleReset>()->ResetOrientation());
+  EXPECT_NEAR(car->localPosition.x, 3, 1e-3f);
+  EXPECT_NEAR(car->localPosition.z, 4, 1e-3f);
+  EXPECT_GT(car->localPosition.y, 39);
+}
+
+TEST_F(Physics, BrakeZoneStopsAVehicleAndHoldsItUntilTheThrottleIsReleased) {
+  AddGround(world);
+  Object* zone = world.CreateObject("Line");
+  zone->localPosition = {0, 1, 0};
+  zone->AddComponent<TriggerVolume>(Vec3{6, 2, 1});
+  zone->AddComponent<BrakeZone>();
+  AddBox(world, "Crate", {3, 0.5f, -10}, 20)->GetComponent<Collider>()->SetVelocities({0, 0, 8}, {});
+  Object* car = AddCar(world, {-2, 1.2f, -150});
+  auto* vehicle = car->GetComponent<Vehicle>();
+  host.RunFor(1);
+  vehicle->SetControls(1, 0);
+  while (car->localPosition.z < 0 && host.clock.time() < 30) host.Frame(1 / 60.0);
+  ASSERT_GT(vehicle->forwardSpeed(), 20);
+  EXPECT_TRUE(vehicle->holdingAtRest());
+  host.RunFor(5);  // the throttle is still held
+  EXPECT_LT(std::fabs(vehicle->forwardSpeed()), 0.1f);
+  EXPECT_LT(car->localPosition.z, 40);  // about 30 m from 25 m/s
+  EXPECT_TRUE(vehicle->holdingAtRest());
+
+  vehicle->SetControls(0, 0);  // let go: the hold ends
+  host.Frame(1 / 60.0);
+  EXPECT_FALSE(vehicle->holdingAtRest());
+  vehicle->SetControls(1, 0);
+  host.RunFor(2);
+  EXPECT_GT(vehicle->forwardSpeed(), 5);
+}
+
+TEST_F(Physics, NearestPointOfARouteIsOnTheClosestSegmentWithItsHeading) {
+  const std::vector<Vec3> route{{0, 0, 0}, {0, 0, 10}, {10, 0, 10}};
+  struct Case {
+    Vec3 p;
+    size_t segment;
+    Vec3 point;
+    float heading;
+  };
+  const float right = std::numbers::pi_v<float> / 2;
+  const Case cases[] = {
+      {{-3, 5, 4}, 0, {0, 0, 4}, 0},          // beside the first leg; height does not count
+      {{6, 0, 14}, 1, {6, 0, 10}, right},     // beyond the second leg
+      {{0, 0, -7}, 0, {0, 0, 0}, 0},          // before the start: its first point
+      {{30, 0, 10}, 1, {10, 0, 10}, right},   // past the end: its last point
+  };
+  for (const Case& c : cases) {
+    auto n = NearestOnRoute(route, c.p);
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->segment, c.segment);
+    EXPECT_NEAR(Distance(n->point, c.point), 0, 1e-4f);
+    EXPECT_NEAR(n->heading, c.heading, 1e-5f);
+  }
+  EXPECT_FALSE(NearestOnRoute({{1, 0, 1}}, {}));
 }
 
 TEST_F(Physics, ResetRequestFromTheInputGoesThroughTheControllerOnce) {

@@ -381,7 +381,7 @@ TEST_F(PreferenceStoreTest, ObserverSeesEveryOperation) {
   store.DeleteKey("n");
   store.DeleteAll();
   store.Flush();
-  EXPECT_EQ(seen, (std::vector<std::string>{"set|n|-12", "set|名字|值", "delete|n|", "delete_all||", "flush||"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"set|n|-12", "set|名字|值", "delete|n|", "delete_all||", "flush||saved"}));
 }
 
 TEST_F(PreferenceStoreTest, BackgroundCheckpointCopiesTheLogIntoTheDatabaseFile) {

@@ -248,7 +248,10 @@ TEST_F(DistanceLabel, FollowsTheFinishOnScreenAndStaysAQuarterOfItsWidthInsideEv
       {{0, 200, 40}, {w / 2, h - e}},     // far up
       {{0, -200, 40}, {w / 2, e}},        // far down
       {{300, 300, 40}, {w - e, h - e}},   // a corner
-      {{-100, 2, -40}, {w - e, h / 2}},   // behind and to the left: mirrored, then clamped
+      // Behind the camera: on the bottom edge, on the finish's side, never up in the sky.
+      {{-100, 2, -40}, {e, e}},
+      {{0, 2, -40}, {w / 2, e}},
+      {{100, 30, -40}, {w - e, e}},
   };
   for (const Case& c : cases) {
     finish->localPosition = c.finish;

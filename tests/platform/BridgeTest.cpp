@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PlatformTestSupport.h"
+#include "engine/ParseJson.h"
 
 using namespace platform_test;
 
@@ -184,8 +185,8 @@ TEST_F(Bridge, ReceiveEntryTakesAnyTextWithoutCrashing) {
       {"invalid UTF-8 in a string", "{\"iMsgId\":205,\"iPararm1\":1,\"s\":\"\xff\xfe\"}", false, "not JSON"},
       {"invalid UTF-8 outside strings", "\xc3\x28", false, "not JSON"},
       {"unclosed nesting", std::string(500000, '['), false, "not JSON"},
-      {"deep arrays", deepArrays, true, ""},
-      {"deep objects", deepObjects, true, ""},
+      {"deep arrays", deepArrays, false, "nested deeper than"},
+      {"deep objects", deepObjects, false, "nested deeper than"},
       {"over the size limit", huge, false, "over the limit"},
   };
   for (const Case& c : cases) {
@@ -244,15 +245,19 @@ TEST(PlatformReply, ReadsEachTextAsAJsonTreeWould) {
       R"()",
       R"({"iMsgId":205} x)",
       std::string("{\"iMsgId\":205}") + '\0',
+      "{\"iMsgId\":205,\"deep\":" + std::string(255, '[') + std::string(255, ']') + "}",
+      "{\"iMsgId\":205,\"deep\":" + std::string(256, '[') + std::string(256, ']') + "}",
   };
   for (const std::string& text : texts) {
-    SCOPED_TRACE(text);
-    const nlohmann::json tree = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    SCOPED_TRACE(text.substr(0, 80));
+    std::string treeError, replyError;
+    const nlohmann::json tree = engine::ParseJson(text, &treeError);
     std::optional<PlatformReply> expected;
     if (!tree.is_discarded())
       expected = PlatformReply{tree.is_object(), CommonSDKHelper::ReadInt32(tree, "iMsgId"),
                                CommonSDKHelper::ReadInt32(tree, "iPararm1")};
-    EXPECT_EQ(PlatformReply::Parse(text), expected);
+    EXPECT_EQ(PlatformReply::Parse(text, &replyError), expected);
+    EXPECT_EQ(replyError, treeError);
   }
 }
 
@@ -260,8 +265,8 @@ TEST_F(Bridge, OtherMembersOfAReplyAreIgnored) {
   AddVendors();
   Codes video;
   GameEntry::VIVOSDK->VIVOADVideoPlay("", video.callback());
-  std::string atLimit = R"({"iMsgId":205,"iPararm1":1,"extra":{"deep":)" + std::string(1000, '[') +
-                        std::string(1000, ']') + R"(},"pad":")";
+  std::string atLimit = R"({"iMsgId":205,"iPararm1":1,"extra":{"deep":)" + std::string(200, '[') +
+                        std::string(200, ']') + R"(},"pad":")";
   atLimit += std::string(CommonSDKHelper::kMaxMessageBytes - atLimit.size() - 2, 'x') + "\"}";
   ASSERT_EQ(atLimit.size(), CommonSDKHelper::kMaxMessageBytes);
   Receive(atLimit);

@@ -1,12 +1,15 @@
 // The UI as the player lays it out and as the pointer meets it: drawing order across canvases,
 // opacity and input flags down the canvas groups, local scale, and which control a press reaches.
 #include "PlayerTestSupport.h"
-#include "player/PointerInput.h"
-#include "player/UiDrawList.h"
+#include "engine/ui/PointerInput.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace {
 
 using namespace player_test;
+using engine::PointerInput;
+using engine::UiDrawList;
+using engine::UiElement;
 
 class UiDrawListTest : public ::testing::Test {
  protected:

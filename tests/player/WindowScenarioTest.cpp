@@ -39,10 +39,10 @@ bool EndsWith(const std::string& path, const std::string& tail) {
 }
 
 // Whether an element drawn after `index` hides the point (an opaque image over it).
-bool Hidden(const UiDrawList& ui, size_t index, float x, float y) {
+bool Hidden(const engine::UiDrawList& ui, size_t index, float x, float y) {
   const auto& elements = ui.elements();
   for (size_t i = index + 1; i < elements.size(); ++i) {
-    const UiElement& e = elements[i];
+    const engine::UiElement& e = elements[i];
     if (!e.image || e.image->color.a * e.alpha < 0.9f) continue;
     const engine::Rect& r = e.pixels;
     if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return true;
@@ -63,9 +63,9 @@ ShotReport Check(PlayerWindow& window, const std::filesystem::path& file) {
   if (whole.distinctColors < 8 || whole.pixels - whole.differing > whole.pixels * 0.97)
     report.problems.push_back("the frame is blank (" + std::to_string(whole.distinctColors) + " colours)");
 
-  const UiDrawList& ui = window.ui();
+  const engine::UiDrawList& ui = window.ui();
   for (size_t i = 0; i < ui.elements().size(); ++i) {
-    const UiElement& e = ui.elements()[i];
+    const engine::UiElement& e = ui.elements()[i];
     if (!e.text || e.text->text().find_first_not_of(" ") == std::string::npos) continue;
     if (e.alpha * e.text->color.a < 0.9f || e.scale < 0.9f) continue;  // fading or opening
     engine::Rect r = PixelRect(*e.object);

@@ -184,6 +184,59 @@ TEST_F(WindowTest, KeysDriveResetAndPause) {
   EXPECT_EQ(*pause.presses, 1);
 }
 
+// The runner's pointer and key verbs in the window: they meet what the window draws over the game
+// (the Android side's native card here) and hold the same keys as the keyboard.
+TEST_F(WindowTest, RunnerVerbsMeetTheNativeCardAndShareTheKeyboard) {
+  // The simulated Android side shows a native card (OPPO's event 4); the button is placed at the
+  // middle of wherever the card is drawn.
+  window->androidScreens().AndroidOut(304, std::string("native-1"));
+  engine::Rect card;
+  for (const OverlayItem& item : window->androidScreens().Layout(1280, 720))
+    if (item.rect.width * item.rect.height > card.width * card.height) card = item.rect;
+  const float cx = card.x + card.width / 2, cy = card.y + card.height / 2;
+  ASSERT_EQ(window->androidScreens().CoverAt(cx, cy), AndroidScreens::kNativeName);
+  Object* canvas = MakeCanvas(world, "Canvas");
+  CountedButton back = MakeButton(world, canvas, "BackBtn", {cx - 640, cy - 360, 160, 60});
+  CountedButton pause = MakeButton(world, canvas, "PauseBtn", {-500, 300, 100, 60});
+  Frame();
+
+  Runner runner(host, nullptr);
+  runner.SetFrameObserver(window.get());
+  auto run = [&runner](const std::string& source) { return runner.Run(Script::Parse(source).commands); };
+  char tap[64];
+  std::snprintf(tap, sizeof tap, "tap %.0f %.0f\n", cx, 720 - cy);
+  EXPECT_EQ(run("expect pressable BackBtn\n"), Runner::kExitExpectFailed);
+  EXPECT_NE(runner.failure().find("Canvas/BackBtn: at its centre"), std::string::npos) << runner.failure();
+  EXPECT_NE(runner.failure().find("the Android native card is on top"), std::string::npos) << runner.failure();
+  EXPECT_EQ(run(tap), Runner::kExitOk);
+  EXPECT_EQ(*back.presses, 0) << "the card took the tap";
+
+  // The card's close button, through the same hit-testing: the card goes, the button is free.
+  const OverlayItem* close = nullptr;
+  for (const OverlayItem& item : window->androidScreens().Layout(1280, 720))
+    if (item.action == AndroidScreens::kCloseNative) close = &item;
+  ASSERT_TRUE(close);
+  char tapClose[64];
+  std::snprintf(tapClose, sizeof tapClose, "tap %.0f %.0f\n", close->rect.x + close->rect.width / 2,
+                720 - (close->rect.y + close->rect.height / 2));
+  EXPECT_EQ(run(std::string(tapClose) + "frames 1\nexpect pressable BackBtn\n" + tap), Runner::kExitOk) << runner.failure();
+  EXPECT_FALSE(window->androidScreens().nativeShown());
+  EXPECT_EQ(*back.presses, 1);
+
+  // A key held by the script is the keyboard's key: its release on the keyboard stops the car.
+  EXPECT_EQ(run("key W down\nframes 1\n"), Runner::kExitOk);
+  EXPECT_EQ(engine::VehicleInput::throttle, 1);
+  PushKey(SDL_SCANCODE_W, false);
+  Frame();
+  EXPECT_EQ(engine::VehicleInput::throttle, 0);
+  EXPECT_FALSE(window->keys().held(ControlKey::W));
+  EXPECT_FALSE(window->monitor().visible());
+  EXPECT_EQ(run("key F1\nkey Esc\n"), Runner::kExitOk);
+  EXPECT_TRUE(window->monitor().visible());
+  EXPECT_EQ(*pause.presses, 1);
+  runner.SetFrameObserver(nullptr);
+}
+
 // A small level: ground, a road, the car with its chase camera, an arrival arch and the finish.
 class WindowSceneTest : public WindowTest {
  protected:

@@ -92,7 +92,7 @@ TEST_F(MenuButtons, ConfirmedLogOffClearsTheWholeStoreAndQuits) {
   for (const char* key : {"CurrentCoinNum", "PrivacyWnd", "user_uuid"}) EXPECT_FALSE(host.prefs->HasKey(key)) << key;
   EXPECT_TRUE(engine::Application::quitRequested());
   EXPECT_EQ(std::count(events.begin(), events.end(), "pref delete_all "), 1);
-  EXPECT_EQ(events.back(), "pref flush ");
+  EXPECT_EQ(events.back(), "pref flush =saved");
 }
 
 TEST_F(MenuButtons, CancelledLogOffChangesNothing) {

@@ -1,4 +1,4 @@
-#include "player/UiDrawList.h"
+#include "engine/ui/UiDrawList.h"
 
 #include <algorithm>
 
@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+namespace engine {
 namespace {
 
 template <class T>
@@ -104,3 +105,5 @@ engine::Component* UiDrawList::PressTargetAt(float x, float y) const {
   }
   return nullptr;
 }
+
+}  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
-// UiDrawList: the UI of the current frame as the player draws it and as the pointer meets it.
+// UiDrawList: the UI of the current frame as the player draws it and as the pointer meets it
+// (the window's mouse and touch, and the runner's tap and pressable check, headless too).
 // Every active element with a layout rectangle and something to show or press (an image, a
-// text, a button, a toggle), canvas by canvas in sorting order (engine::Canvas::
+// text, a button, a toggle), canvas by canvas in sorting order (Canvas::
 // EffectiveSortingOrder; equal orders in hierarchy order), each canvas's tree in sibling order;
 // a nested canvas that overrides its sorting is a canvas of its own. Rectangles are in window
 // pixels from the bottom-left (RectTransform::CanvasRect scaled by the canvas's ScaleFactor),
@@ -13,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
+
 class Button;
 class Canvas;
 class Component;
@@ -21,15 +23,14 @@ class Object;
 class Text;
 class Toggle;
 class World;
-}  // namespace engine
 
 struct UiElement {
-  engine::Object* object = nullptr;
-  engine::Image* image = nullptr;
-  engine::Text* text = nullptr;
-  engine::Button* button = nullptr;
-  engine::Toggle* toggle = nullptr;
-  engine::Rect pixels;       // where it is drawn, window pixels, y up
+  Object* object = nullptr;
+  Image* image = nullptr;
+  Text* text = nullptr;
+  Button* button = nullptr;
+  Toggle* toggle = nullptr;
+  Rect pixels;               // where it is drawn, window pixels, y up
   float alpha = 1;           // the canvas groups' opacity, multiplied down the tree
   float scale = 1;           // the local scales above and on it (vertical), for text sizes
   float pixelsPerUnit = 1;   // its canvas's scale factor
@@ -39,18 +40,18 @@ struct UiElement {
 
 class UiDrawList {
  public:
-  void Build(const engine::World& world);
+  void Build(const World& world);
   const std::vector<UiElement>& elements() const { return elements_; }
 
   // The topmost element under the point that takes pointer hits; nullptr when none does.
   const UiElement* HitTest(float x, float y) const;
   // The button or toggle a press at the point reaches: on the hit element or its nearest
   // ancestor. nullptr when the point hits nothing, or something that is not (inside) a control.
-  engine::Component* PressTargetAt(float x, float y) const;
+  Component* PressTargetAt(float x, float y) const;
 
  private:
   struct Layer {
-    engine::Canvas* canvas;
+    Canvas* canvas;
     int order;
     size_t index;  // hierarchy order, for equal sorting orders
   };
@@ -60,8 +61,10 @@ class UiDrawList {
     bool interactable;
   };
 
-  void Walk(engine::Object& object, const engine::Canvas& layer, float pixelsPerUnit, Inherited inherited);
+  void Walk(Object& object, const Canvas& layer, float pixelsPerUnit, Inherited inherited);
 
   std::vector<Layer> layers_;
   std::vector<UiElement> elements_;
 };
+
+}  // namespace engine

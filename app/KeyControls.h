@@ -1,0 +1,41 @@
+#pragma once
+// KeyControls: the game's keyboard controls, the same for the window's keyboard and the runner's
+// key verb (headless too): W/A/S/D or the arrows drive while held, R sets the car upright, Esc
+// presses the pause button, F1 shows or hides the window's ad monitor. Owned by the window (keys
+// from SDL) or by the runner (headless); lives for a run, between frames of the host it is given.
+#include <array>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace engine {
+class World;
+}
+
+enum class ControlKey { W, A, S, D, Up, Down, Left, Right, R, Esc, F1 };
+
+class KeyControls {
+ public:
+  // Names as scripts write them: F1, Esc, W, A, S, D, R, Up, Down, Left, Right (any case).
+  static std::optional<ControlKey> FromName(std::string_view name);
+  static std::string_view Name(ControlKey key);
+  static constexpr std::string_view kNames = "F1, Esc, W, A, S, D, R, Up, Down, Left, Right";
+
+  explicit KeyControls(engine::World& world) : world_(world) {}
+
+  // What F1 does; without one (headless) F1 only logs that there is no monitor to show.
+  void SetMonitorToggle(std::function<void()> toggle) { monitorToggle_ = std::move(toggle); }
+
+  // A key goes down (repeat: the keyboard's auto-repeat while it is held) or comes up.
+  void Key(ControlKey key, bool down, bool repeat = false);
+  // Forgets the held keys (a new run); the vehicle input is left as it is.
+  void Forget() { held_.fill(false); }
+  bool held(ControlKey key) const { return held_[static_cast<size_t>(key)]; }
+
+ private:
+  void PressPauseButton();
+
+  engine::World& world_;
+  std::function<void()> monitorToggle_;
+  std::array<bool, static_cast<size_t>(ControlKey::F1) + 1> held_{};
+};

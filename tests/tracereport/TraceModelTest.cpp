@@ -1,0 +1,111 @@
+// Reading a trace: messages paired request to reply, the ad framework's log line kept with its
+// decision, loading windows as spans, errors grouped, and lines that are not trace lines counted.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/tracereport/TraceModel.h"
+
+namespace {
+
+TraceModel Model(const std::string& text) {
+  std::istringstream in(text);
+  return TraceModel::Read(in);
+}
+
+TEST(TraceModel, RepliesPairWithTheOldestUnansweredRequestOfTheirId) {
+  TraceModel m = Model(
+      R"({"frame":1,"time":0,"real":0.1,"type":"android","dir":"out","id":201,"payload":null}
+{"frame":1,"time":0,"real":0.1,"type":"android","dir":"out","id":201,"payload":null}
+{"frame":2,"time":0,"real":0.6,"type":"android","dir":"in","id":201,"payload":"{\"iMsgId\":201}"}
+{"frame":3,"time":0,"real":0.7,"type":"android","dir":"in","id":203,"payload":"{}"}
+{"frame":3,"time":0,"real":0.7,"type":"android","dir":"in","id":null,"payload":"not json"}
+{"frame":4,"time":0,"real":0.8,"type":"android","dir":"in","id":201,"payload":"{}"}
+{"frame":5,"time":0,"real":0.9,"type":"android","dir":"in","id":201,"payload":"{}"}
+{"frame":6,"time":0,"real":1.0,"type":"android","dir":"out","id":4294967501,"payload":"x"}
+)");
+  ASSERT_EQ(m.messages.size(), 8u);
+  std::vector<int64_t> pairs;
+  for (auto& msg : m.messages) pairs.push_back(msg.pair);
+  EXPECT_EQ(pairs, (std::vector<int64_t>{2, 5, 0, -1, -1, 1, -1, -1}));
+  EXPECT_FALSE(m.messages[4].id);
+  EXPECT_EQ(m.messages[7].id, 4294967501);  // ids beyond 32 bits as written
+  EXPECT_FALSE(m.messages[0].payload);
+}
+
+TEST(TraceModel, AnAdKeepsTheFrameworksLogLineOfItsFrame) {
+  TraceModel m = Model(
+      R"({"frame":4,"time":0,"real":0,"type":"log","level":"info","text":"Vessa_AD_Frame - Time"}
+{"frame":5,"time":0,"real":0,"type":"ad","request":"banner","allowed":false,"rule":"Time"}
+{"frame":6,"time":0,"real":0,"type":"log","level":"info","text":"Vessa_AD_Frame - Pos"}
+{"frame":6,"time":0,"real":0,"type":"log","level":"info","text":"other"}
+{"frame":6,"time":0,"real":0,"type":"ad","request":"treasure","allowed":false,"rule":"Pos"}
+{"frame":6,"time":0,"real":0,"type":"ad","request":"native:Other","allowed":true,"rule":null}
+)");
+  ASSERT_EQ(m.ads.size(), 3u);
+  EXPECT_EQ(m.ads[0].log, "");
+  EXPECT_EQ(m.ads[1].log, "Vessa_AD_Frame - Pos");
+  EXPECT_EQ(m.ads[1].rule, "Pos");
+  EXPECT_EQ(m.ads[2].log, "");
+  EXPECT_FALSE(m.ads[2].rule);
+}
+
+TEST(TraceModel, ScenesAndLoadingWindowsAreSpans) {
+  TraceModel m = Model(
+      R"({"frame":1,"time":0.1,"real":0.1,"type":"scene","index":0,"name":"Start"}
+{"frame":10,"time":1,"real":1,"type":"loading","shown":true}
+{"frame":10,"time":1,"real":1,"type":"loading","shown":true}
+{"frame":20,"time":2,"real":2,"type":"scene","index":1,"name":"Menu"}
+{"frame":30,"time":3,"real":3,"type":"loading","shown":false}
+{"frame":40,"time":4,"real":4,"type":"loading","shown":false}
+{"frame":50,"time":5,"real":5,"type":"loading","shown":true}
+{"frame":60,"time":6,"real":6.5,"type":"quit"}
+)");
+  ASSERT_EQ(m.scenes.size(), 2u);
+  EXPECT_EQ(m.scenes[0].end.frame, 20);
+  EXPECT_EQ(m.scenes[1].end.frame, 60);
+  ASSERT_EQ(m.loading.size(), 2u);
+  EXPECT_EQ(m.loading[0].start.frame, 10);
+  EXPECT_EQ(m.loading[0].end.frame, 30);
+  EXPECT_TRUE(m.loading[0].closed);
+  EXPECT_FALSE(m.loading[1].closed);
+  EXPECT_EQ(m.loading[1].end.real, 6.5);
+  EXPECT_TRUE(m.quit);
+  EXPECT_EQ(m.frames.size(), 7u);
+}
+
+TEST(TraceModel, ErrorsAndWarningsGroupByTextWithTheirFirstFrame) {
+  TraceModel m = Model(
+      R"({"frame":3,"time":0,"real":0,"type":"log","level":"warning","text":"w"}
+{"frame":4,"time":0,"real":0,"type":"log","level":"error","text":"w"}
+{"frame":5,"time":0,"real":0,"type":"log","level":"warning","text":"w"}
+{"frame":6,"time":0,"real":0,"type":"log","level":"info","text":"i"}
+)");
+  ASSERT_EQ(m.issues.size(), 2u);
+  EXPECT_EQ(m.issues[0].level, "warning");
+  EXPECT_EQ(m.issues[0].count, 2);
+  EXPECT_EQ(m.issues[0].first.frame, 3);
+  EXPECT_EQ(m.issues[1].level, "error");
+  EXPECT_EQ(m.occurrences.size(), 3u);
+  EXPECT_EQ(m.linesByType.at("log"), 4);
+}
+
+TEST(TraceModel, LinesThatAreNotTraceLinesAreCounted) {
+  TraceModel m = Model(
+      "\n"
+      "{\"frame\":1,\"time\":0,\"real\":0,\"type\":\"quit\"}\n"
+      "garbage\n"
+      "{\"type\":\"log\"}\n"
+      "[1,2]\n"
+      "{\"frame\":2,\"time\":0,\"real\":0,\"type\":\"log\",\"text\"\n"
+      "{\"frame\":3,\"time\":0,\"real\":0,\"type\":\"http\",\"url\":\"https://a.example:8443/getIp?x\",\"result\":"
+      "\"success\",\"status\":200,\"body\":\"\"}\n");
+  EXPECT_EQ(m.badLines, 4);
+  EXPECT_EQ(m.firstBadLine, 3);
+  ASSERT_EQ(m.http.size(), 1u);
+  EXPECT_EQ(m.http[0].host, "a.example:8443");
+  EXPECT_EQ(UrlHost("https:///api/?pkg=x"), "");
+  EXPECT_EQ(UrlHost("no scheme"), "");
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// drive-layout: plays every walk of tools/layout/walks in the window at each phone shape and
+// prints what the layout check finds on each screen, naming the screen, the shape and the two
+// elements. Exit 0 when nothing is found (or with --report-only), 1 when something is, 2 when a
+// walk could not be played to its end (a renamed button, no display).
+//
+//   drive-layout [--shape WxH]... [--walk NAME]... [--shots DIR] [--report-only]
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#include "LayoutWalk.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Landscape and portrait phones, a small phone, a 4:3 tablet and an unfolded foldable.
+const std::vector<Shape> kShapes = {{1280, 720}, {1560, 720}, {2400, 1080}, {720, 1280},
+                                    {1080, 2400}, {640, 360},  {2048, 1536}, {2208, 1768}};
+
+constexpr const char* kUsage =
+    "usage: drive-layout [--shape WxH]... [--walk NAME]... [--shots DIR] [--report-only]\n"
+    "  --shape WxH     check this shape only (repeatable; default: the eight phone shapes)\n"
+    "  --walk NAME     play this walk only (tools/layout/walks/NAME.txt; repeatable; default: all)\n"
+    "  --shots DIR     also save each checked screen as DIR/WxH/WALK-SCREEN.png\n"
+    "  --report-only   print what is found but exit 0 (the walks must still play)\n";
+
+std::optional<Shape> ParseShape(std::string_view text) {
+  size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  Shape shape;
+  auto number = [](std::string_view s, int& out) {
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size() && out >= 64 && out <= 8192;
+  };
+  if (!number(text.substr(0, x), shape.width) || !number(text.substr(x + 1), shape.height)) return std::nullopt;
+  return shape;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<Shape> shapes;
+  std::vector<std::string> walks;
+  fs::path shots;
+  bool reportOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (arg == "--report-only") {
+      reportOnly = true;
+    } else if (arg == "--shape" && hasValue) {
+      auto shape = ParseShape(argv[++i]);
+      if (!shape) {
+        std::cerr << "drive-layout: bad shape \"" << argv[i] << "\" (WIDTHxHEIGHT, e.g. 1280x720)\n";
+        return 2;
+      }
+      shapes.push_back(*shape);
+    } else if (arg == "--walk" && hasValue) {
+      walks.emplace_back(argv[++i]);
+    } else if (arg == "--shots" && hasValue) {
+      shots = argv[++i];
+    } else {
+      std::cerr << kUsage;
+      return arg == "--help" ? 0 : 2;
+    }
+  }
+  if (shapes.empty()) shapes = kShapes;
+  const fs::path walkDir = DRIVE_LAYOUT_WALKS;
+  if (walks.empty()) {
+    for (const auto& entry : fs::directory_iterator(walkDir))
+      if (entry.path().extension() == ".txt") walks.push_back(entry.path().stem().string());
+    std::sort(walks.begin(), walks.end());
+  }
+  const fs::path work = fs::temp_directory_path() / ("drive-layout-" + std::to_string(getpid()));
+
+  int faults = 0, broken = 0;
+  for (const Shape& shape : shapes) {
+    for (const std::string& walk : walks) {
+      fs::path script = walkDir / (walk + ".txt"), settings = walkDir / (walk + ".json");
+      if (!fs::exists(script)) {
+        std::cerr << "drive-layout: no walk " << script << '\n';
+        return 2;
+      }
+      fs::path folder = work / (shape.Name() + "-" + walk);
+      WalkResult result = LayoutWalk::Run(script, fs::exists(settings) ? std::optional(settings) : std::nullopt, shape,
+                                          folder, shots.empty() ? fs::path() : shots / shape.Name());
+      for (const ScreenFaults& screen : result.screens)
+        for (const LayoutFault& fault : screen.faults) {
+          ++faults;
+          std::cout << "layout: " << walk << "/" << screen.screen << " at " << shape.Name() << ": " << fault.Describe()
+                    << '\n';
+        }
+      if (result.exitCode != 0 || !result.error.empty()) {
+        ++broken;
+        std::cout << "layout: walk " << walk << " at " << shape.Name() << " did not play to its end (exit "
+                  << result.exitCode << ")" << (result.error.empty() ? "" : ": " + result.error) << "; see "
+                  << (folder / "trace.jsonl").string() << '\n';
+      } else {
+        fs::remove_all(folder);
+      }
+    }
+  }
+  std::cout << "layout: " << faults << " fault" << (faults == 1 ? "" : "s") << " over " << shapes.size() << " shape"
+            << (shapes.size() == 1 ? "" : "s") << " and " << walks.size() << " walk" << (walks.size() == 1 ? "" : "s")
+            << '\n';
+  if (broken > 0) return 2;
+  return faults > 0 && !reportOnly ? 1 : 0;
+}
