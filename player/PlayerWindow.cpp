@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "app/WindowModule.h"
 #include "engine/Application.h"
@@ -77,6 +78,8 @@ std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string
   } else {
     window->ttfStarted_ = true;
     if (auto font = FontLocator::Find(engine::Settings::String("font"))) window->texts_.Open(*font);
+    const char* cache = std::getenv("DRIVE_TEXT_CACHE");
+    window->texts_.caching = !(cache && std::string_view(cache) == "off");
   }
   window->fanOut_.emplace(std::vector<engine::TraceSink*>{&window->android_, &window->monitor_});
   return window;
