@@ -13,9 +13,6 @@
 //
 // Usage: bench_process --drive FILE --bench-dir DIR --out FILE [--headless-runner FILE]
 //                      [--godot FILE] [--runs N]
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/ChildProcess.h"
 #include "engine/ui/RectTransform.h"
 #include "reliability/HeadlessGame.h"
 
@@ -39,52 +37,16 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  double wallMs = 0;        // fork to exit
-  double firstOutputMs = 0;  // fork to the first byte of the captured stream
-  long peakRssKb = 0;
-  std::string out;  // the captured stream
-};
-
-enum class Capture { Stdout, Stderr };
+using bench::Capture;
+using bench::Outcome;
 
 // Runs argv with `env` added to the environment; one stream is captured, the other discarded.
 Outcome RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                    Capture capture = Capture::Stdout) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return {};
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    int devNull = open("/dev/null", O_WRONLY);
-    dup2(pipeFds[1], capture == Capture::Stdout ? 1 : 2);
-    dup2(devNull, capture == Capture::Stdout ? 2 : 1);
-    close(pipeFds[0]);
-    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  close(pipeFds[1]);
-  Outcome outcome;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-    if (outcome.out.empty())
-      outcome.firstOutputMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    outcome.out.append(buffer, static_cast<size_t>(n));
-  }
-  close(pipeFds[0]);
-  int status = 0;
-  struct rusage usage {};
-  wait4(pid, &status, 0, &usage);
-  outcome.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  outcome.peakRssKb = usage.ru_maxrss;
-  return outcome;
+  bench::RunOptions options;
+  options.env = env;
+  options.capture = capture;
+  return bench::RunProcess(argv, options);
 }
 
 Json Summary(std::vector<double> values) {

@@ -2,7 +2,7 @@
 // bench_process: the machine and date, then every figure beside its goal, then the hand-written
 // findings (bench/findings.md) on what misses a goal and what it would take.
 //
-// Usage: bench_results --micro FILE --process FILE --findings FILE --out FILE
+// Usage: bench_results --micro FILE --process FILE --findings FILE --out FILE [--window FILE]
 #include <unistd.h>
 
 #include <algorithm>
@@ -285,6 +285,43 @@ int main(int argc, char** argv) {
   } else {
     rows.push_back({"Peer: Godot 3 headless (godot3-server)", "skipped: " + godot.value("reason", std::string("not run")),
                     "reported side by side", "—"});
+  }
+
+  // 9: the window (bench_window, under a display).
+  const Json window = args.count("--window") ? Json::parse(ReadText(args["--window"]), nullptr, false) : Json();
+  if (!window.is_object() || !window.value("available", false)) {
+    rows.push_back({"Window: the desktop window's figures", "skipped: " + (window.is_object() ? window.value("reason", std::string("not run")) : std::string("not run")),
+                    "measured", "—"});
+  } else {
+    const Json& draw = window["draw"];
+    const Json& on = draw.value("text_cache_on", Json::object());
+    const Json& off = draw.value("text_cache_off", Json::object());
+    std::string cpus;
+    for (const Json& cpu : window["processors"]) cpus += (cpus.empty() ? "" : ",") + std::to_string(cpu.get<int>());
+    const std::string where = " at " + window.value("size", std::string("?")) + ", Mesa llvmpipe on processors " + cpus;
+    if (on.contains("cpu_ms_per_frame") && off.contains("cpu_ms_per_frame")) {
+      const double cached = on["cpu_ms_per_frame"].get<double>(), uncached = off["cpu_ms_per_frame"].get<double>();
+      const double fps = on.value("reported_fps", 0.0);
+      rows.push_back({"Window: CPU time of a driving-scene frame (all threads)" + where + "; beside it the same frame with text caching off",
+                      Fixed(cached, 2) + " ms at " + Fixed(fps, 0) + " fps; text caching off " + Fixed(uncached, 2) + " ms at " +
+                          Fixed(off.value("reported_fps", 0.0), 0) + " fps",
+                      "≤ 4 ms, 60 fps held", Verdict(cached <= 4 && fps >= 60)});
+    }
+    const Json& memory = window.value("memory", Json::object());
+    if (memory.contains("rss_at_end_kb")) {
+      const double first = memory["rss_after_first_minute_kb"].get<double>() / 1024, end = memory["rss_at_end_kb"].get<double>() / 1024;
+      rows.push_back({"Window: resident memory over " + Fixed(memory.value("driving_seconds", 0.0) / 60, 0) + " minutes of driving" + where,
+                      Fixed(end, 1) + " MiB at the end; " + Fixed(first, 1) + " MiB after the first minute; peak " +
+                          Fixed(memory.value("peak_rss_kb", 0.0) / 1024, 1) + " MiB",
+                      "≤ 90 MB, flat", Verdict(end * 1024 * 1024 <= 90e6 && end - first < 2)});
+    }
+    if (window.contains("layout")) {
+      const Json& layout = window["layout"];
+      rows.push_back({"Layout check of every screen at every phone shape (drive-layout, reporting only)" + where,
+                      Fixed(layout.value("wall_ms", 0.0) / 1000, 1) + " s, " + Fixed(layout.value("cpu_seconds", 0.0), 1) +
+                          " s of CPU (exit " + std::to_string(layout.value("exit", -1)) + ")",
+                      "reported", "—"});
+    }
   }
 
   std::ostringstream md;
