@@ -1,4 +1,6 @@
 # The two commands a newcomer needs: `make run` plays the game, `make test` runs every test.
+# Quiet: make shows the build's progress and what it runs, not its own directory changes.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
@@ -7,14 +9,10 @@ ifdef CI
 CMAKE_FLAGS += -DDRIVE_WERROR=ON
 endif
 
-.PHONY: run test deps build build-release build-asan clean bench fuzz soak layout
+.PHONY: run test deps build build-asan clean bench fuzz soak layout screenshots
 
 deps:
 	@tools/install-deps
-
-build-release: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
@@ -24,8 +22,12 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRIVE_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-run: build-release
-	$(BUILD)/bin/drive $(ARGS)
+# The game and the services stand-in only (the configuration `make test` also builds, so the two
+# share their objects), then the game against the stand-in on loopback: tools/play-with-services.
+run: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target drive drive-services -- --no-print-directory
+	@tools/play-with-services $(BUILD)/bin $(ARGS)
 
 test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -59,6 +61,14 @@ fuzz: deps
 soak: build build-asan
 	DRIVE_KILL_ROUNDS=1000 DRIVE_SOAK_SECONDS=3600 $(BUILD)/bin/test_reliability
 	DRIVE_KILL_ROUNDS=1000 DRIVE_SOAK_SECONDS=3600 UBSAN_OPTIONS=print_stacktrace=1 $(ASAN_BUILD)/bin/test_reliability
+
+# The README's pictures: the window's tour of the game under xvfb-run, into docs/screenshots/.
+screenshots: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target drive -- --no-print-directory
+	@data=$$(mktemp -d) && trap 'rm -rf "$$data"' EXIT && \
+	  xvfb-run -a -s "-screen 0 1600x1600x24" $(BUILD)/bin/drive --script docs/screenshots/tour.txt \
+	    --settings docs/screenshots/tour.json --data "$$data" --fresh >/dev/null
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz

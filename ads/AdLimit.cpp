@@ -3,6 +3,7 @@
 #include "ads/AdConfigAssets.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
+#include "engine/Settings.h"
 
 namespace Vessa::AdFrame {
 
@@ -82,7 +83,8 @@ bool AdLimit::IsLimitLocation() {
 
 bool AdLimit::CheckLimitLocalition() {
   if (!LimitLocationOpen) return false;
-  if (!isAdInit && !isLimitLocation)
+  // Without a host the lookup stays unanswered, as a failed one does.
+  if (!isAdInit && !isLimitLocation && engine::Settings::ServiceConfigured("ipLocation", "the IP-location service"))
     StartRoutine(GetLocationAndCheckLimit(engine::host().http.GetService("ipLocation", true, "getIp")));
   return isLimitLocation;
 }

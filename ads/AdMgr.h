@@ -69,7 +69,8 @@ class AdMgr : public engine::Component {
   static inline bool HasLoopBanner = false;
   static inline bool HasLoopNative = false;
 
-  // Ad notification events; nothing in the game raises them.
+  // Ad notification events. The Android-app channel raises OnRewardFinish when a rewarded video
+  // pays out (code 1); the Android side reports no other outcome, so the rest stay silent.
   static inline AdEvent OnLevelComplete, OnBannerShow, OnBannerError, OnBannerClose, OnBannerClick, OnNativeShow,
       OnNativeError, OnNativeClose, OnNativeClick, OnRewardShow, OnRewardError, OnRewardClose, OnRewardClick,
       OnRewardFinish;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ads/AdConfigAssets.h"
+#include "ads/AdMgr.h"
 #include "engine/Log.h"
 #include "platform/GameEntry.h"
 #include "platform/PlatformMessage.h"
@@ -93,6 +94,8 @@ void Admanager::WatchVideo(std::function<void()> action, const std::string& vide
 void Admanager::videoReward(const std::function<void()>& action) {
   engine::Log::Info("激励视频");
   if (action) action();
+  // The one ad outcome the Android side reports: a rewarded video watched to its end.
+  AdMgr::InvokeOnRewardFinish();
 }
 
 }  // namespace Vessa::AdFrame

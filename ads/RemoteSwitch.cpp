@@ -33,16 +33,15 @@ std::optional<int32_t> DigitAfter(std::string_view segment, std::string_view mar
   return c - '0';
 }
 
-std::shared_ptr<engine::HttpRequest> Send(std::string address) {
-  if (engine::Settings::ServiceHost(kService).empty())
-    return engine::host().http.Fail(std::move(address), "no host is configured for params");
-  return engine::host().http.Get(std::move(address));
-}
+std::shared_ptr<engine::HttpRequest> Send(std::string address) { return engine::host().http.Get(std::move(address)); }
+
+// Without a host the values stay 0, as after a failed request.
+bool ServiceConfigured() { return engine::Settings::ServiceConfigured(kService, "the remote parameter service"); }
 }  // namespace
 
 std::string RemoteSwitch::Address(std::string_view package, std::string_view parameter) {
   std::string host = engine::Settings::ServiceHost(kService);
-  if (!host.empty() && !CarriesPort(host)) host += ":" + std::to_string(kDefaultPort);
+  if (!host.empty() && !CarriesPort(host)) host.append(":").append(std::to_string(kDefaultPort));
   return "http://" + host + "/api/index/params?pkm=" + engine::UrlEncode(package) +
          "&canshu=" + engine::UrlEncode(parameter) + "&url=new&yys=yd";
 }
@@ -98,6 +97,7 @@ void RemoteSwitch::StartPairs(AdLimit& owner, const AdParam& record, std::string
   std::vector<std::string> parameters = Split(Sorrel, ',', true);
   size_t n = std::min(packages.size(), parameters.size());
   values.assign(n, 0);
+  if (!ServiceConfigured()) return;
   for (size_t i = 0; i < n; ++i) owner.StartRoutine(get(Address(packages[i], parameters[i]), static_cast<int>(i)));
 }
 
@@ -105,6 +105,7 @@ void RemoteSwitch::StartSingle(AdLimit& owner, const AdParam& record, std::strin
                                engine::Routine (*get)(std::string)) {
   Quill_PKG = record.Quill_PKG;
   Sorrel = record.Sorrel;
+  if (!ServiceConfigured()) return;
   owner.StartRoutine(get(Address(Quill_PKG, Sorrel)));
 }
 

@@ -45,8 +45,26 @@ Script verbs (one a line, '#' at the start of a line makes it a comment):
   screenshot FILE              save the frame as PNG (window only; skipped headless)
   quit                         end the run
 
-Keys in the window: W/A/S/D or the arrows drive while held, R sets the car upright, Esc pauses,
+Keys in the window: W/A/S/D or the arrows drive while held, R presses the reset button (复位), Esc pauses,
 F1 shows the ad monitor.
+
+Settings (JSON, merged over assets/settings.json; nested as written here, e.g.
+{"screen": {"width": 720, "height": 1280}}):
+  start                "official", "startall" or "advise": the boot entry with the official start
+                       page, or one of the two consent start pages
+  screen/width, screen/height   the window size in pixels
+  android/present      false: a desktop preview without an Android side
+  android/side         "simulated" (in-process) or "jvm" (the Java side in an embedded JVM)
+  android/jvm          a JDK home or libjvm.so for "jvm"; empty finds the system's JDK
+  android/info         what the Android side answers to getInfo (any JSON, kept as written)
+  android/replies      per message id ("305", "-2"): {"code": 0, "after": 0.5} or "none"
+  services/switchFile, services/ipLocation, services/params, services/attribution
+                       host (optionally host:port) of each remote service; empty: none, and
+                       the log says so once
+  services/caFile      an extra CA file for HTTPS; certificates are always verified
+  font                 a TTF/TTC file for the window; empty (or one without Chinese glyphs)
+                       finds a CJK font
+  seed                 seeds the game's random generator (headless runs use 1 unless set)
 
 Exit code: 0 the script ran to its end or quit, 1 an expect failed, 2 a script or settings error,
 3 progress or trace not saved (disk full, store locked, data folder in use by another game).

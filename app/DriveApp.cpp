@@ -1,6 +1,8 @@
 #include "app/DriveApp.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -120,7 +122,8 @@ int DriveApp::Run(const CommandLine& options, WindowEntry window) {
 
   ParsedScript script = options.script ? Script::Load(*options.script) : Script::Parse(DemoScript());
   if (script.error) {
-    std::cerr << "drive: script error at " << script.error->Describe() << '\n';
+    // A line of the script is named; a file that cannot be read is said in plain words.
+    std::cerr << "drive: " << (script.error->line ? "script error at " : "") << script.error->Describe() << '\n';
     return Runner::kExitScriptError;
   }
 
@@ -161,7 +164,8 @@ int DriveApp::Run(const CommandLine& options, WindowEntry window) {
     if (lines->has_parent_path()) std::filesystem::create_directories(lines->parent_path(), ec);
     traceFile.open(*lines, std::ios::binary | std::ios::trunc);
     if (!traceFile) {
-      std::cerr << "drive: cannot write the trace " << lines->string() << '\n';
+      const int reason = errno;
+      std::cerr << "drive: cannot write the trace " << lines->string() << ": " << std::strerror(reason) << '\n';
       return Runner::kExitScriptError;
     }
     trace.emplace(traceFile);

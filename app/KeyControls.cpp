@@ -46,10 +46,12 @@ void KeyControls::Key(ControlKey key, bool down, bool repeat) {
   bool pressed = down && !repeat;
   switch (key) {
     case ControlKey::R:
-      if (pressed) engine::VehicleInput::resetRequested = true;
+      // The on-screen reset button's shortcut: its cooldown and log lines hold for the key too.
+      // A scene without that button resets the car directly.
+      if (pressed && !PressButton("ResetBtn")) engine::VehicleInput::resetRequested = true;
       return;
     case ControlKey::Esc:
-      if (pressed) PressPauseButton();
+      if (pressed) PressButton("PauseBtn");
       return;
     case ControlKey::F1:
       if (!pressed) return;
@@ -69,7 +71,10 @@ void KeyControls::Key(ControlKey key, bool down, bool repeat) {
   engine::VehicleInput::steer = axis(ControlKey::D, ControlKey::Right, ControlKey::A, ControlKey::Left);
 }
 
-void KeyControls::PressPauseButton() {
-  for (engine::Object* o : SceneQuery::FindActive(world_, "PauseBtn"))
-    if (auto* button = o->GetComponent<engine::Button>(); button && button->Press()) return;
+bool KeyControls::PressButton(std::string_view name) {
+  auto found = SceneQuery::FindActive(world_, name);
+  for (engine::Object* o : found)
+    if (auto* button = o->GetComponent<engine::Button>(); button && button->Press()) return true;
+  // Present but not pressable now (paused, covered): the key does nothing either.
+  return !found.empty();
 }

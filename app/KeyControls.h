@@ -1,6 +1,6 @@
 #pragma once
 // KeyControls: the game's keyboard controls, the same for the window's keyboard and the runner's
-// key verb (headless too): W/A/S/D or the arrows drive while held, R sets the car upright, Esc
+// key verb (headless too): W/A/S/D or the arrows drive while held, R presses the reset button (the car upright, at most once a second), Esc
 // presses the pause button, F1 shows or hides the window's ad monitor. Owned by the window (keys
 // from SDL) or by the runner (headless); lives for a run, between frames of the host it is given.
 #include <array>
@@ -33,7 +33,9 @@ class KeyControls {
   bool held(ControlKey key) const { return held_[static_cast<size_t>(key)]; }
 
  private:
-  void PressPauseButton();
+  // Presses the first pressable button on an active object whose path ends with name; true
+  // when such an object is there at all, pressable or not.
+  bool PressButton(std::string_view name);
 
   engine::World& world_;
   std::function<void()> monitorToggle_;

@@ -21,7 +21,7 @@ namespace {
 // to this many milliseconds of real time.
 constexpr int kHttpWaitMilliseconds = 5;
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) { return std::string(1, '"').append(s).append(1, '"'); }
 
 std::string JoinPaths(const std::vector<engine::Object*>& objects) {
   std::string out;

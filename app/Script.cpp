@@ -54,7 +54,7 @@ std::optional<int64_t> ParseInteger(std::string_view s) {
   return value;
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) { return std::string(1, '"').append(s).append(1, '"'); }
 
 class LineParser {
  public:

@@ -43,6 +43,7 @@ void TraceWriter::Attach(engine::Host& host) {
   host_ = &host;
   host.http.onComplete = [this](const engine::HttpRequest& request) {
     Json line = Line("http");
+    line["id"] = request.id;
     line["url"] = request.url;
     line["result"] = engine::HttpResultName(request.result);
     line["status"] = request.status;
@@ -158,5 +159,12 @@ void TraceWriter::WriteQuit() { Emit(Line("quit")); }
 void TraceWriter::LoadingWindow(bool shown) {
   Json line = Line("loading");
   line["shown"] = shown;
+  Emit(line);
+}
+
+void TraceWriter::HttpStart(int64_t id, std::string_view url) {
+  Json line = Line("http_start");
+  line["id"] = id;
+  line["url"] = url;
   Emit(line);
 }

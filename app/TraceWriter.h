@@ -48,6 +48,7 @@ class TraceWriter : public engine::LogSink, public engine::TraceSink {
   void AndroidIn(std::string_view raw) override;
   void Ad(std::string_view request, bool allowed, std::optional<std::string_view> rule) override;
   void LoadingWindow(bool shown) override;
+  void HttpStart(int64_t id, std::string_view url) override;
 
   // A trace's "body" member holds at most this many bytes of an HTTP body.
   static constexpr size_t kBodyBytes = 200;

@@ -138,6 +138,26 @@ void BM_BridgeParseAndRouteInMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_BridgeParseAndRouteInMenu)->Unit(benchmark::kMicrosecond);
 
+// A flood of late start-up replies in the menu: 20,000 repeats of the ad-init answer arrive in
+// one frame. Each is parsed, routed and dropped by the start page, whose chain has moved on.
+constexpr int kLateReplies = 20000;
+void BM_LateChainRepliesInOneFrame(benchmark::State& state) {
+  HeadlessGame game(nlohmann::ordered_json::object());
+  if (game.Play("wait 5\n") != 0) {
+    state.SkipWithError(("the script did not reach the menu: " + game.failure).c_str());
+    return;
+  }
+  const std::string reply = R"({"iMsgId":201,"iPararm1":1})";
+  for (auto _ : state) {
+    for (int i = 0; i < kLateReplies; ++i)
+      game.host.world.SendMessage(CommonSDKHelper::kReceiverName, CommonSDKHelper::kReceiveOperation, reply);
+    game.host.Frame(1 / 60.0);
+  }
+  state.SetItemsProcessed(state.iterations() * kLateReplies);
+  state.counters["scene"] = game.host.world.currentSceneIndex();
+}
+BENCHMARK(BM_LateChainRepliesInOneFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 void BM_BridgeEmptyFrame(benchmark::State& state) {
   BridgeHost bridge;
   for (auto _ : state) bridge.host.Frame(1 / 60.0);

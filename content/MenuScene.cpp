@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/AdContent.h"
 #include "content/EconomyContent.h"
 #include "content/StartScene.h"
 #include "content/UiBuild.h"
@@ -78,6 +79,7 @@ void BuildCurrencyBar(World& w, Object* group) {
 }  // namespace
 
 void BuildMenuScene(World& world) {
+  BuildAdManager(world);
   world.CreateObject("UIMgr")->AddComponent<UIMgr>();
   world.CreateObject("ScenarioMgr")->AddComponent<ScenarioMgr>();
   Object* group = CanvasRoot(world, "MenuGroup", 0);

@@ -78,7 +78,7 @@ void PowerPanel::OnFirstFrame() {
 
   engine::Object* bonus = self.Find("PowerAdd/addNum");
   if (engine::Text* text = bonus ? bonus->GetComponent<engine::Text>() : nullptr)
-    text->SetText("+" + std::to_string(addNum));
+    text->SetText(std::string("+").append(std::to_string(addNum)));
   else
     MissingElement("PowerAdd/addNum");
 

@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
+
+#include "engine/FrameClock.h"
 
 namespace engine {
 
@@ -25,8 +28,8 @@ struct WaitState {
   enum class Kind { None, Frame, GameTime, Realtime, Condition, Object };
   Kind kind = Kind::None;
   uint64_t frame = 0;
-  double seconds = 0;  // requested delay; the World turns it into `until` on its own clock
-  double until = 0;
+  int64_t ticks = 0;  // requested length (FrameClock ticks); the World turns it into `until`
+  int64_t until = 0;  // on its own clock
   std::function<bool()> condition;
   std::shared_ptr<const Waitable> waitable;
 };
@@ -72,13 +75,22 @@ namespace detail {
 // Filled by the awaitables below; the World that resumed the routine anchors the wait on its
 // clock as soon as the routine suspends, and reads it to decide when to resume.
 inline void SetWaitFrame(WaitState& s) { s.kind = WaitState::Kind::Frame; }
-inline void SetWaitGameTime(WaitState& s, double seconds) {
+inline void SetWaitGameTime(WaitState& s, int64_t ticks) {
   s.kind = WaitState::Kind::GameTime;
-  s.seconds = seconds;
+  s.ticks = ticks;
 }
-inline void SetWaitRealtime(WaitState& s, double seconds) {
+inline void SetWaitRealtime(WaitState& s, int64_t ticks) {
   s.kind = WaitState::Kind::Realtime;
-  s.seconds = seconds;
+  s.ticks = ticks;
+}
+// A float length is taken as written (see FrameClock::ToTicks), any other number as a double.
+template <class Seconds>
+  requires std::is_arithmetic_v<Seconds>
+int64_t LengthInTicks(Seconds seconds) {
+  if constexpr (std::is_same_v<Seconds, float>)
+    return FrameClock::ToTicks(seconds);
+  else
+    return FrameClock::ToTicks(static_cast<double>(seconds));
 }
 
 template <class Fill>
@@ -95,11 +107,13 @@ Awaiter(Fill) -> Awaiter<Fill>;
 inline auto NextFrame() {
   return detail::Awaiter{[](WaitState& s) { detail::SetWaitFrame(s); }};
 }
-inline auto WaitSeconds(double seconds) {
-  return detail::Awaiter{[seconds](WaitState& s) { detail::SetWaitGameTime(s, seconds); }};
+template <class Seconds>
+auto WaitSeconds(Seconds seconds) {
+  return detail::Awaiter{[ticks = detail::LengthInTicks(seconds)](WaitState& s) { detail::SetWaitGameTime(s, ticks); }};
 }
-inline auto WaitRealtime(double seconds) {
-  return detail::Awaiter{[seconds](WaitState& s) { detail::SetWaitRealtime(s, seconds); }};
+template <class Seconds>
+auto WaitRealtime(Seconds seconds) {
+  return detail::Awaiter{[ticks = detail::LengthInTicks(seconds)](WaitState& s) { detail::SetWaitRealtime(s, ticks); }};
 }
 inline auto WaitUntil(std::function<bool()> condition) {
   return detail::Awaiter{[c = std::move(condition)](WaitState& s) mutable {

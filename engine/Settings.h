@@ -17,8 +17,13 @@ class Settings {
   static const nlohmann::ordered_json* Find(std::string_view path);
   static std::string String(std::string_view path, std::string_view fallback = "");
   // The host (with an optional port) of a remote service: "switchFile", "ipLocation",
-  // "params", "attribution". Empty when none is configured.
-  static std::string ServiceHost(std::string_view service) { return String("services/" + std::string(service)); }
+  // "params", "attribution", cleaned of surrounding blanks and trailing "/" so that every caller
+  // builds its address the same way. Empty when none is configured.
+  static std::string ServiceHost(std::string_view service);
+  // Whether the service has a host. When it has none, logs at information level that `what`
+  // (e.g. "the remote switch file") is not asked, and why, and answers false: a desktop run
+  // without services is not a failure of the service.
+  static bool ServiceConfigured(std::string_view service, std::string_view what);
 
  private:
   static nlohmann::ordered_json& Storage() {

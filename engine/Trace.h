@@ -1,7 +1,8 @@
 #pragma once
 // Trace: events of the game that the headless runner writes as trace lines, beyond those the
-// engine observes itself (logs, HTTP, scenes, preferences, time scale). A sink is installed by
-// the runner; without one these calls do nothing.
+// engine observes itself (logs, HTTP completions, scenes, preferences, time scale). A sink is
+// installed by the runner; without one these calls do nothing.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ class TraceSink {
   virtual void Ad(std::string_view request, bool allowed, std::optional<std::string_view> rule) = 0;
   // The scene switch's loading window came up (true) or went away (false). Most sinks ignore it.
   virtual void LoadingWindow(bool shown) {}
+  // The HTTP client started its request number `id` (its completion carries the same number).
+  virtual void HttpStart(int64_t id, std::string_view url) {}
 };
 
 class Trace {
@@ -35,6 +38,9 @@ class Trace {
 
   static void LoadingWindow(bool shown) {
     if (sink_) sink_->LoadingWindow(shown);
+  }
+  static void HttpStart(int64_t id, std::string_view url) {
+    if (sink_) sink_->HttpStart(id, url);
   }
 
  private:

@@ -567,8 +567,8 @@ void World::ResumeRoutine(RoutineSlot& slot) {
   WaitState& wait = h.promise().wait;
   switch (wait.kind) {
     case WaitState::Kind::Frame: wait.frame = clock_.frameCount(); break;
-    case WaitState::Kind::GameTime: wait.until = clock_.time() + wait.seconds; break;
-    case WaitState::Kind::Realtime: wait.until = clock_.unscaledTime() + wait.seconds; break;
+    case WaitState::Kind::GameTime: wait.until = clock_.timeTicks() + wait.ticks; break;
+    case WaitState::Kind::Realtime: wait.until = clock_.unscaledTicks() + wait.ticks; break;
     default: break;
   }
   if (h.done() || after.stopped) {
@@ -581,8 +581,8 @@ bool World::RoutineReady(const WaitState& wait) const {
   switch (wait.kind) {
     case WaitState::Kind::None: return true;
     case WaitState::Kind::Frame: return clock_.frameCount() > wait.frame;
-    case WaitState::Kind::GameTime: return clock_.time() >= wait.until;
-    case WaitState::Kind::Realtime: return clock_.unscaledTime() >= wait.until;
+    case WaitState::Kind::GameTime: return clock_.timeTicks() >= wait.until;
+    case WaitState::Kind::Realtime: return clock_.unscaledTicks() >= wait.until;
     case WaitState::Kind::Condition: return !wait.condition || wait.condition();
     case WaitState::Kind::Object: return !wait.waitable || wait.waitable->IsDone();
   }
@@ -627,7 +627,7 @@ void World::StopRoutines(Component& owner) {
 }
 
 void World::Invoke(Component& owner, std::string_view name, float delay, std::function<void()> call) {
-  delayed_.push_back(DelayedCall{Ref<Component>(&owner), std::string(name), clock_.time() + delay, delayedOrder_++,
+  delayed_.push_back(DelayedCall{Ref<Component>(&owner), std::string(name), clock_.timeTicks() + FrameClock::ToTicks(delay), delayedOrder_++,
                                  std::move(call)});
 }
 
@@ -647,7 +647,7 @@ bool World::IsInvoking(const Component& owner, std::string_view name) const {
 }
 
 void World::RunDelayedCalls() {
-  const double now = clock_.time();
+  const int64_t now = clock_.timeTicks();
   if (std::none_of(delayed_.begin(), delayed_.end(),
                    [now](const DelayedCall& d) { return !d.cancelled && d.due <= now; }))
     return;

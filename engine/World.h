@@ -137,7 +137,7 @@ class World {
   struct DelayedCall {
     Ref<Component> owner;
     std::string name;
-    double due = 0;
+    int64_t due = 0;  // clock ticks
     uint64_t order = 0;
     std::function<void()> call;
     bool cancelled = false;

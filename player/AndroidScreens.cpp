@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "engine/HeldVideos.h"
 #include "engine/ParseJson.h"
-#include "platform/sim/SimulatedAndroidSide.h"
 
 namespace {
 
@@ -47,11 +47,11 @@ constexpr std::string_view kPrivacyBody = "应用的隐私政策页面(桌面模
 
 }  // namespace
 
-AndroidScreens::AndroidScreens(SimulatedAndroidSide* side) : side_(side) {
+AndroidScreens::AndroidScreens(engine::HeldVideos* side) : side_(side) {
   countdownText_.reserve(64);
 }
 
-bool AndroidScreens::HoldsVideos() const { return side_ && side_->holdVideos; }
+bool AndroidScreens::HoldsVideos() const { return side_ && side_->holdVideos(); }
 
 void AndroidScreens::AndroidOut(int id, const std::optional<std::string>& payload) {
   if (id == kPrivacyRequest || id == kOhayooPrivacy) {

@@ -3,9 +3,10 @@
 // game: the banner strip with its placement id, the native ad card with its close button, the
 // splash, the rewarded video as a full-screen countdown with a skip button, the more-games page
 // and the privacy page. It watches the outbound messages and the inbound replies (a trace
-// listener, through the window's TraceFanOut). When the simulated side holds videos (the window
-// played by hand), the video is answered from here: code 1 when the countdown ends, 0 when
-// skipped; otherwise the side's reply rule answers it and the reply closes the video.
+// listener, through the window's TraceFanOut), whichever side serves them. When the side holds
+// videos (the window played by hand; both desktop sides can, engine::HeldVideos), the video is
+// answered from here: code 1 when the countdown ends, 0 when skipped; otherwise the side's reply
+// rule answers it and the reply closes the video.
 // Owned by the window for its life; advanced once per frame in unscaled time, laid out in
 // window pixels each frame. It is the window's pointer overlay: presses meet it before the game.
 #include <optional>
@@ -17,7 +18,9 @@
 #include "engine/ui/PointerInput.h"
 #include "player/OverlayItem.h"
 
-class SimulatedAndroidSide;
+namespace engine {
+class HeldVideos;
+}
 
 class AndroidScreens : public engine::TraceSink, public engine::PointerOverlay {
  public:
@@ -32,8 +35,9 @@ class AndroidScreens : public engine::TraceSink, public engine::PointerOverlay {
   enum Action { kNoAction = 0, kCloseNative, kSkipVideo, kCloseSplash, kClosePage };
   enum class Page { None, MoreGames, Privacy };
 
-  // side: where held videos are answered; nullptr when the Android side is not the simulated one.
-  explicit AndroidScreens(SimulatedAndroidSide* side);
+  // side: where held videos are answered; nullptr when the Android side holds none (a phone's, or
+  // no side at all).
+  explicit AndroidScreens(engine::HeldVideos* side);
 
   // engine::TraceSink
   void AndroidOut(int id, const std::optional<std::string>& payload) override;
@@ -68,7 +72,7 @@ class AndroidScreens : public engine::TraceSink, public engine::PointerOverlay {
   void SetCountdownText();
   bool HoldsVideos() const;
 
-  SimulatedAndroidSide* side_;
+  engine::HeldVideos* side_;
   std::optional<std::string> banner_;
   std::optional<std::string> native_;
   double splashLeft_ = 0;

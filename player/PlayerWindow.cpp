@@ -15,7 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/Settings.h"
-#include "platform/sim/SimulatedAndroidSide.h"
+#include "engine/HeldVideos.h"
 #include "player/FontLocator.h"
 
 namespace {
@@ -43,7 +43,11 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 bool PlayerWindow::DisplayAvailable() { return WindowModule::DisplayAvailable(); }
 
 PlayerWindow::PlayerWindow(engine::Host& host)
-    : host_(host), simulated_(dynamic_cast<SimulatedAndroidSide*>(host.android())), android_(simulated_), keys_(host.world) {
+    : host_(host),
+      side_(host.android()),
+      heldVideos_(dynamic_cast<engine::HeldVideos*>(host.android())),
+      android_(heldVideos_),
+      keys_(host.world) {
   pointer_.SetOverlay(&android_);
   keys_.SetMonitorToggle([this] { monitor_.SetVisible(!monitor_.visible()); });
 }
@@ -77,7 +81,7 @@ std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string
     engine::Log::Error(std::string("SDL_ttf cannot start: ") + TTF_GetError() + "; texts are not drawn");
   } else {
     window->ttfStarted_ = true;
-    if (auto font = FontLocator::Find(engine::Settings::String("font"))) window->texts_.Open(*font);
+    FontLocator::OpenInto(window->texts_, engine::Settings::String("font"));
     const char* cache = std::getenv("DRIVE_TEXT_CACHE");
     window->texts_.caching = !(cache && std::string_view(cache) == "off");
   }
@@ -87,7 +91,7 @@ std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string
 
 PlayerWindow::~PlayerWindow() {
   fanOut_.reset();
-  if (heldVideosBefore_ && simulated_ == host_.android()) simulated_->holdVideos = *heldVideosBefore_;
+  if (heldVideosBefore_ && heldVideos_ && side_ == host_.android()) heldVideos_->SetHoldVideos(*heldVideosBefore_);
   texts_.Close();
   if (ttfStarted_) TTF_Quit();
   if (context_) SDL_GL_DeleteContext(context_);
@@ -96,9 +100,9 @@ PlayerWindow::~PlayerWindow() {
 }
 
 void PlayerWindow::SetInteractive(bool interactive) {
-  if (!simulated_) return;
-  if (!heldVideosBefore_) heldVideosBefore_ = simulated_->holdVideos;
-  simulated_->holdVideos = interactive;
+  if (!heldVideos_) return;
+  if (!heldVideosBefore_) heldVideosBefore_ = heldVideos_->holdVideos();
+  heldVideos_->SetHoldVideos(interactive);
 }
 
 void PlayerWindow::FollowDrawableSize() {

@@ -31,7 +31,10 @@ class Host;
 
 union SDL_Event;
 struct SDL_Window;
-class SimulatedAndroidSide;
+namespace engine {
+class AndroidSide;
+class HeldVideos;
+}  // namespace engine
 
 class PlayerWindow : public Runner::FrameObserver {
  public:
@@ -43,7 +46,7 @@ class PlayerWindow : public Runner::FrameObserver {
   PlayerWindow(const PlayerWindow&) = delete;
   PlayerWindow& operator=(const PlayerWindow&) = delete;
 
-  // Played by hand: the simulated Android side holds each rewarded video until its countdown
+  // Played by hand: the Android side (simulated or JVM) holds each rewarded video until its countdown
   // ends (code 1) or the player skips it (code 0). Off: the side's reply rules answer them.
   void SetInteractive(bool interactive);
 
@@ -92,7 +95,8 @@ class PlayerWindow : public Runner::FrameObserver {
   int width_ = 0, height_ = 0;      // drawable pixels
   float pointScale_ = 1;            // drawable pixels per window point
   bool ttfStarted_ = false;
-  SimulatedAndroidSide* simulated_ = nullptr;
+  engine::AndroidSide* side_ = nullptr;       // the side the window opened with
+  engine::HeldVideos* heldVideos_ = nullptr;  // its video holding, when it offers one
   std::optional<bool> heldVideosBefore_;  // the side's setting before SetInteractive changed it
 
   TextCache texts_;

@@ -28,3 +28,8 @@ void TraceFanOut::LoadingWindow(bool shown) {
   if (replaced_) replaced_->LoadingWindow(shown);
   for (auto* l : listeners_) l->LoadingWindow(shown);
 }
+
+void TraceFanOut::HttpStart(int64_t id, std::string_view url) {
+  if (replaced_) replaced_->HttpStart(id, url);
+  for (auto* l : listeners_) l->HttpStart(id, url);
+}

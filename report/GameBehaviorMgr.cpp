@@ -9,8 +9,11 @@
 #include "engine/Log.h"
 #include "engine/ParseJson.h"
 #include "engine/Object.h"
+#include "engine/Settings.h"
 
 namespace {
+constexpr std::string_view kAttributionService = "attribution";
+constexpr std::string_view kAttributionServer = "the attribution server";
 constexpr std::array<int, 7> kScreenMilestones{4, 6, 8, 10, 14, 18, 22};
 constexpr std::array<int, 6> kReportedLevels{1, 2, 4, 6, 8, 10};
 constexpr std::array<int, 7> kTimeMilestones{59, 299, 599, 899, 1199, 1499, 1799};
@@ -159,7 +162,13 @@ std::string GameBehaviorMgr::ReportQuery(std::string_view action) const {
 }
 
 engine::Routine GameBehaviorMgr::CheckPackageConfig() {
-  auto request = engine::host().http.GetService("attribution", true, CheckQuery());
+  // Without a host nothing is stored: the question stays open for a run that has one.
+  if (!engine::Settings::ServiceConfigured(kAttributionService, kAttributionServer)) {
+    isBuyUser = false;
+    IndexRes();
+    co_return;
+  }
+  auto request = engine::host().http.GetService(kAttributionService, true, CheckQuery());
   engine::Log::Info("[GameBehavior] Checking package config: " + request->url);
   co_await engine::WaitFor(request);
   if (request->result != engine::HttpResult::Success) {
@@ -216,7 +225,7 @@ void GameBehaviorMgr::LevelComplete(int levelNumber) {
   if (behaviorData.level_num > 9) return;
   ++behaviorData.level_num;
   SaveBehaviorData();
-  if (Contains(kReportedLevels, levelNumber)) Report("L" + std::to_string(levelNumber));
+  if (Contains(kReportedLevels, levelNumber)) Report(std::string("L").append(std::to_string(levelNumber)));
 }
 
 void GameBehaviorMgr::VideoComplete() {
@@ -247,7 +256,8 @@ engine::Routine GameBehaviorMgr::ReportAction(std::string action) {
     engine::Log::Info("[GameBehavior] Not a buy user, skip reporting");
     co_return;
   }
-  auto request = engine::host().http.GetService("attribution", true, ReportQuery(action));
+  if (!engine::Settings::ServiceConfigured(kAttributionService, kAttributionServer)) co_return;
+  auto request = engine::host().http.GetService(kAttributionService, true, ReportQuery(action));
   const std::string url = request->url;
   engine::Log::Info("[GameBehavior] Request URL: " + url);
   co_await engine::WaitFor(request);

@@ -81,6 +81,10 @@ void StartAll::OnFirstFrame() {
 void StartAll::YSAgain() {
   if (CommonSDKComponent* bridge = GameEntry::CommonSDK.get())
     bridge->SendGameMessageToPlatform(kPrivacyPolicyMessage, std::nullopt);
+  else
+    engine::Log::Warning(
+        "StartAll: GameEntry.CommonSDK is empty (this start page has no boot entry); the privacy-policy request "
+        "(message -2) is not sent");
 }
 
 void StartAll::YSshow() {

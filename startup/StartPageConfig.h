@@ -1,9 +1,9 @@
 #pragma once
 // StartPageConfig: the configuration asset "广告参数SO" for the consent start pages and the privacy
-// window. They take it from the ad manager, which loads it by that path and is started here if it
-// is not running yet: a consent build's first scene starts the manager, so that the consent it
-// records for a VivoRpk build is stored before the page asks for one. Logs "广告参数SO没找到" and
-// gives nullptr when the asset is missing. Stateless.
+// window, loaded by path by the page itself. The ad manager is not asked: these pages show before
+// consent, and the manager starts the ad adapter and the ad-limit policy (with their requests) only
+// when the game first asks it for something, in the menu. Logs "广告参数SO没找到" and gives nullptr
+// when the asset is missing or unreadable. Stateless.
 #include <memory>
 
 #include "ads/AdParamScriptObject.h"

@@ -1,10 +1,12 @@
 // The account and store buttons of the menu: LogOffBtn, MoreBtn and PrivacyBtn.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ads/AdMgr.h"
 #include "engine/Application.h"
 #include "engine/Host.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/ui/Button.h"
 #include "platform/GameEntry.h"
@@ -37,6 +39,12 @@ void LogOff() {
   engine::Application::Quit();
 }
 
+// A consent start page has no boot entry, so the registry entry a button sends through is empty.
+void NothingToSendThrough(std::string_view button, std::string_view entry, std::string_view request) {
+  engine::Log::Warning(std::string(button) + ": GameEntry." + std::string(entry) +
+                       " is empty (this start page has no boot entry); " + std::string(request) + " is not sent");
+}
+
 }  // namespace
 
 void LogOffBtn::OnFirstFrame() {
@@ -63,7 +71,10 @@ void MoreBtn::OnFirstFrame() {
 }
 
 void MoreBtn::MoreGameBtnOnClick() {
-  if (OPPOSDKComponent* oppo = GameEntry::OPPOSDK.get()) oppo->OPPOCommon(kMoreGamesEvent, std::string());
+  if (OPPOSDKComponent* oppo = GameEntry::OPPOSDK.get())
+    oppo->OPPOCommon(kMoreGamesEvent, std::string());
+  else
+    NothingToSendThrough("MoreBtn", "OPPOSDK", "the more-games request (event 12)");
 }
 
 void PrivacyBtn::OnFirstFrame() {
@@ -74,4 +85,6 @@ void PrivacyBtn::OnFirstFrame() {
 void PrivacyBtn::OnClick() {
   if (CommonSDKComponent* bridge = GameEntry::CommonSDK.get())
     bridge->SendGameMessageToPlatform(kPrivacyPolicyMessage, std::nullopt);
+  else
+    NothingToSendThrough("PrivacyBtn", "CommonSDK", "the privacy-policy request (message -2)");
 }

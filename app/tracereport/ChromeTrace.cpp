@@ -58,8 +58,8 @@ class EventList {
     e["args"] = Json{{"value", value}};
     Emit(e);
   }
-  void Flow(const char* ph, int64_t id, std::string_view name, int64_t ts, int pid, int tid) {
-    Json e = Base(ph, name, "android", ts, pid, tid);
+  void Flow(const char* ph, int64_t id, std::string_view name, std::string_view cat, int64_t ts, int pid, int tid) {
+    Json e = Base(ph, name, cat, ts, pid, tid);
     e["id"] = id;
     if (std::string_view(ph) == "f") e["bp"] = "e";
     Emit(e);
@@ -152,18 +152,48 @@ void ChromeTrace::Write(const TraceModel& model, std::ostream& out) {
     std::string flowName = "message " + (m.id ? std::to_string(*m.id) : std::string("(no id)"));
     if (m.out && m.pair >= 0) {
       flowOf[i] = ++flowId;
-      events.Flow("s", flowOf[i], flowName, sliceStart[i], pid, tid);
+      events.Flow("s", flowOf[i], flowName, "android", sliceStart[i], pid, tid);
     } else if (!m.out && m.pair >= 0) {
-      events.Flow("f", flowOf[static_cast<size_t>(m.pair)], flowName, sliceStart[i], pid, tid);
+      events.Flow("f", flowOf[static_cast<size_t>(m.pair)], flowName, "android", sliceStart[i], pid, tid);
     }
   }
-  for (const HttpExchange& h : model.http) {
-    Json args = At(h.at);
+  // HTTP: a slice where a request started and one where it completed, joined by a flow. The
+  // thread's slices go out in time order, a start before a completion of the same instant, so
+  // that placing one never pushes it past the next.
+  struct HttpPoint {
+    int64_t ts;
+    bool completion;
+    size_t request;
+  };
+  std::vector<HttpPoint> httpPoints;
+  for (size_t i = 0; i < model.http.size(); ++i) {
+    const HttpExchange& h = model.http[i];
+    if (h.started) httpPoints.push_back({Micros(h.start.real), false, i});
+    if (h.completed) httpPoints.push_back({Micros(h.at.real), true, i});
+  }
+  std::stable_sort(httpPoints.begin(), httpPoints.end(), [](const HttpPoint& a, const HttpPoint& b) {
+    return a.ts != b.ts ? a.ts < b.ts : a.completion < b.completion;
+  });
+  std::vector<int64_t> httpFlow(model.http.size(), 0);
+  for (const HttpPoint& p : httpPoints) {
+    const HttpExchange& h = model.http[p.request];
+    const std::string host = h.host.empty() ? "(no host)" : h.host;
+    const std::string flowName = "request " + (h.id ? std::to_string(*h.id) : std::string("(no id)"));
+    const bool joined = h.started && h.completed;
+    Json args = At(p.completion ? h.at : h.start);
     args["url"] = h.url;
+    args["id"] = h.id ? Json(*h.id) : Json();
+    if (!p.completion) {
+      args["completed"] = h.completed;
+      int64_t ts = events.Slice(kGamePid, kHttp, "start " + host, "http", p.ts, 1, std::move(args));
+      if (joined) events.Flow("s", httpFlow[p.request] = ++flowId, flowName, "http", ts, kGamePid, kHttp);
+      continue;
+    }
     args["result"] = h.result;
     args["status"] = h.status;
-    events.Slice(kGamePid, kHttp, (h.host.empty() ? "(no host)" : h.host) + " " + h.result, "http", Micros(h.at.real),
-                 1, std::move(args));
+    if (h.started) args["seconds"] = h.at.real - h.start.real;
+    int64_t ts = events.Slice(kGamePid, kHttp, host + " " + h.result, "http", p.ts, 1, std::move(args));
+    if (joined) events.Flow("f", httpFlow[p.request], flowName, "http", ts, kGamePid, kHttp);
   }
   for (const PrefChange& p : model.prefs) {
     Json args = At(p.at);

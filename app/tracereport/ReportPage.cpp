@@ -127,7 +127,8 @@ void WriteMessageTable(const TraceModel& model, std::ostream& out) {
 
 void WriteHttpTable(const TraceModel& model, std::ostream& out) {
   struct Counts {
-    int64_t total = 0;
+    int64_t total = 0, unfinished = 0, timed = 0;
+    double longest = 0;
     std::map<std::string, int64_t> results;
     std::map<int64_t, int64_t> statuses;
   };
@@ -135,18 +136,28 @@ void WriteHttpTable(const TraceModel& model, std::ostream& out) {
   for (const HttpExchange& h : model.http) {
     Counts& c = byHost[HostLabel(h.host)];
     ++c.total;
+    if (!h.completed) {
+      ++c.unfinished;
+      continue;
+    }
     ++c.results[h.result];
     ++c.statuses[h.status];
+    if (h.started) {
+      ++c.timed;
+      c.longest = std::max(c.longest, h.at.real - h.start.real);
+    }
   }
-  Table t(out, "HTTP requests per host", {"host", "requests", "success", "connection_error", "protocol_error", "statuses"});
+  Table t(out, "HTTP requests per host", {"host", "requests", "success", "connection_error", "protocol_error",
+                                          "unfinished", "statuses", "longest (unscaled)"});
   for (auto& [host, c] : byHost) {
     t.Row().Cell(host).Count("http/" + host + "/total", c.total);
     for (const char* result : {"success", "connection_error", "protocol_error"})
       t.Count("http/" + host + "/" + result, c.results[result]);
+    t.Count("http/" + host + "/unfinished", c.unfinished);
     std::string statuses;
     for (auto& [status, n] : c.statuses)
       statuses += (statuses.empty() ? "" : ", ") + std::to_string(status) + " ×" + std::to_string(n);
-    t.Cell(statuses);
+    t.Cell(statuses).Cell(c.timed ? Seconds(c.longest) : "");
   }
   t.End();
 }
@@ -256,12 +267,27 @@ Json LaneData(const TraceModel& model) {
     row.insert(row.end(), {m.out ? 1 : 0, m.id ? Json(*m.id) : Json(), m.payload ? Json(*m.payload) : Json(), m.pair});
     android.push_back(std::move(row));
   }
+  // Requests overlap, so each goes on the first of kHttpRows rows that is free at its start (the
+  // one that frees first when none is).
+  constexpr size_t kHttpRows = 3;
+  double rowFree[kHttpRows] = {};
   Json& http = lane("http");
   for (const HttpExchange& h : model.http) {
-    Json row = item(h.at);
-    row.insert(row.end(), {h.url, h.result, h.status});
-    http.push_back(std::move(row));
+    size_t row = 0;
+    for (size_t r = 0; r < kHttpRows; ++r) {
+      if (rowFree[r] < h.start.real) {
+        row = r;
+        break;
+      }
+      if (rowFree[r] < rowFree[row]) row = r;
+    }
+    rowFree[row] = h.at.real;
+    Json entry = span(h.start, h.at);
+    entry.insert(entry.end(), {h.url, h.result, h.status, h.id ? Json(*h.id) : Json(), h.started ? 1 : 0,
+                               h.completed ? 1 : 0, row});
+    http.push_back(std::move(entry));
   }
+  data["httpRows"] = kHttpRows;
   Json& prefs = lane("prefs");
   for (const PrefChange& p : model.prefs) {
     Json row = item(p.at);

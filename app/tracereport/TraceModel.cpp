@@ -122,10 +122,36 @@ void TraceModel::Add(std::string_view text) {
       }
     }
     messages.push_back(std::move(message));
+  } else if (kind == "http_start") {
+    HttpExchange request;
+    request.start = request.at = at;
+    request.id = OptionalInteger(line, "id");
+    request.started = true;
+    request.url = Text(line, "url");
+    request.host = UrlHost(request.url);
+    // A number used again (two runs in one file) begins a new request; the older one stays open.
+    if (request.id) runningHttp_[*request.id] = http.size();
+    http.push_back(std::move(request));
   } else if (kind == "http") {
-    std::string url = Text(line, "url");
-    std::string host = UrlHost(url);
-    http.push_back({at, std::move(url), std::move(host), Text(line, "result"), OptionalInteger(line, "status").value_or(0)});
+    std::optional<int64_t> id = OptionalInteger(line, "id");
+    auto running = id ? runningHttp_.find(*id) : runningHttp_.end();
+    HttpExchange* request = nullptr;
+    if (running != runningHttp_.end()) {
+      request = &http[running->second];
+      runningHttp_.erase(running);
+    } else {
+      request = &http.emplace_back();
+      request->start = at;
+      request->id = id;
+    }
+    request->at = at;
+    request->completed = true;
+    if (auto url = OptionalText(line, "url")) {
+      request->url = std::move(*url);
+      request->host = UrlHost(request->url);
+    }
+    request->result = Text(line, "result");
+    request->status = OptionalInteger(line, "status").value_or(0);
   } else if (kind == "pref") {
     prefs.push_back({at, Text(line, "op"), Text(line, "key"), Utf8Prefix(Text(line, "value"), kValueBytes)});
   } else if (kind == "timescale") {
@@ -149,4 +175,7 @@ void TraceModel::Finish() {
   if (openLoading_) loading[*openLoading_].end = last;
   openLoading_.reset();
   awaitingReply_.clear();
+  for (HttpExchange& request : http)
+    if (!request.completed) request.at = last;
+  runningHttp_.clear();
 }

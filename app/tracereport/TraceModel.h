@@ -1,7 +1,7 @@
 #pragma once
 // TraceModel: what one run's trace says, gathered for the report page and the Trace Event file:
 // scenes and loading windows as spans, ad decisions with the rule and its log line, Android
-// messages paired request to reply, HTTP exchanges, preference writes, time-scale changes, the
+// messages paired request to reply, HTTP requests from start to completion, preference writes, time-scale changes, the
 // screens the script captured, and the errors and warnings grouped by text. Fed the trace's
 // lines in order (Add), then Finish; a plain value afterwards, owned by whoever reads the trace.
 // Other log lines are only counted, so an hour of play stays small.
@@ -51,11 +51,18 @@ struct AndroidMessage {
   int64_t pair = -1;                   // index of the reply (out) or of the request (in)
 };
 
+// One HTTP request from its start line to its completion line, joined by the client's request
+// number. A trace written before starts were recorded has completions only: such a request starts
+// where it completed.
 struct HttpExchange {
-  TraceStamp at;  // when it completed
+  TraceStamp start;  // its start line, or its completion when the trace has no start for it
+  TraceStamp at;     // when it completed, or the run's end for one still running then
+  std::optional<int64_t> id;
+  bool started = false;    // the trace holds its start line
+  bool completed = false;  // the trace holds its completion line
   std::string url;
   std::string host;  // "" when the URL names none
-  std::string result;
+  std::string result;  // "" while not completed
   int64_t status = 0;
 };
 
@@ -101,7 +108,7 @@ class TraceModel {
   std::vector<LoadingSpan> loading;
   std::vector<AdDecision> ads;
   std::vector<AndroidMessage> messages;
-  std::vector<HttpExchange> http;
+  std::vector<HttpExchange> http;  // in order of start
   std::vector<PrefChange> prefs;
   std::vector<TimeScaleChange> timeScales;
   std::vector<ScreenCapture> screens;
@@ -124,6 +131,7 @@ class TraceModel {
  private:
   std::unordered_map<std::string, size_t> issueByText_;
   std::unordered_map<int64_t, std::vector<size_t>> awaitingReply_;  // id -> outbound messages
+  std::unordered_map<int64_t, size_t> runningHttp_;                 // request id -> http index
   std::optional<size_t> openLoading_;
   TraceStamp adLogAt_;
   std::string adLog_;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/HeldVideos.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/android/EmbeddedJvm.h"
@@ -94,8 +95,9 @@ Array NewArray(JNIEnv* env, const std::vector<Element>& values, Array (JNIEnv::*
   return array;
 }
 
-// The JNI side bound to the stand-in, which it also drives with the host's clock.
-class JvmAndroidSide final : public JniAndroidSide {
+// The JNI side bound to the stand-in, which it also drives with the host's clock; it holds
+// videos for the desktop window as the simulated side does.
+class JvmAndroidSide final : public JniAndroidSide, public HeldVideos {
  public:
   explicit JvmAndroidSide(JavaVM* vm) : JniAndroidSide(vm) {}
   using JniAndroidSide::Env;
@@ -113,10 +115,14 @@ class JvmAndroidSide final : public JniAndroidSide {
     JNIEnv* env = Env();
     advanceTo_ = env->GetMethodID(standInClass, "advanceTo", "(D)V");
     close_ = env->GetMethodID(standInClass, "close", "()V");
-    if (!advanceTo_ || !close_) {
+    holdVideos_ = env->GetMethodID(standInClass, "holdVideos", "()Z");
+    setHoldVideos_ = env->GetMethodID(standInClass, "setHoldVideos", "(Z)V");
+    answerVideo_ = env->GetMethodID(standInClass, "answerVideo", "(I)Z");
+    if (!advanceTo_ || !close_ || !holdVideos_ || !setHoldVideos_ || !answerVideo_) {
       env->ExceptionClear();
       close_ = nullptr;
-      std::string message = "Android side absent: the stand-in activity lacks advanceTo or close";
+      std::string message =
+          "Android side absent: the stand-in activity lacks advanceTo, close, holdVideos, setHoldVideos or answerVideo";
       Log::Error(message);
       if (error) *error = message;
       return false;
@@ -134,9 +140,32 @@ class JvmAndroidSide final : public JniAndroidSide {
     JniAndroidSide::Poll();
   }
 
+  // HeldVideos
+  bool holdVideos() const override {
+    JNIEnv* env = const_cast<JvmAndroidSide*>(this)->Env();
+    if (!env) return false;
+    bool hold = env->CallBooleanMethod(activity(), holdVideos_) == JNI_TRUE;
+    return !const_cast<JvmAndroidSide*>(this)->TakeException(env, "holdVideos") && hold;
+  }
+  void SetHoldVideos(bool hold) override {
+    if (JNIEnv* env = Env()) {
+      env->CallVoidMethod(activity(), setHoldVideos_, hold ? JNI_TRUE : JNI_FALSE);
+      TakeException(env, "setHoldVideos");
+    }
+  }
+  bool AnswerVideo(int32_t code) override {
+    JNIEnv* env = Env();
+    if (!env) return false;
+    bool answered = env->CallBooleanMethod(activity(), answerVideo_, static_cast<jint>(code)) == JNI_TRUE;
+    return !TakeException(env, "answerVideo") && answered;
+  }
+
  private:
   jmethodID advanceTo_ = nullptr;
   jmethodID close_ = nullptr;
+  jmethodID holdVideos_ = nullptr;
+  jmethodID setHoldVideos_ = nullptr;
+  jmethodID answerVideo_ = nullptr;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/ReadTextFile.h"
 #include "engine/Settings.h"
+#include "engine/Trace.h"
 #include "engine/net/CurlLibrary.h"
 
 namespace engine {
@@ -136,22 +137,33 @@ void HttpClient::Complete(HttpRequest& request) {
   if (onComplete) onComplete(request);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Fail(std::string url, std::string error) {
+std::shared_ptr<HttpRequest> HttpClient::Start(std::string url) {
   auto request = std::make_shared<HttpRequest>();
   request->url = std::move(url);
+  request->id = ++lastId_;
+  if (onStart) onStart(request->url);
+  Trace::HttpStart(request->id, request->url);
+  return request;
+}
+
+std::shared_ptr<HttpRequest> HttpClient::FailStarted(std::shared_ptr<HttpRequest> request, std::string error) {
   request->result = HttpResult::ConnectionError;
   request->error = std::move(error);
   Complete(*request);
   return request;
 }
 
+std::shared_ptr<HttpRequest> HttpClient::Fail(std::string url, std::string error) {
+  return FailStarted(Start(std::move(url)), std::move(error));
+}
+
 std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
+  std::shared_ptr<HttpRequest> started = Start(std::move(url));
   CURL* easy = impl_->Start() ? impl_->curl->easy_init() : nullptr;
-  if (!easy) return Fail(std::move(url), "the HTTP client could not start a request");
+  if (!easy) return FailStarted(std::move(started), "the HTTP client could not start a request");
 
   auto transfer = std::make_unique<Transfer>();
-  transfer->request = std::make_shared<HttpRequest>();
-  transfer->request->url = std::move(url);
+  transfer->request = std::move(started);
   transfer->easy = easy;
   transfer->caBundle = impl_->caBundle;
   transfer->maxBodyBytes = maxBodyBytes;
@@ -175,7 +187,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
   if (set != CURLE_OK || curl.multi_add_handle(impl_->multi, easy) != CURLM_OK) {
     curl.easy_cleanup(easy);
     std::string error = set != CURLE_OK ? curl.easy_strerror(set) : "the HTTP client could not start a request";
-    return Fail(std::move(transfer->request->url), std::move(error));
+    return FailStarted(std::move(transfer->request), std::move(error));
   }
   std::shared_ptr<HttpRequest> request = transfer->request;
   impl_->transfers.push_back(std::move(transfer));
@@ -185,7 +197,6 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
 std::shared_ptr<HttpRequest> HttpClient::GetService(std::string_view service, bool https,
                                                     std::string_view pathAndQuery) {
   std::string host = Settings::ServiceHost(service);
-  while (!host.empty() && host.back() == '/') host.pop_back();
   while (!pathAndQuery.empty() && pathAndQuery.front() == '/') pathAndQuery.remove_prefix(1);
   std::string url = (https ? "https://" : "http://") + host + "/";
   url += pathAndQuery;

@@ -10,11 +10,13 @@
 //  - ConnectionError: no usable answer: refused, DNS, TLS (an unverified peer), the timeout, or a
 //    request that could not start (no host configured) or was cancelled by the client's end.
 // `error` is a readable text for every failure. onComplete runs once per finished request, also
-// for those that fail at once.
+// for those that fail at once. Every request is numbered (`id`, from 1 in each client) and its
+// start reported to the trace (engine::Trace::HttpStart) before anything else happens to it.
 //
 // HTTPS always verifies the peer's certificate and host name; SetCaFile adds a CA to the system's
 // ones, nothing turns verification off. Only http and https URLs are fetched.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +33,7 @@ class HttpRequest : public Waitable {
  public:
   bool IsDone() const override { return done; }
   std::string url;
+  int64_t id = 0;  // the client's number for this request
   bool done = false;
   HttpResult result = HttpResult::InProgress;
   long status = 0;     // HTTP status, 0 when no answer
@@ -72,11 +75,18 @@ class HttpClient {
   size_t maxBodyBytes = 1 << 20;
   long timeoutSeconds = 15;  // whole request, connecting included
   std::function<void(const HttpRequest&)> onComplete;  // for the trace
+  // Every request the game makes, as it is made (one that fails at once for want of a host
+  // included): for the consent audit.
+  std::function<void(const std::string& url)> onStart;
 
  private:
   struct Impl;
+  // A new request with the next number, its start reported.
+  std::shared_ptr<HttpRequest> Start(std::string url);
+  std::shared_ptr<HttpRequest> FailStarted(std::shared_ptr<HttpRequest> request, std::string error);
   void Complete(HttpRequest& request);
   std::unique_ptr<Impl> impl_;
+  int64_t lastId_ = 0;
 };
 
 }  // namespace engine

@@ -120,9 +120,8 @@ bool GameEntry::GetPlatformInfoSave() {
 }
 
 engine::Routine GameEntry::GetRequest() {
-  const std::string host = engine::Settings::ServiceHost(kSwitchService);
-  if (!host.empty()) PlatformMessage::url = "https://" + host + "/" + std::string(kSwitchFilePath);
-  // Without a host the request fails at once, with a text that says so.
+  if (!engine::Settings::ServiceConfigured(kSwitchService, "the remote switch file")) co_return;
+  PlatformMessage::url = "https://" + engine::Settings::ServiceHost(kSwitchService) + "/" + std::string(kSwitchFilePath);
   std::shared_ptr<engine::HttpRequest> request = engine::host().http.GetService(kSwitchService, true, kSwitchFilePath);
   co_await engine::WaitFor(request);
   if (request->result != engine::HttpResult::Success) {

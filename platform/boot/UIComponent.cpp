@@ -161,7 +161,11 @@ void UIComponent::ShowAgreedState() {
 }
 
 void UIComponent::StartAdInit(bool withOhayoo) {
+  // Once the ad SDK has answered, the chain is past this step: asking again would run it twice.
+  if (chain_ != ChainStep::NotStarted && chain_ != ChainStep::AdInit) return;
   const std::optional<std::string> none;
+  const ChainStep before = chain_;
+  chain_ = ChainStep::AdInit;
   switch (PlatformMessage::mChannel) {
     case PlatformMessage::PLATFORM_OPPO:
       if (auto* oppo = Registered(GameEntry::OPPOSDK, "OPPOSDK")) oppo->OPPOADInit(none, Callback(&UIComponent::PlatformADinitCallBack));
@@ -174,7 +178,10 @@ void UIComponent::StartAdInit(bool withOhayoo) {
         huawei->HUAWEIADInit(none, Callback(&UIComponent::PlatformADinitCallBack));
       break;
     case PlatformMessage::PLATFORM_Ohayoo:
-      if (!withOhayoo) break;
+      if (!withOhayoo) {
+        chain_ = before;
+        break;
+      }
       if (auto* ohayoo = Registered(GameEntry::OhayooSDK, "OhayooSDK"))
         ohayoo->OhayooADInit(none, Callback(&UIComponent::PlatformADinitCallBack));
       break;
@@ -183,8 +190,20 @@ void UIComponent::StartAdInit(bool withOhayoo) {
         xiaomi->XiaoMiADInit(none, Callback(&UIComponent::PlatformADinitCallBack));
       break;
     default:
-      break;  // no store, or HONOR: no chain
+      chain_ = ChainStep::NotStarted;  // no store, or HONOR: no chain
+      break;
   }
+}
+
+bool UIComponent::Expecting(ChainStep step, std::string_view what, int code) {
+  if (chain_ == step) return true;
+  const uint32_t bit = 1u << static_cast<unsigned>(step);
+  if (!(warnedLate_ & bit)) {
+    warnedLate_ |= bit;
+    engine::Log::Warning("UIComponent: a late " + std::string(what) + " reply (code " + std::to_string(code) +
+                         ") is ignored; the start-up chain has moved on (further late replies of this step are not logged)");
+  }
+  return false;
 }
 
 void UIComponent::initoffcial() {
@@ -197,11 +216,13 @@ void UIComponent::initoffcial() {
 }
 
 void UIComponent::PlatformADinitCallBack(int code) {
+  if (!Expecting(ChainStep::AdInit, "ad SDK initialisation", code)) return;
   Vessa::Vessa_Debug::Log("安卓传来信息 广告 : " + std::to_string(code));
   if (code != 1) return;
   const std::optional<std::string> none;
   const std::string splash;
   auto next = Callback(&UIComponent::PlatformGameCenterinitCallBack);
+  chain_ = ChainStep::GameCenter;
   switch (PlatformMessage::mChannel) {
     case PlatformMessage::PLATFORM_OPPO:
       if (auto* oppo = Registered(GameEntry::OPPOSDK, "OPPOSDK")) {
@@ -230,6 +251,7 @@ void UIComponent::PlatformADinitCallBack(int code) {
 }
 
 void UIComponent::PlatformGameCenterinitCallBack(int code) {
+  if (!Expecting(ChainStep::GameCenter, "game centre initialisation", code)) return;
   Vessa::Vessa_Debug::Log("安卓传来信息 游戏中心 : " + std::to_string(code));
   if (code != 1) return;
   if (PlatformMessage::mChannel == PlatformMessage::PLATFORM_HUAWEI)
@@ -239,7 +261,9 @@ void UIComponent::PlatformGameCenterinitCallBack(int code) {
 }
 
 void UIComponent::PlatformHWloginCallBack(int code) {
+  if (!Expecting(ChainStep::Login, "HUAWEI login", code)) return;
   if (code != 1) {
+    chain_ = ChainStep::LoginPage;
     SetShown(pag_hwlogin.get(), true);
     return;
   }
@@ -248,16 +272,19 @@ void UIComponent::PlatformHWloginCallBack(int code) {
 }
 
 void UIComponent::HuaweiLogin() {
+  chain_ = ChainStep::Login;
   if (auto* huawei = Registered(GameEntry::HUAWEISDK, "HUAWEISDK"))
     huawei->HUAWEILogin(std::nullopt, Callback(&UIComponent::PlatformHWloginCallBack));
 }
 
 void UIComponent::RetryHuaweiLogin() {
+  if (chain_ != ChainStep::LoginPage) return;  // the page is only up after a failed login
   SetShown(pag_hwlogin.get(), false);
   HuaweiLogin();
 }
 
 void UIComponent::ScheduleGameIn() {
+  chain_ = ChainStep::WaitingToEnter;
   Invoke("gameIn", delay, [this] { gameIn(); });
 }
 
@@ -276,6 +303,11 @@ void UIComponent::OnClickBtnOK() {
 }
 
 void UIComponent::gameIn() {
+  if (chain_ != ChainStep::WaitingToEnter) {
+    engine::Log::Warning("UIComponent: gameIn while the start-up chain is not waiting to enter; the menu is entered once");
+    return;
+  }
+  chain_ = ChainStep::Entered;
   if (SceneComponent* loader = GameEntry::Scene.get())
     loader->LoadSceneAsync(kMenuScene);
   else

@@ -5,9 +5,16 @@
 // vendor components; when the chain ends it has GameEntry::Scene load the menu behind the advisory
 // page. Published as GameEntry::UI; GameEntry calls OnShow once, on its first frame. It lives with
 // the boot objects (`mysdk`) for the life of the app.
+//
+// The chain runs once per launch. The vendor components keep each result callback and call it
+// for every reply of its kind, so each step acts on a reply only while the chain waits for that
+// step; a reply that comes after the chain has moved on (a duplicate, or a stray one during a
+// level) changes nothing and is logged once per step as a warning. The menu is entered once.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "ads/AdConfigEnums.h"
 #include "ads/AdParamScriptObject.h"
@@ -51,6 +58,18 @@ class UIComponent : public engine::Component {
 
   float delay = kDefaultDelay;  // seconds from the end of the chain to loading the menu
 
+  // Where the start-up chain stands; each step names the reply (or the delay) it waits for.
+  enum class ChainStep : uint8_t {
+    NotStarted,      // shown without a chain (no store, HONOR), or not shown yet
+    AdInit,          // ad SDK initialisation sent
+    GameCenter,      // game centre initialisation sent
+    Login,           // HUAWEI login sent
+    LoginPage,       // HUAWEI login failed; the login page offers retry and exit
+    WaitingToEnter,  // gameIn scheduled
+    Entered,         // the menu scene has been asked for
+  };
+  ChainStep chainStep() const { return chain_; }
+
   void OnShow();
   void initoffcial();
   void OnClickBtnClose();
@@ -75,7 +94,12 @@ class UIComponent : public engine::Component {
   void RetryHuaweiLogin();
   void HuaweiLogin();
   void ScheduleGameIn();
+  // True when the chain waits at `step`; otherwise the late reply is logged (once per step).
+  bool Expecting(ChainStep step, std::string_view what, int code);
 
   // Result callbacks handed to the vendor components; they do nothing once the page is gone.
   std::function<void(int)> Callback(void (UIComponent::*handler)(int));
+
+  ChainStep chain_ = ChainStep::NotStarted;
+  uint32_t warnedLate_ = 0;  // one bit per ChainStep whose late replies have been logged
 };

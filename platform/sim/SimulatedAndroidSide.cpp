@@ -97,7 +97,7 @@ void SimulatedAndroidSide::SendGameMessageToPlatform(int id, const std::optional
   if (onOutbound) onOutbound(id, payload);
   Rule rule = RuleFor(id);
   if (!rule.reply) return;
-  bool held = holdVideos && IsVideo(id) && !overrides_.contains(id);
+  bool held = holdVideos_ && IsVideo(id) && !overrides_.contains(id);
   pending_.push_back({id, rule.code, host_.clock.unscaledTime() + rule.after, order_++, held});
 }
 

@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "engine/AndroidSide.h"
+#include "engine/HeldVideos.h"
 
 namespace engine {
 class Host;
 }
 
-class SimulatedAndroidSide : public engine::AndroidSide {
+class SimulatedAndroidSide : public engine::AndroidSide, public engine::HeldVideos {
  public:
   static constexpr double kDefaultDelay = 0.5;
 
@@ -34,11 +35,10 @@ class SimulatedAndroidSide : public engine::AndroidSide {
   // Called with every outbound message, before its reply is scheduled (the player's banners,
   // cards and videos).
   std::function<void(int id, const std::optional<std::string>& payload)> onOutbound;
-  // When set, rewarded videos under the default rule wait for AnswerVideo instead of the timer.
-  bool holdVideos = false;
-  // Answers the oldest held video with code (0 skipped, 1 watched) in the next Poll; false when
-  // no video is held.
-  bool AnswerVideo(int32_t code);
+  // engine::HeldVideos
+  bool holdVideos() const override { return holdVideos_; }
+  void SetHoldVideos(bool hold) override { holdVideos_ = hold; }
+  bool AnswerVideo(int32_t code) override;
 
  private:
   struct Rule {
@@ -63,4 +63,5 @@ class SimulatedAndroidSide : public engine::AndroidSide {
   std::vector<Pending> pending_;
   std::vector<Pending> due_;  // Poll's scratch, kept to avoid allocating each frame
   uint64_t order_ = 0;
+  bool holdVideos_ = false;
 };

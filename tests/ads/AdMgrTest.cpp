@@ -198,6 +198,21 @@ TEST_F(AdManager, LoopsRepeatEveryThirtySecondsOfGameTime) {
   EXPECT_TRUE(manager->IsInvoking("LoopBanner"));
 }
 
+TEST_F(AdManager, TheBannerLoopAsksEvery1800FramesOverTenCycles) {
+  AdMgr* manager = Init(QuickApp());
+  manager->LoopBanner();
+  std::vector<int> askedOn;
+  int asked = BannerRequests();
+  for (int frame = 1; frame <= 10 * 1800; ++frame) {
+    host.Frame(1 / 60.0);
+    if (BannerRequests() != asked) askedOn.push_back(frame);
+    asked = BannerRequests();
+  }
+  std::vector<int> expected;
+  for (int cycle = 1; cycle <= 10; ++cycle) expected.push_back(cycle * 1800);
+  EXPECT_EQ(askedOn, expected);
+}
+
 TEST_F(AdManager, MissingConfigurationLeavesNoAds) {
   AdMgr* manager = AdMgr::Instance();  // no file in the assets folder
   EXPECT_TRUE(log.Contains("广告参数为空，请检查ADSDK"));

@@ -121,7 +121,8 @@ TEST_F(AndroidApp, ChannelComponentIsMadeOnceAndReused) {
 
 TEST_F(AndroidApp, RewardIsGrantedOnceOnCodeOneOnly) {
   AdMgr* manager = Init(Platform::VivoApk);
-  int rewarded = 0;
+  int rewarded = 0, finished = 0;
+  AdMgr::OnRewardFinish.Subscribe([&] { ++finished; });
   manager->ShowReward([&] { ++rewarded; });
   EXPECT_EQ(android->sent, (std::vector<Sent>{{205, "RewardVideoId"}}));
   EXPECT_FALSE(log.ContainsPart("请求调用激励视频"));
@@ -139,6 +140,7 @@ TEST_F(AndroidApp, RewardIsGrantedOnceOnCodeOneOnly) {
   manager->ShowReward(nullptr);  // no callback: the reward is simply not run
   Reply(205, 1);
   EXPECT_EQ(rewarded, 11);
+  EXPECT_EQ(finished, 3) << "OnRewardFinish once per paid-out video, with or without a callback";
 }
 
 TEST_F(AndroidApp, ChannelsWithoutVideoNeverReward) {

@@ -219,14 +219,20 @@ TEST_F(RemoteSwitchPolicy, AddressUsesTheDefaultPortUnlessTheHostCarriesOne) {
   EXPECT_EQ(RemoteSwitch::Address("a", "x"), "http://127.0.0.1:8080/api/index/params?pkm=a&canshu=x&url=new&yys=yd");
   SetService("params", "[::1]");
   EXPECT_EQ(RemoteSwitch::Address("a", "x"), "http://[::1]:15855/api/index/params?pkm=a&canshu=x&url=new&yys=yd");
+  // A trailing "/" is dropped as for the other services' hosts, before the port is looked for.
+  SetService("params", "127.0.0.1:8080/");
+  EXPECT_EQ(RemoteSwitch::Address("a", "x"), "http://127.0.0.1:8080/api/index/params?pkm=a&canshu=x&url=new&yys=yd");
+  SetService("params", "params.example/");
+  EXPECT_EQ(RemoteSwitch::Address("a", "x"), "http://params.example:15855/api/index/params?pkm=a&canshu=x&url=new&yys=yd");
 }
 
-TEST_F(RemoteSwitchPolicy, NoHostConfiguredFailsAtOnce) {
+TEST_F(RemoteSwitchPolicy, NoHostConfiguredAsksNothingAndRefusesAsAFailedRequest) {
   SetService("params", "");
   AdParam record;
   auto* morrow = AddPolicy<MorrowAdLimit>(record);
   ASSERT_TRUE(RunUntilIdle());
-  EXPECT_TRUE(log.Contains("请求错误: no host is configured for params"));
+  EXPECT_TRUE(log.Contains("no host is configured for the remote parameter service (services/params), so it is not asked"));
+  EXPECT_FALSE(log.Contains("请求"));
   EXPECT_FALSE(morrow->CanShowBanner());
   EXPECT_EQ(server.requestCount(), 0u);
 }

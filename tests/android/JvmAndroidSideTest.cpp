@@ -8,6 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "JvmFixture.h"
+#include "app/InstallAndroidSide.h"
+#include "engine/HeldVideos.h"
+#include "support/LogCapture.h"
 #include "engine/android/JvmAndroidSide.h"
 
 namespace android_test {
@@ -51,6 +54,46 @@ TEST_F(JvmSide, DefaultRulesAnswerInitGameCentreVideoAndLoginOfEveryVendorAfterH
                                                        Reply(105, 1), Reply(605, 1)}));
   host.RunFor(2);
   EXPECT_EQ(receiver->texts.size(), 6u);
+}
+
+// The desktop window holds videos on this side as on the simulated one: the same interface.
+TEST_F(JvmSide, HeldVideoWaitsForTheWindowsAnswer) {
+  Make({{"replies", {{"605", {{"code", 1}, {"after", 0.1}}}}}});
+  auto* held = dynamic_cast<engine::HeldVideos*>(host.android());
+  ASSERT_NE(held, nullptr);
+  EXPECT_FALSE(held->holdVideos());
+  held->SetHoldVideos(true);
+  EXPECT_TRUE(held->holdVideos());
+  EXPECT_FALSE(held->AnswerVideo(1)) << "nothing held yet";
+  Send({205, 505, 201, 605});  // 605 follows its own rule of the settings, not the hold
+  host.RunFor(10);
+  EXPECT_EQ(receiver->texts, (std::vector<std::string>{Reply(605, 1), Reply(201, 1)}));
+  EXPECT_TRUE(held->AnswerVideo(0));
+  host.Frame(1 / 60.0);
+  EXPECT_EQ(receiver->texts.back(), Reply(205, 0)) << "the oldest held video first, with the window's code";
+  held->SetHoldVideos(false);
+  EXPECT_TRUE(held->AnswerVideo(1)) << "one already held stays held until answered";
+  host.Frame(1 / 60.0);
+  EXPECT_EQ(receiver->texts.back(), Reply(505, 1));
+  EXPECT_FALSE(held->AnswerVideo(1));
+}
+
+// The settings rows of the Java side, through the game's own start: "android/side" "jvm" gives the
+// desktop's Java side (holding videos for the window), "android/jvm" names the JDK to start.
+TEST(JvmSettings, AJdkThatIsNotThereIsNamedAndTheGameRunsWithoutASide) {
+  engine::Host host;
+  testing_support::LogCapture log;
+  InstallAndroidSide(host, {{"side", "jvm"}, {"jvm", "/nonexistent/jdk"}});
+  // The process keeps the first JVM it starts (CTest runs each test in a process of its own).
+  if (host.android()) GTEST_SKIP() << "a JVM already runs in this process";
+  EXPECT_TRUE(log.ContainsPart("/nonexistent/jdk/lib/server/libjvm.so")) << "the JDK of the setting was tried";
+}
+
+TEST_F(JvmSide, TheSideSettingInstallsTheJavaSide) {
+  InstallAndroidSide(host, {{"side", "jvm"}, {"info", {{"mChannel", 3}}}});
+  ASSERT_NE(host.android(), nullptr);
+  EXPECT_NE(dynamic_cast<engine::HeldVideos*>(host.android()), nullptr) << "the desktop's Java side";
+  EXPECT_EQ(host.android()->getInfo(), R"({"mChannel":3})");
 }
 
 TEST_F(JvmSide, RulesOfTheSettingsOverrideTheDefaults) {

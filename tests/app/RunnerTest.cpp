@@ -381,6 +381,13 @@ TEST_F(RunnerPointerTest, KeysDriveWhileHeldAndPressResetPauseAndTheMonitor) {
   EXPECT_TRUE(presses.empty());
   ASSERT_EQ(Run("key Esc\n"), Runner::kExitOk);
   EXPECT_EQ(presses, (std::vector<std::string>{"PauseBtn"}));
+  // With the level's reset button on screen, R is its shortcut (its cooldown holds for the key).
+  VehicleInput::resetRequested = false;
+  engine::Object* reset = host.world.CreateObject("ResetBtn", host.world.FindByPath("Canvas"));
+  reset->AddComponent<engine::Button>()->AddListener([this] { presses.push_back("ResetBtn"); });
+  ASSERT_EQ(Run("key R\n"), Runner::kExitOk);
+  EXPECT_EQ(presses, (std::vector<std::string>{"PauseBtn", "ResetBtn"}));
+  EXPECT_FALSE(VehicleInput::resetRequested);
 }
 
 }  // namespace

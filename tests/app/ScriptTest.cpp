@@ -143,7 +143,7 @@ TEST(Script, ErrorDescriptionNamesLineNumberAndText) {
 TEST(Script, AMissingFileIsAnError) {
   ParsedScript parsed = Script::Load("/nonexistent/dir/script.txt");
   ASSERT_TRUE(parsed.error);
-  EXPECT_NE(parsed.error->Describe().find("cannot read script /nonexistent/dir/script.txt"), std::string::npos);
+  EXPECT_NE(parsed.error->Describe().find("cannot read script /nonexistent/dir/script.txt (No such file or directory)"), std::string::npos);
 }
 
 }  // namespace

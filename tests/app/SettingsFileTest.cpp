@@ -6,10 +6,21 @@
 #include <fstream>
 #include <string>
 
+#include <functional>
+#include <optional>
+#include "app/CommandLine.h"
+#include "app/InstallAndroidSide.h"
 #include "app/SettingsFile.h"
+#include "content/Content.h"
+#include "content/ResetGameState.h"
 #include "engine/Host.h"
 #include "engine/Screen.h"
 #include "engine/Settings.h"
+#include "engine/Trace.h"
+#include "engine/World.h"
+#include "engine/net/HttpClient.h"
+#include "support/LogCapture.h"
+#include "support/TestServers.h"
 
 namespace {
 
@@ -158,6 +169,111 @@ TEST_F(SettingsFileTest, ApplySetsSettingsScreenAndSeed) {
   engine::Random expected;
   expected.Seed(42);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(host.random.Range(0, 1 << 30), expected.Range(0, 1 << 30));
+}
+
+// Collects what arrives from the Android side.
+class ArrivalsSink : public engine::TraceSink {
+ public:
+  ArrivalsSink() { engine::Trace::SetSink(this); }
+  ~ArrivalsSink() override { engine::Trace::SetSink(nullptr); }
+  void AndroidOut(int, const std::optional<std::string>&) override {}
+  void AndroidIn(std::string_view raw) override { arrived.emplace_back(raw); }
+  void Ad(std::string_view, bool, std::optional<std::string_view>) override {}
+  std::vector<std::string> arrived;
+};
+
+// Every row of the settings table in the README and drive --help, written in the nested form
+// the table names, does what the row says, through the same steps as the game's start.
+TEST_F(SettingsFileTest, EveryDocumentedKeyDoesWhatItsRowSays) {
+  struct Row {
+    const char* key;
+    const char* file;
+    std::function<void(engine::Host&, const testing_support::LogCapture&)> holds;
+  } rows[] = {
+      {"start", R"({"start": "advise"})",
+       [](engine::Host& h, auto&) {
+         InstallContent(h);
+         h.world.LoadSceneAsync(0);
+         h.RunFrames(3);
+         EXPECT_EQ(h.world.FindObject("GameEntry"), nullptr) << "a consent start page, not the boot entry";
+       }},
+      {"screen/width, screen/height", R"({"screen": {"width": 720, "height": 1280}})",
+       [](engine::Host&, auto&) {
+         EXPECT_EQ(engine::Screen::width, 720);
+         EXPECT_EQ(engine::Screen::height, 1280);
+       }},
+      {"android/present", R"({"android": {"present": false}})",
+       [](engine::Host& h, auto&) { EXPECT_EQ(h.android(), nullptr); }},
+      // "android/side": "jvm" and "android/jvm" start a JVM: their rows run in tests/android,
+      // whose process is set up for one.
+      {"android/info", R"({"android": {"info": {"mChannel": 3}}})",
+       [](engine::Host& h, auto&) { EXPECT_EQ(h.android()->getInfo(), R"({"mChannel":3})"); }},
+      {"android/replies", R"({"android": {"replies": {"201": {"code": 7, "after": 0}, "202": "none"}}})",
+       [](engine::Host& h, auto&) {
+         ArrivalsSink sink;
+         h.android()->SendGameMessageToPlatform(201, std::nullopt);
+         h.android()->SendGameMessageToPlatform(202, std::nullopt);
+         h.RunFrames(120);
+         EXPECT_EQ(sink.arrived, std::vector<std::string>{R"({"iMsgId":201,"iPararm1":7})"});
+       }},
+      {"services/*", R"({"services": {"switchFile": "127.0.0.1:9/", "ipLocation": "127.0.0.1:9", "params": "127.0.0.1:9", "attribution": "127.0.0.1:9"}})",
+       [](engine::Host& h, auto&) {
+         for (const char* service : {"switchFile", "ipLocation", "params", "attribution"})
+           EXPECT_EQ(h.http.GetService(service, true, "x")->url, "https://127.0.0.1:9/x") << service;
+       }},
+      // "services/caFile": the HTTPS row runs against a loopback server below, with a CA of its own.
+      {"seed", R"({"seed": 42})",
+       [](engine::Host& h, auto&) {
+         engine::Random expected;
+         expected.Seed(42);
+         for (int i = 0; i < 5; ++i) EXPECT_EQ(h.random.Range(0, 1 << 30), expected.Range(0, 1 << 30));
+       }},
+      // "font" is the desktop window's: its row is run by the player's FontLocator tests.
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.key);
+    ResetGameStateForTests();
+    engine::Host runHost;
+    testing_support::LogCapture log;
+    Json merged = LoadOver(row.file);
+    SettingsFile::Apply(merged, runHost);
+    InstallAndroidSide(runHost, merged["android"]);
+    row.holds(runHost, log);
+    engine::Screen::width = 1280;
+    engine::Screen::height = 720;
+  }
+}
+
+TEST_F(SettingsFileTest, TheCaFileRowMakesTheGameTrustThatCa) {
+  testing_support::TestCa ca("Settings Row CA");
+  testing_support::LoopbackServer server(ca.Issue());
+  server.Reply("/getIp", 200, "ok");
+  auto ask = [&] {
+    auto request = host.http.Get("https://" + server.host() + "/getIp");
+    while (!request->done) {
+      host.http.WaitForActivity(50);
+      host.http.Poll();
+    }
+    return request->result;
+  };
+  EXPECT_EQ(ask(), engine::HttpResult::ConnectionError) << "an unknown CA is not trusted";
+  SettingsFile::Apply(LoadOver(R"({"services": {"caFile": ")" + ca.caFile() + R"("}})"), host);
+  EXPECT_EQ(ask(), engine::HttpResult::Success);
+}
+
+TEST(SettingsDocs, HelpAndReadmeNameEveryKey) {
+  std::ifstream in(std::filesystem::path(DRIVE_SOURCE_DIR) / "README.md");
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* key : {"start", "screen/width", "screen/height", "android/present", "android/side", "android/jvm",
+                          "android/info", "android/replies", "services/switchFile", "services/ipLocation",
+                          "services/params", "services/attribution", "services/caFile", "font", "seed"}) {
+    const std::string usage = CommandLine::Usage(), named = std::string(" ") + key;
+    size_t at = usage.find(named);
+    while (at != std::string::npos && at + named.size() < usage.size() && std::string_view(" ,\n").find(usage[at + named.size()]) == std::string_view::npos)
+      at = usage.find(named, at + 1);
+    EXPECT_NE(at, std::string::npos) << key << " in drive --help";
+    EXPECT_NE(readme.find("`" + std::string(key) + "`"), std::string::npos) << key << " in the README";
+  }
 }
 
 }  // namespace

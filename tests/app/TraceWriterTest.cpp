@@ -82,6 +82,8 @@ TEST_F(TraceWriterTest, EventsBecomeTheirLines) {
       {[this] { host.prefs->DeleteAll(); }, "pref", R"({"op": "delete_all", "key": null, "value": null})"},
       {[this] { host.prefs->Flush(); }, "pref", R"({"op": "flush", "key": null, "value": null, "saved": true})"},
       {[this] { host.clock.SetTimeScale(0.01f); }, "timescale", R"({"value": 0.01})"},
+      {[] { engine::Trace::HttpStart(7, "https://a.example/getIp?x=1"); }, "http_start",
+       R"({"id": 7, "url": "https://a.example/getIp?x=1"})"},
   };
   for (auto& c : cases) {
     c.act();
@@ -106,9 +108,11 @@ TEST_F(TraceWriterTest, HttpLineKeepsTheFirst200BytesWithoutSplittingACharacter)
   request.result = engine::HttpResult::ProtocolError;
   request.status = 404;
   request.body = std::string(199, 'a') + "中文";  // the 200-byte cut falls inside "中"
+  request.id = 12;
   host.http.onComplete(request);
   Json line = Last();
   EXPECT_EQ(line["type"], "http");
+  EXPECT_EQ(line["id"], 12);
   EXPECT_EQ(line["url"], request.url);
   EXPECT_EQ(line["result"], "protocol_error");
   EXPECT_EQ(line["status"], 404);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -177,6 +179,17 @@ TEST_F(ServicesEndToEnd, ABuyUserIsReportedActiveOncePerInstallationAndTime1Afte
   EXPECT_EQ(std::count(actions.begin(), actions.end(), "active"), 1) << "not again on the same installation";
 }
 
+TEST_F(ServicesEndToEnd, EachOfTheFirstFiveWatchedVideosOfABuyUserIsReported) {
+  ServicesServer server(kAnswers);
+  std::string script = std::string(kToMenu) + "expect pref ismailiang 1\n";
+  for (int i = 0; i < 6; ++i) script += "click CoinAddBtn\nframes 2\nclick HUDWnd/confirmBtn\nwait 3\n";
+  ASSERT_EQ(Run(server, script), Runner::kExitOk) << TraceText();
+  std::vector<std::string> shows;
+  for (const std::string& action : ReportedActions(server))
+    if (action.rfind("show", 0) == 0) shows.push_back(action);
+  EXPECT_EQ(shows, (std::vector<std::string>{"show1", "show2", "show3", "show4", "show5"}));
+}
+
 TEST_F(ServicesEndToEnd, AnUnreachableAttributionServerStoresNotABuyUserAndNothingIsReported) {
   ServicesServer server(kAnswers);
   testing_support::ClosedPort closed;
@@ -185,6 +198,72 @@ TEST_F(ServicesEndToEnd, AnUnreachableAttributionServerStoresNotABuyUserAndNothi
       << TraceText();
   EXPECT_TRUE(ReportedActions(server).empty());
   EXPECT_NE(TraceText().find("[GameBehavior] IsBuyUser: False"), std::string::npos);
+}
+
+// The answers drive-services ships (tools/services.json) are what an operator would serve: each
+// build kind that asks a service is allowed its banners by the answer it gets, over real requests.
+TEST_F(ServicesEndToEnd, TheShippedAnswersReleaseBannersInEveryBuildKind) {
+  std::ifstream in(fs::path(DRIVE_SOURCE_DIR) / "tools" / "services.json");
+  const Json shipped = Json::parse(in);
+  struct Case {
+    const char* build;
+    std::function<void(Json&)> edit;
+    const char* asked;  // the request line the stand-in must have seen
+  } cases[] = {
+      {"normal", [](Json&) {}, "GET /VantorAD/qorbvads.txt"},
+      {"region list 0", [](Json& p) { p["AdLimitPara"]["LimitLocationOpen"] = true; p["AdLimitPara"]["LimitLocationType"] = 0; }, "GET /getIp"},
+      {"region list 1", [](Json& p) { p["AdLimitPara"]["LimitLocationOpen"] = true; p["AdLimitPara"]["LimitLocationType"] = 1; }, "GET /getIp"},
+      {"region list 3", [](Json& p) { p["AdLimitPara"]["LimitLocationOpen"] = true; p["AdLimitPara"]["LimitLocationType"] = 3; }, "GET /getIp"},
+      {"Tarsk", [](Json& p) { p["ADLimitType"] = 1; p["Quill_PKG"] = "com.velkor.drive"; p["Sorrel"] = "ad"; }, "GET /api/index/params?pkm=com.velkor.drive&canshu=ad&url=new&yys=yd"},
+      {"Quenby", [](Json& p) { p["ADLimitType"] = 2; p["Quill_PKG"] = "a,b"; p["Sorrel"] = "x,y"; }, "GET /api/index/params?pkm=b&canshu=y&url=new&yys=yd"},
+      {"Morrow", [](Json& p) { p["ADLimitType"] = 3; p["Quill_PKG"] = "com.velkor.drive"; p["Sorrel"] = "ad"; }, "GET /api/index/params?pkm=com.velkor.drive&canshu=ad&url=new&yys=yd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.build);
+    fs::copy_file(fs::path(DRIVE_SOURCE_DIR) / "assets" / "广告参数SO.json", dir_ / "assets" / "广告参数SO.json",
+                  fs::copy_options::overwrite_existing);
+    EditAdParam(c.edit);
+    ServicesServer server(shipped);
+    ASSERT_EQ(Run(server, std::string(kToMenu) + "wait 31\n"), Runner::kExitOk) << TraceText();
+    auto log = server.log();
+    EXPECT_NE(std::find(log.begin(), log.end(), c.asked), log.end()) << c.asked;
+    for (auto& http : TraceLines("http")) EXPECT_EQ(http["result"], "success") << http.dump();
+    for (auto& line : TraceLines("log")) EXPECT_NE(line["level"], "error") << line.dump();
+    auto decisions = BannerDecisions();
+    ASSERT_FALSE(decisions.empty());
+    EXPECT_TRUE(decisions.back()["allowed"].get<bool>()) << decisions.back().dump();
+  }
+}
+
+// Without any service host (build/bin/drive on its own) nothing is asked and nothing fails: one
+// line at information level per service, and the buy-user question stays open for a later run.
+TEST_F(ServicesEndToEnd, WithoutHostsEachServiceSaysSoOnceAndNothingIsStoredAsFailed) {
+  EditAdParam([](Json& p) {
+    p["AdLimitPara"]["LimitLocationOpen"] = true;
+  });
+  ServicesServer unused(kAnswers);
+  serviceOverride_ = [](Json& services) {
+    for (auto& [name, host] : services.items())
+      if (name != "caFile") host = "";
+  };
+  ASSERT_EQ(Run(unused, std::string(kToMenu) + "wait 2\n"), Runner::kExitOk) << TraceText();
+  for (const char* what : {"the remote switch file (services/switchFile)", "the IP-location service (services/ipLocation)",
+                           "the attribution server (services/attribution)"}) {
+    int lines = 0;
+    for (auto& line : TraceLines("log"))
+      lines += line["text"] == "no host is configured for " + std::string(what) + ", so it is not asked";
+    EXPECT_EQ(lines, 1) << what;
+  }
+  for (auto& line : TraceLines("log")) EXPECT_NE(line["level"], "error") << line.dump();
+  EXPECT_TRUE(TraceLines("http").empty());
+  EXPECT_TRUE(unused.log().empty());
+  for (auto& pref : TraceLines("pref")) EXPECT_NE(pref["key"], "ismailiang") << pref.dump();
+
+  EditAdParam([](Json& p) { p["ADLimitType"] = 1; });
+  ASSERT_EQ(Run(unused, kToMenu), Runner::kExitOk) << TraceText();
+  EXPECT_NE(TraceText().find("no host is configured for the remote parameter service (services/params)"),
+            std::string::npos);
+  EXPECT_EQ(TraceText().find("请求URL"), std::string::npos) << "no address without a host";
 }
 
 }  // namespace

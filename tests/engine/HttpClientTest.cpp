@@ -2,12 +2,17 @@
 // timeout, service addresses and cleanup.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/Host.h"
 #include "engine/Settings.h"
+#include "engine/Trace.h"
 #include "engine/net/Url.h"
 #include "support/LogCapture.h"
 #include "support/TestServers.h"
@@ -202,6 +207,23 @@ TEST_F(HttpClientTest, ServiceAddressJoinsHostAndPathWithOneSlash) {
   }
 }
 
+TEST(ServiceHost, EveryServicesHostIsCleanedTheSameWay) {
+  struct Case {
+    const char* written;
+    const char* host;
+  } cases[] = {
+      {"example.com", "example.com"},     {"example.com/", "example.com"},  {"127.0.0.1:8080//", "127.0.0.1:8080"},
+      {"  example.com / ", "example.com"}, {"/", ""},                       {" ", ""},
+  };
+  for (const char* service : {"switchFile", "ipLocation", "params", "attribution"}) {
+    for (const Case& c : cases) {
+      Settings::Set({{"services", {{service, c.written}}}});
+      EXPECT_EQ(Settings::ServiceHost(service), c.host) << service << " \"" << c.written << "\"";
+    }
+  }
+  Settings::Set(nlohmann::ordered_json::object());
+}
+
 TEST_F(HttpClientTest, SilentServerTimesOutWhileFramesGoOn) {
   SilentServer silent;
   host.http.timeoutSeconds = 1;
@@ -229,6 +251,50 @@ TEST_F(HttpClientTest, OnCompleteMayStartTheNextRequest) {
   Await(*second);
   EXPECT_EQ(second->body, "b");
   EXPECT_EQ(completed, (std::vector<std::string>{server.url("/a"), server.url("/b")}));
+}
+
+// Starts reach the trace with the client's number, before the completion that carries it too,
+// also for requests that fail at once.
+TEST_F(HttpClientTest, EveryRequestIsNumberedAndItsStartReportedFirst) {
+  struct StartLog : TraceSink {
+    void AndroidOut(int, const std::optional<std::string>&) override {}
+    void AndroidIn(std::string_view) override {}
+    void Ad(std::string_view, bool, std::optional<std::string_view>) override {}
+    void HttpStart(int64_t id, std::string_view url) override {
+      events.push_back("start " + std::to_string(id) + " " + std::string(url));
+    }
+    std::vector<std::string> events;
+  } log;
+  Trace::SetSink(&log);
+  host.http.onComplete = [&](const HttpRequest& done) {
+    log.events.push_back("done " + std::to_string(done.id) + " " + done.url);
+  };
+  LoopbackServer server;
+  server.Reply("/a", 200, "a");
+  ClosedPort port;
+  auto a = host.http.Get(server.url("/a"));
+  auto unset = host.http.GetService("ipLocation", true, "getIp");
+  auto refused = host.http.Get("http://" + port.host() + "/x");
+  auto notFetched = host.http.Get("ftp://" + server.host() + "/a");
+  Await(*a);
+  Await(*refused);
+  Await(*notFetched);
+  Trace::SetSink(nullptr);
+  EXPECT_EQ((std::vector<int64_t>{a->id, unset->id, refused->id, notFetched->id}), (std::vector<int64_t>{1, 2, 3, 4}));
+  // Each request's start comes before its completion; ids and urls match.
+  std::map<int64_t, std::pair<size_t, size_t>> at;  // id -> positions of start and completion
+  for (size_t i = 0; i < log.events.size(); ++i) {
+    std::istringstream words(log.events[i]);
+    std::string what, url;
+    int64_t id = 0;
+    words >> what >> id >> url;
+    auto& [start, done] = at.try_emplace(id, SIZE_MAX, SIZE_MAX).first->second;
+    (what == "start" ? start : done) = i;
+  }
+  ASSERT_EQ(at.size(), 4u) << ::testing::PrintToString(log.events);
+  for (auto& [id, positions] : at) EXPECT_LT(positions.first, positions.second) << ::testing::PrintToString(log.events);
+  EXPECT_EQ(log.events[at[2].first], "start 2 https:///getIp");
+  EXPECT_EQ(log.events[at[2].second], "done 2 https:///getIp");
 }
 
 TEST(HttpClientLifetime, RequestsStillRunningAreCancelledWithTheClient) {

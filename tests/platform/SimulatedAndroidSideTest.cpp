@@ -123,7 +123,7 @@ TEST_F(SimulatedSide, HeldVideoWaitsForTheWindowsAnswer) {
   SimulatedAndroidSide& side = Install("{}");
   std::vector<Sent> seen;
   side.onOutbound = [&seen](int id, const std::optional<std::string>& payload) { seen.push_back({id, payload}); };
-  side.holdVideos = true;
+  side.SetHoldVideos(true);
   EXPECT_FALSE(side.AnswerVideo(1));
   side.SendGameMessageToPlatform(505, std::string("video-id"));
   side.SendGameMessageToPlatform(501, std::nullopt);

@@ -13,6 +13,9 @@ class RecordingSink : public engine::TraceSink {
   void Ad(std::string_view request, bool allowed, std::optional<std::string_view>) override {
     events.push_back("ad " + std::string(request) + (allowed ? " yes" : " no"));
   }
+  void HttpStart(int64_t id, std::string_view url) override {
+    events.push_back("http " + std::to_string(id) + " " + std::string(url));
+  }
   std::vector<std::string> events;
 };
 
@@ -55,11 +58,13 @@ TEST(TraceFanOut, ForwardsToTheSinkItReplacedAndPutsItBack) {
     engine::Trace::AndroidOut(205, std::string("v"));
     engine::Trace::AndroidIn("{}");
     engine::Trace::Ad("banner", false, "time");
+    engine::Trace::HttpStart(3, "https://a.example/x");
   }
   engine::Trace::Ad("reward", true);
   engine::Trace::SetSink(nullptr);
-  EXPECT_EQ(writer.events, (std::vector<std::string>{"out 205", "in {}", "ad banner no", "ad reward yes"}));
-  EXPECT_EQ(listener.events, (std::vector<std::string>{"out 205", "in {}", "ad banner no"}));
+  EXPECT_EQ(writer.events, (std::vector<std::string>{"out 205", "in {}", "ad banner no", "http 3 https://a.example/x",
+                                                     "ad reward yes"}));
+  EXPECT_EQ(listener.events, (std::vector<std::string>{"out 205", "in {}", "ad banner no", "http 3 https://a.example/x"}));
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(AndroidScreensTest, NativeRequestsOfEachVendorShowACardThatItsCloseButton
 }
 
 TEST_F(AndroidScreensTest, AHeldVideoCountsDownAndIsAnsweredWithCodeOneWhenItEnds) {
-  side->holdVideos = true;
+  side->SetHoldVideos(true);
   Send(205, std::string("video-1"));
   ASSERT_TRUE(screens.videoShown());
   RunFor(AndroidScreens::kVideoSeconds - 0.5);
@@ -98,7 +98,7 @@ TEST_F(AndroidScreensTest, AHeldVideoCountsDownAndIsAnsweredWithCodeOneWhenItEnd
 }
 
 TEST_F(AndroidScreensTest, SkippingAHeldVideoRepliesCodeZero) {
-  side->holdVideos = true;
+  side->SetHoldVideos(true);
   Send(305, std::string("video-2"));
   RunFor(1);
   EXPECT_TRUE(TapItem("跳过"));

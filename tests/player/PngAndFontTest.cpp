@@ -74,6 +74,29 @@ TEST(FontLocator, TheSettingWinsAndAnUnreadableOneFallsBackToACjkFontOfTheSystem
   TTF_Quit();
 }
 
+TEST(FontLocator, AFontWithoutTheGamesChineseGlyphsIsNamedAndReplacedByACjkFont) {
+  const std::filesystem::path latin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!std::filesystem::exists(latin)) GTEST_SKIP() << "no Latin-only font here to try";
+  ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+  {
+    testing_support::LogCapture log;
+    TextCache texts;
+    FontLocator::OpenInto(texts, latin.string());
+    EXPECT_TRUE(log.ContainsPart("font " + latin.string() + " has no glyph for \"开\"")) << "names the font";
+    EXPECT_TRUE(log.ContainsPart("drawing with "));
+    for (char32_t c : FontLocator::kGameGlyphs) EXPECT_TRUE(texts.ProvidesGlyph(c)) << int(c);
+  }
+  {
+    testing_support::LogCapture log;
+    TextCache texts;
+    auto cjk = FontLocator::Find("");
+    ASSERT_TRUE(cjk);
+    FontLocator::OpenInto(texts, cjk->string());
+    EXPECT_FALSE(log.ContainsPart("has no glyph")) << "a CJK font is kept without a word";
+  }
+  TTF_Quit();
+}
+
 TEST(TextCache, AFontThatCannotBeOpenedIsLoggedAndDrawsNothing) {
   TempDir dir;
   std::ofstream(dir.path() / "broken.ttf") << "not a font";

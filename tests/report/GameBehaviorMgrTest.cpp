@@ -97,7 +97,8 @@ TEST_F(Reporting, ABuyUserIsReportedActiveOnceAndTime1AfterAMinuteOfPlay) {
   EXPECT_EQ(prefs().GetInt("is_active"), 1);
   EXPECT_TRUE(logs.Contains("[GameBehavior] IsBuyUser: True"));
 
-  host->RunFor(59.5);
+  // The first second is counted as the counter starts: the 60th comes 59 s later.
+  host->RunFor(58.5);
   Pump();
   EXPECT_EQ(Actions().count("time1"), 0u);
   host->RunFor(1);
@@ -109,6 +110,23 @@ TEST_F(Reporting, ABuyUserIsReportedActiveOnceAndTime1AfterAMinuteOfPlay) {
   Pump();
   EXPECT_EQ(ChecksMade(), 1) << "the stored answer is used on later starts";
   EXPECT_EQ(Actions().count("active"), 1u) << "active is reported once per installation";
+}
+
+TEST_F(Reporting, ThePlayTimeCounterCounts1800SecondsIn108000Frames) {
+  Start();
+  Pump([this] { return prefs().GetInt("game_time") == 1; });
+  // The first second is counted as the counter starts; from there each frame is 1/60 s.
+  int64_t frames = 0;
+  int64_t reached1800At = -1;
+  while (frames < 108'000) {
+    host->Frame(1 / 60.0);
+    ++frames;
+    if (reached1800At < 0 && prefs().GetInt("game_time") == 1800) reached1800At = frames;
+  }
+  EXPECT_EQ(reached1800At, 1799 * 60);
+  EXPECT_EQ(prefs().GetInt("game_time"), 1801) << "1800 s after the first count comes the 1801st";
+  Pump([this] { return Actions().count("time30") == 1; });
+  EXPECT_EQ(Actions().count("time30"), 1u);
 }
 
 TEST_F(Reporting, TheReportQueryCarriesItsParametersInOrderUnencoded) {

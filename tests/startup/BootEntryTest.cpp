@@ -43,7 +43,7 @@ TEST_F(BootEntry, PlatformInfoIsStoredAndTheStartPageShown) {
   EXPECT_EQ(PlatformMessage::mCompany, "Halvane");
   EXPECT_EQ(PlatformMessage::mQQ, "12345");
   EXPECT_TRUE(Shown("GameEntry/Canvas/pag_Advise"));
-  EXPECT_TRUE(log.Contains("请求错误: no host is configured for switchFile"));
+  EXPECT_TRUE(log.Contains("no host is configured for the remote switch file (services/switchFile), so it is not asked"));
 }
 
 TEST_F(BootEntry, UnusablePlatformInfoStopsTheBootKeepingWhatWasReadBeforeTheFault) {
@@ -166,12 +166,13 @@ TEST_F(SwitchFile, AFailedRequestLogsTheClientsErrorText) {
     }
 }
 
-TEST_F(SwitchFile, AnEmptyHostFailsAtOnceWithoutTouchingTheNetwork) {
+TEST_F(SwitchFile, AnEmptyHostSaysSoWithoutTouchingTheNetwork) {
   SetSetting("services/switchFile", "");
   side.info = Info("dev_server", 2);
   Start("official");
   Frames(1);
-  EXPECT_TRUE(log.Contains("请求错误: no host is configured for switchFile"));
+  EXPECT_TRUE(log.Contains("no host is configured for the remote switch file (services/switchFile), so it is not asked"));
+  EXPECT_FALSE(log.Contains("请求错误"));
   EXPECT_EQ(server.requestCount(), 0u);
   EXPECT_TRUE(PlatformMessage::url.empty());
 }

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "StartupTestSupport.h"
+#include "ads/placement/LoopBannerOnEnable.h"
+#include "support/TestServers.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "startup/Advise.h"
@@ -90,16 +92,79 @@ TEST_F(ConsentPages, AdviseAsksOnlyWhileNoPositiveConsentIsStored) {
   }
 }
 
-TEST_F(ConsentPages, AQuickAppBuildsAdManagerStoresConsentBeforeThePageAsks) {
-  UseConfig([](AdParam& r) { r.platform = Platform::VivoRpk; });
-  StoreEarlierRun();
-  Start("advise");
-  EXPECT_EQ(host.prefs->GetInt("PrivacyWnd"), 2);
-  EXPECT_TRUE(EarlierRunKept());
-  EXPECT_TRUE(Vessa::AdFrame::AdMgr::hasInit());
-  RunFor(3.1);
+// Nothing leaves the device before the agree press: no HTTP request, no message to the Android
+// side, no ad manager (whose adapter and policy would send them). Every service host points at a
+// loopback server, so a request that went out would reach it. After agreeing, the menu's first ad
+// request starts the manager there, and a quick-app build's manager records its consent then.
+struct BeforeConsentCase {
+  const char* form;
+  Platform platform;
+  Vessa::AdFrame::AdLimitType limit;
+  const char* agree;  // the agree button
+  const char* consentKey;
+};
+
+class ConsentBeforeAgree : public StartupTest, public ::testing::WithParamInterface<BeforeConsentCase> {
+ protected:
+  testing_support::TestCa ca;
+  testing_support::LoopbackServer https{ca.Issue()};
+  testing_support::LoopbackServer http;
+  std::vector<std::string> requests;  // every request the game made, by URL
+};
+
+TEST_P(ConsentBeforeAgree, NothingLeavesTheDeviceAndTheAdManagerStartsInTheMenu) {
+  const BeforeConsentCase& c = GetParam();
+  AdParam record;
+  record.platform = c.platform;
+  record.ADLimitType = c.limit;
+  record.AdLimitPara.LimitLocationOpen = true;  // the default policy looks the player's city up
+  WriteConfig(record);
+  SetSetting("services", Json{{"switchFile", https.host()}, {"ipLocation", https.host()},
+                              {"params", http.host()}, {"attribution", https.host()}});
+  host.http.SetCaFile(ca.caFile());
+  host.http.onStart = [this](const std::string& url) { requests.push_back(url); };
+  host.world.RegisterScene(1, "Menu", [](engine::World& w) {
+    w.CreateObject("MenuRoot")->AddComponent<Vessa::AdFrame::LoopBannerOnEnable>();
+  });
+  HandAnsweredSide& side = UseAndroidSide(Info("public_server", PlatformMessage::PLATFORM_VIVO));
+  host.prefs->SetInt("CurrentCoinNum", 1500);
+  events.clear();
+
+  Start(c.form);
+  RunFor(10);  // the privacy page has been asking for 7 s
+  EXPECT_TRUE(Shown(c.agree));
+  EXPECT_EQ(Scene(), 0);
+  EXPECT_TRUE(requests.empty()) << requests.front();
+  EXPECT_EQ(https.requestCount() + http.requestCount(), 0u);
+  EXPECT_TRUE(side.sent.empty());
+  EXPECT_EQ(host.world.FindFirst<Vessa::AdFrame::AdMgr>(), nullptr);
+  EXPECT_FALSE(Vessa::AdFrame::AdMgr::hasInit());
+  EXPECT_EQ(events, (std::vector<std::string>{"pref delete_all "})) << "the store is only cleared";
+
+  ASSERT_TRUE(Press(c.agree));
+  Frames(2);
   EXPECT_EQ(Scene(), 1);
+  EXPECT_TRUE(Vessa::AdFrame::AdMgr::hasInit());
+  EXPECT_FALSE(requests.empty()) << "the policy's first request goes out from the menu";
+  EXPECT_GT(host.prefs->GetInt(c.consentKey), 0);
+  EXPECT_EQ(host.prefs->GetInt("PrivacyWnd"), c.platform == Platform::VivoRpk || c.consentKey == std::string("PrivacyWnd") ? 2 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ConsentBeforeAgree,
+    ::testing::Values(
+        BeforeConsentCase{"advise", Platform::VivoApk, Vessa::AdFrame::AdLimitType::正常屏蔽, "PrivacyWnd/Panel/ysok",
+                          "PrivacyWnd"},
+        BeforeConsentCase{"advise", Platform::VivoRpk, Vessa::AdFrame::AdLimitType::Tarsk开关屏蔽,
+                          "PrivacyWnd/Panel/ysok", "PrivacyWnd"},
+        BeforeConsentCase{"startall", Platform::VivoApk, Vessa::AdFrame::AdLimitType::Tarsk开关屏蔽,
+                          "StartAll/Panel/YS/ysok", "marlo"},
+        BeforeConsentCase{"startall", Platform::VivoRpk, Vessa::AdFrame::AdLimitType::正常屏蔽,
+                          "StartAll/Panel/YS/ysok", "marlo"}),
+    [](const ::testing::TestParamInfo<BeforeConsentCase>& info) {
+      return std::string(info.param.form) + "_" + std::string(Vessa::AdFrame::ToString(info.param.platform)) + "_" +
+             std::to_string(info.index);
+    });
 
 TEST_F(ConsentPages, AdviseShowsTheConfiguredAgeIconAndLines) {
   UseConfig([](AdParam& r) {

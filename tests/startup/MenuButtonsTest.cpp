@@ -116,12 +116,20 @@ TEST_F(MenuButtons, MoreGamesAsksTheOppoComponentAndPrivacySendsMinusTwoOnEveryT
   EXPECT_EQ(side.sent, (std::vector<Sent>{{112, ""}, {-2, std::nullopt}, {-2, std::nullopt}}));
 }
 
-TEST_F(MenuButtons, WithoutTheBridgeTheButtonsSendNothing) {
+// A consent start page has no boot entry: the buttons send nothing and say what is missing.
+TEST_F(MenuButtons, WithoutTheBridgeTheButtonsSendNothingAndLogWhatIsMissing) {
   PlatformMessage::mChannel = PlatformMessage::PLATFORM_OPPO;
   BuildButtons();
   EXPECT_TRUE(Press(kMore));
   EXPECT_TRUE(Press(kPrivacy));
   EXPECT_FALSE(engine::Application::quitRequested());
+  auto warned = [this](std::string_view part) {
+    return std::count_if(log.lines.begin(), log.lines.end(), [&](const testing_support::LogLine& l) {
+      return l.level == engine::LogLevel::Warning && l.text.find(part) != std::string::npos;
+    });
+  };
+  EXPECT_EQ(warned("MoreBtn: GameEntry.OPPOSDK is empty"), 1);
+  EXPECT_EQ(warned("PrivacyBtn: GameEntry.CommonSDK is empty"), 1);
 }
 
 TEST_F(MenuButtons, AButtonComponentWithoutAButtonWiresNothingButStillHidesItself) {

@@ -237,7 +237,9 @@ TEST_F(OfficialStartPage, ProtocolPlaceholdersTakeTheCompanyAndTheContactNumber)
 
 TEST_F(OfficialStartPage, AgreeingByHandRecordsItClosesTheProtocolAndStartsTheAdInit) {
   for (auto [channel, sent] : std::vector<std::pair<int, std::vector<int>>>{{2, {201}}, {4, {}}, {5, {501}}}) {
-    HandAnsweredSide& side = Boot(Info("dev_server", channel));
+    // While the chain waits for the ad SDK, agreeing asks it again.
+    HandAnsweredSide& side = Boot(Info("public_server", channel));
+    side.sent.clear();
     UIComponent* page = Page();
     host.prefs->DeleteKey("IsAgree");
     page->pag_Protocol->SetActive(true);
@@ -252,6 +254,127 @@ TEST_F(OfficialStartPage, AgreeingByHandRecordsItClosesTheProtocolAndStartsTheAd
     EXPECT_EQ(SentIds(side), sent);
   }
 }
+
+// The start-up chain runs once per launch. The vendor components call a stored callback for every
+// reply of its kind; a reply that comes after the chain has moved past its step (a duplicate, a
+// late answer, a flood) changes nothing, is logged once per step, and the menu is entered once.
+struct ChainCase {
+  const char* name;
+  int channel;
+  std::vector<std::vector<std::pair<int, int>>> frames;  // the replies of each frame
+  std::vector<int> sent;
+  int lateWarnings;
+};
+
+class ChainRunsOnce : public OfficialStartPage, public ::testing::WithParamInterface<ChainCase> {
+ protected:
+  ChainRunsOnce() {
+    host.world.onSceneLoaded = [this](int index, std::string_view) { menuLoads += index == 1; };
+    host.world.RegisterScene(2, "Game", [](engine::World& w) { w.CreateObject("LevelRoot"); });
+  }
+  int LateWarnings() const {
+    int n = 0;
+    for (auto& line : log.lines) n += line.text.find("is ignored; the start-up chain has moved on") != std::string::npos;
+    return n;
+  }
+  // Each frame's replies, then that frame.
+  void Play(const std::vector<std::vector<std::pair<int, int>>>& frames) {
+    for (auto& frame : frames) {
+      for (auto [id, code] : frame) Reply(id, code);
+      Frames(1);
+    }
+  }
+  int menuLoads = 0;
+};
+
+TEST_P(ChainRunsOnce, RepeatedRepliesAtBootRunEachStepOnceAndLoadTheMenuOnce) {
+  const ChainCase& c = GetParam();
+  HandAnsweredSide& side = Boot(Info("public_server", c.channel));
+  Play(c.frames);
+  RunFor(4);
+  EXPECT_EQ(SentIds(side), c.sent);
+  EXPECT_EQ(menuLoads, 1);
+  EXPECT_EQ(Scene(), 1);
+  EXPECT_EQ(LateWarnings(), c.lateWarnings);
+  EXPECT_EQ(Page()->chainStep(), UIComponent::ChainStep::Entered);
+  // Asked for directly once the menu is in, it stays in.
+  Page()->gameIn();
+  Frames(2);
+  EXPECT_EQ(menuLoads, 1);
+}
+
+std::vector<std::pair<int, int>> Repeated(int id, int count) { return std::vector<std::pair<int, int>>(count, {id, 1}); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Boot, ChainRunsOnce,
+    ::testing::Values(
+        ChainCase{"VivoTwiceInOneFrame", 2, {{{201, 1}, {201, 1}}, {{202, 1}, {202, 1}}}, {201, 206, 202}, 2},
+        ChainCase{"VivoLateAfterEachStep", 2, {{{201, 1}}, {{201, 1}, {202, 1}}, {{202, 1}}, {{201, 1}}}, {201, 206, 202}, 2},
+        // A failed answer leaves the step waiting; the next answer 1 still moves it on.
+        ChainCase{"VivoFailedThenAgain", 2, {{{201, 0}}, {{201, 1}}, {{202, 1}}}, {201, 206, 202}, 0},
+        ChainCase{"HuaweiEveryStepTwice", 3, {{{301, 1}}, {{301, 1}, {302, 1}}, {{302, 1}, {307, 1}}, {{307, 1}, {301, 1}}},
+                  {301, 302, 307, 306}, 3},
+        ChainCase{"OppoLateGameCentreWhileWaitingToEnter", 1, {{{101, 1}}, {{102, 1}}, {}, {{102, 1}}}, {101, 106, 102}, 1},
+        ChainCase{"AFloodOf20000AdInitRepliesInOneFrame", 2, {Repeated(201, 20001), {{202, 1}}}, {201, 206, 202}, 1}),
+    [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ChainRunsOnce, TheHuaweiLoginPageActsOnlyWhileItIsShown) {
+  HandAnsweredSide& side = Boot(Info("public_server", 3));
+  Play({{{301, 1}}, {{302, 1}}, {{307, 0}}});
+  ASSERT_TRUE(Shown("GameEntry/Canvas/pag_hwlogin"));
+  // A late login answer while the page asks for a decision changes nothing.
+  Play({{{307, 1}, {307, 0}}});
+  EXPECT_TRUE(Shown("GameEntry/Canvas/pag_hwlogin"));
+  EXPECT_EQ(LateWarnings(), 1);
+  RunFor(4);
+  EXPECT_EQ(Scene(), 0);
+
+  ASSERT_TRUE(Press("GameEntry/Canvas/pag_hwlogin/BtnEnter"));
+  Page()->pag_hwlogin->SetActive(true);  // a second press before the page went away
+  ASSERT_TRUE(Press("GameEntry/Canvas/pag_hwlogin/BtnEnter"));
+  EXPECT_EQ(SentIds(side), (std::vector<int>{301, 302, 307, 307}));
+  Reply(307, 1);
+  Frames(1);
+  RunFor(3.1);
+  EXPECT_EQ(menuLoads, 1);
+}
+
+TEST_F(ChainRunsOnce, AgreeingAfterTheChainHasMovedOnStartsNoSecondChain) {
+  HandAnsweredSide& side = Boot(Info("dev_server", 2));
+  Page()->OnClickBtnOK();
+  RunFor(3.1);
+  EXPECT_EQ(menuLoads, 1);
+  EXPECT_TRUE(side.sent.empty());
+}
+
+class StrayRepliesInALevel : public ChainRunsOnce {};
+
+TEST_P(StrayRepliesInALevel, LeaveThePlayerInTheLevel) {
+  const ChainCase& c = GetParam();
+  HandAnsweredSide& side = Boot(Info("public_server", c.channel));
+  Play(c.frames);
+  RunFor(3.1);
+  ASSERT_EQ(Scene(), 1);
+  host.world.LoadSceneAsync(2);
+  Frames(1);
+  ASSERT_EQ(Scene(), 2);
+  const size_t sentBefore = side.sent.size();
+
+  Play(c.frames);
+  RunFor(10);
+  EXPECT_EQ(Scene(), 2);
+  EXPECT_NE(Find("LevelRoot"), nullptr);
+  EXPECT_EQ(side.sent.size(), sentBefore);
+  EXPECT_EQ(menuLoads, 1);
+  EXPECT_EQ(LateWarnings(), c.lateWarnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Level, StrayRepliesInALevel,
+    ::testing::Values(ChainCase{"Vivo", 2, {{{201, 1}}, {{202, 1}}}, {}, 2},
+                      ChainCase{"Huawei", 3, {{{301, 1}}, {{302, 1}}, {{307, 1}}}, {}, 3},
+                      ChainCase{"XiaoMi", 5, {{{501, 1}}, {{502, 1}}}, {}, 2}),
+    [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace startup_test

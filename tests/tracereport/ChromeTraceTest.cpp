@@ -52,6 +52,11 @@ TEST(ChromeTrace, TheFullRoundHoldsToTheFormat) {
   // 201, 202 and the video's 205 are answered; each answer is a flow from its request.
   EXPECT_EQ(Events(file, "s", "android").size(), 3u);
   EXPECT_EQ(Events(file, "f", "android").size(), 3u);
+  // Every request the round started is a flow from its start to its completion.
+  ASSERT_GT(count("http_start"), 0);
+  EXPECT_EQ(Events(file, "s", "http").size(), static_cast<size_t>(count("http_start")));
+  EXPECT_EQ(Events(file, "f", "http").size(), static_cast<size_t>(count("http")));
+  EXPECT_EQ(Events(file, "X", "http").size(), static_cast<size_t>(count("http_start") + count("http")));
   auto ads = Events(file, "i", "ad");
   EXPECT_EQ(ads.size(), static_cast<size_t>(count("ad")));
   for (const Json& ad : ads) EXPECT_TRUE(ad["args"].contains("rule")) << ad;
@@ -62,6 +67,8 @@ TEST(ChromeTrace, AwkwardTracesHoldToTheFormat) {
   struct Case {
     const char* name;
     std::vector<const char*> lines;
+    size_t httpSlices = 0;  // a slice per start line and per completion line
+    size_t httpFlows = 0;   // a flow per request whose start and completion are both there
   } cases[] = {
       {"empty", {}},
       {"many messages in one frame, answered in one frame",
@@ -80,6 +87,23 @@ TEST(ChromeTrace, AwkwardTracesHoldToTheFormat) {
         R"({"frame":5,"time":0.08,"real":0.08,"type":"timescale","value":0.01})",
         R"({"frame":9,"time":0.0804,"real":0.15,"type":"loading","shown":true})",
         R"({"frame":9,"time":0.0804,"real":0.15,"type":"scene","index":2,"name":"Game"})"}},
+      {"requests that overlap, one completing in the frame it started, one never completing",
+       {R"({"frame":1,"time":0.01,"real":0.01,"type":"http_start","id":1,"url":"https://a.example/x"})",
+        R"({"frame":1,"time":0.01,"real":0.01,"type":"http_start","id":2,"url":"https://b.example/y"})",
+        R"({"frame":1,"time":0.01,"real":0.01,"type":"http_start","id":3,"url":"https:///z"})",
+        R"({"frame":1,"time":0.01,"real":0.01,"type":"http","id":3,"url":"https:///z","result":"connection_error","status":0,"body":""})",
+        R"({"frame":2,"time":0.03,"real":0.03,"type":"http_start","id":4,"url":"http://c.example/"})",
+        R"({"frame":4,"time":0.06,"real":0.06,"type":"http","id":1,"url":"https://a.example/x","result":"success","status":200,"body":"ok"})",
+        R"({"frame":9,"time":0.15,"real":0.15,"type":"http","id":4,"url":"http://c.example/","result":"protocol_error","status":503,"body":""})"},
+       7, 3},
+      {"an older trace: completions without starts or ids, and a start number used twice",
+       {R"({"frame":1,"time":0.01,"real":0.01,"type":"http","url":"https:///a","result":"connection_error","status":0,"body":""})",
+        R"({"frame":2,"time":0.03,"real":0.03,"type":"http","id":9,"url":"https://a.example/","result":"success","status":200,"body":""})",
+        R"({"frame":3,"time":0.05,"real":0.05,"type":"http_start","id":1,"url":"https://a.example/"})",
+        R"({"frame":3,"time":0.05,"real":0.05,"type":"http_start","id":1,"url":"https://b.example/"})",
+        R"({"frame":5,"time":0.08,"real":0.08,"type":"http","id":1,"url":"https://b.example/","result":"success","status":200,"body":""})",
+        R"({"frame":5,"time":0.08,"real":0.08,"type":"http_start","id":"x","url":7})"},
+       6, 1},
       {"unreadable lines among good ones",
        {"not json", R"({"frame":2,"time":0.03,"real":0.03,"type":"ad","request":"banner","allowed":false,"rule":"Time"})",
         "{\"frame\":3"}},
@@ -88,8 +112,12 @@ TEST(ChromeTrace, AwkwardTracesHoldToTheFormat) {
     TraceModel model;
     for (const char* line : c.lines) model.Add(line);
     model.Finish();
-    auto violations = TraceEventViolations(Convert(model));
+    Json file = Convert(model);
+    auto violations = TraceEventViolations(file);
     EXPECT_TRUE(violations.empty()) << c.name << ":\n" << Joined(violations);
+    EXPECT_EQ(Events(file, "X", "http").size(), c.httpSlices) << c.name;
+    EXPECT_EQ(Events(file, "s", "http").size(), c.httpFlows) << c.name;
+    EXPECT_EQ(Events(file, "f", "http").size(), c.httpFlows) << c.name;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DriveApp.h"
+#include "support/TestServers.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -51,17 +52,33 @@ const FullRound& RunFullRound() {
     std::string script = (fs::path(DRIVE_SOURCE_DIR) / "tests/scenarios/report_round.txt").string();
     std::string data = (r.dir / "data").string();
     std::string trace = r.trace.string(), report = r.report.string();
-    std::vector<std::string_view> args = {"--headless", "--script", script, "--trace", trace,
-                                          "--report",   report,     "--data", data,  "--fresh"};
+    // The switch file and the attribution server on a port nothing listens on: two real
+    // requests that fail, for the page's network lane and its errors.
+    testing_support::ClosedPort closed;
+    std::string settings = (r.dir / "settings.json").string();
+    std::ofstream(settings) << Json{{"services", {{"switchFile", closed.host()}, {"attribution", closed.host()}}}}.dump();
+    std::vector<std::string_view> args = {"--headless", "--script", script,     "--trace",    trace, "--report",
+                                          report,       "--data",   data,       "--settings", settings, "--fresh"};
     r.exitCode = DriveApp::Run(CommandLine::Parse(args));
     return r;
   }();
   return round;
 }
 
+namespace {
+
+std::string HostOf(const std::string& url) {
+  size_t start = url.find("://") + 3;
+  std::string host = url.substr(start, url.find_first_of("/?#", start) - start);
+  return host.empty() ? "(no host)" : host;
+}
+
+}  // namespace
+
 std::map<std::string, int64_t> CountSummary(const std::vector<Json>& lines) {
   std::map<std::string, int64_t> counts;
   std::map<std::string, int64_t> waiting;  // outbound messages per id still without a reply
+  std::map<int64_t, std::string> running;  // HTTP requests started and not completed: id -> host
   for (const Json& line : lines) {
     std::string type = line["type"];
     if (type == "ad") {
@@ -85,12 +102,14 @@ std::map<std::string, int64_t> CountSummary(const std::vector<Json>& lines) {
         --waiting[id];
         ++counts["msg/" + id + "/replied"];
       }
+    } else if (type == "http_start") {
+      // Counted when it completes; one that never does is counted at the end as unfinished.
+      running[line["id"].get<int64_t>()] = HostOf(line["url"]);
     } else if (type == "http") {
-      std::string url = line["url"];
-      size_t start = url.find("://") + 3;
-      std::string host = url.substr(start, url.find_first_of("/?#", start) - start);
-      if (host.empty()) host = "(no host)";
+      std::string host = HostOf(line["url"]);
+      if (line.contains("id")) running.erase(line["id"].get<int64_t>());
       ++counts["http/" + host + "/total"];
+      counts["http/" + host + "/unfinished"] += 0;
       for (const char* result : {"success", "connection_error", "protocol_error"})
         counts["http/" + host + "/" + result] += line["result"] == result;
     } else if (type == "pref") {
@@ -100,6 +119,11 @@ std::map<std::string, int64_t> CountSummary(const std::vector<Json>& lines) {
       std::string level = line["level"];
       if (level == "error" || level == "warning") ++counts["log/" + level];
     }
+  }
+  for (auto& [id, host] : running) {
+    ++counts["http/" + host + "/total"];
+    ++counts["http/" + host + "/unfinished"];
+    for (const char* result : {"success", "connection_error", "protocol_error"}) counts["http/" + host + "/" + result] += 0;
   }
   for (const char* key : {"pref/flush", "pref/delete_all", "log/error", "log/warning"}) counts[key] += 0;
   return counts;

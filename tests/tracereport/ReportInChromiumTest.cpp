@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -70,6 +71,11 @@ Json Drawn(const std::string& dom) {
   return Json::parse(text, nullptr, false);
 }
 
+bool CompletedLater(const std::vector<Json>& lines, const Json& start) {
+  auto at = std::find(lines.begin(), lines.end(), start);
+  return std::any_of(at, lines.end(), [&](const Json& l) { return l["type"] == "http" && l["id"] == start["id"]; });
+}
+
 // The items each lane holds, counted from the trace.
 std::map<std::string, int64_t> LaneItems(const std::vector<Json>& lines) {
   std::map<std::string, int64_t> items = {{"scenes", 0},    {"loading", 0},   {"ads", 0},
@@ -81,7 +87,8 @@ std::map<std::string, int64_t> LaneItems(const std::vector<Json>& lines) {
     if (type == "loading" && line["shown"] == true) ++items["loading"];
     if (type == "ad") ++items["ads"];
     if (type == "android") ++items["android"];
-    if (type == "http") ++items["http"];
+    if (type == "http") ++items["http"];  // a request, whether or not its start is in the trace
+    if (type == "http_start" && !CompletedLater(lines, line)) ++items["http"];
     if (type == "pref") ++items["prefs"];
     if (type == "timescale") ++items["timescale"];
     if (type == "screen") ++items["screens"];

@@ -27,7 +27,7 @@ TEST(ReportPage, SummaryOfTheFullRoundCountsWhatTheTraceHolds) {
   for (auto& [key, n] : expected) EXPECT_EQ(page.count(key) ? page[key] : -1, n) << key;
   for (auto& [key, n] : page) EXPECT_TRUE(expected.count(key)) << key << " is on the page only";
   // The round does what the page is for: a video and its reply, the banner loop, the errors of
-  // the hosts left unset.
+  // the two services that cannot be reached.
   EXPECT_EQ(page["msg/205/replied"], 1);
   EXPECT_EQ(page["ads/reward/shown"], 1);
   EXPECT_GE(page["ads/banner/asked"], 3);

@@ -33,6 +33,48 @@ TEST(TraceModel, RepliesPairWithTheOldestUnansweredRequestOfTheirId) {
   EXPECT_FALSE(m.messages[0].payload);
 }
 
+TEST(TraceModel, HttpRequestsRunFromTheirStartToTheCompletionOfTheSameNumber) {
+  TraceModel m = Model(
+      R"({"frame":1,"time":0,"real":0.1,"type":"http","url":"https:///old","result":"connection_error","status":0}
+{"frame":2,"time":0,"real":0.2,"type":"http_start","id":1,"url":"https://a.example/x"}
+{"frame":2,"time":0,"real":0.2,"type":"http_start","id":2,"url":"https://b.example/y"}
+{"frame":3,"time":0,"real":0.3,"type":"http_start","id":3,"url":"https://c.example/z"}
+{"frame":5,"time":0,"real":0.5,"type":"http","id":2,"url":"https://b.example/y","result":"protocol_error","status":404}
+{"frame":6,"time":0,"real":0.6,"type":"http","id":1,"url":"https://a.example/x","result":"success","status":200}
+{"frame":7,"time":0,"real":0.7,"type":"http","id":8,"url":"https://d.example/","result":"success","status":204}
+{"frame":9,"time":0,"real":0.9,"type":"quit"}
+)");
+  struct Expected {
+    std::optional<int64_t> id;
+    std::string host;
+    bool started, completed;
+    int64_t startFrame, endFrame;
+    std::string result;
+    int64_t status;
+  };
+  const std::vector<Expected> expected = {
+      {std::nullopt, "", false, true, 1, 1, "connection_error", 0},  // a trace without start lines
+      {1, "a.example", true, true, 2, 6, "success", 200},
+      {2, "b.example", true, true, 2, 5, "protocol_error", 404},
+      {3, "c.example", true, false, 3, 9, "", 0},  // still running at the end
+      {8, "d.example", false, true, 7, 7, "success", 204},
+  };
+  ASSERT_EQ(m.http.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const HttpExchange& h = m.http[i];
+    const Expected& e = expected[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(h.id, e.id);
+    EXPECT_EQ(h.host, e.host);
+    EXPECT_EQ(h.started, e.started);
+    EXPECT_EQ(h.completed, e.completed);
+    EXPECT_EQ(h.start.frame, e.startFrame);
+    EXPECT_EQ(h.at.frame, e.endFrame);
+    EXPECT_EQ(h.result, e.result);
+    EXPECT_EQ(h.status, e.status);
+  }
+}
+
 TEST(TraceModel, AnAdKeepsTheFrameworksLogLineOfItsFrame) {
   TraceModel m = Model(
       R"({"frame":4,"time":0,"real":0,"type":"log","level":"info","text":"Vessa_AD_Frame - Time"}

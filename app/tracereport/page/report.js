@@ -1,6 +1,8 @@
 // Draws the trace's lanes on one canvas. Items are [frame, game time, unscaled time, ...] and
 // sorted by frame, so either clock can be searched by bisection; marks that fall on the same
-// pixel are drawn once, which keeps an hour of play as fast as a minute.
+// pixel are drawn once, which keeps an hour of play as fast as a minute. Span items carry their
+// end stamp next ([..., end frame, end game time, end unscaled time, ...]); HTTP requests are
+// spans that may overlap, so their lane is searched from its longest span back.
 (function () {
   'use strict';
   const data = JSON.parse(document.getElementById('trace-data').textContent);
@@ -13,13 +15,14 @@
   const RULE_COLORS = ['#2ca02c', '#d62728', '#9467bd', '#ff7f0e', '#8c564b', '#e377c2', '#17becf', '#bcbd22', '#1f3fbf'];
   const SCENE_COLORS = ['#4e79a7', '#59a14f', '#e15759', '#a05195', '#2a9d8f'];
   const HTTP_COLORS = { success: '#2ca02c', connection_error: '#d62728', protocol_error: '#ff7f0e' };
+  const HTTP_RUNNING = '#1f77b4';
   const PREF_COLORS = { set: '#1f77b4', flush: '#17becf', delete_all: '#d62728' };
   const lanes = [
     { key: 'scenes', title: 'Scenes', span: true },
     { key: 'loading', title: 'Loading windows', span: true },
     { key: 'ads', title: 'Ads ▲ allowed ▼ withheld' },
     { key: 'android', title: 'Android ▲ out ▼ in' },
-    { key: 'http', title: 'HTTP requests' },
+    { key: 'http', title: 'HTTP start → end', overlapping: true },
     { key: 'prefs', title: 'Preferences ▲ set ▼ flush' },
     { key: 'timescale', title: 'Time scale' },
     { key: 'screens', title: 'Screens' },
@@ -95,6 +98,7 @@
     const endCol = c + 3;
     let start = lane.span ? lowerBound(items, view.a, endCol) : lowerBound(items, view.a - 1e-9, c);
     if (lane.key === 'android' && start > 0) start = lowerBound(items, view.a - maxDelay(), c);
+    if (lane.overlapping) start = lowerBound(items, view.a - longestSpan(lane), c);
     const stopV = view.b;
     const last = {};
     let shown = 0, marks = 0;
@@ -106,10 +110,21 @@
       ctx.fillRect(px - (w >> 1), y0, w, h);
       ++marks;
     };
+    // A bar from x1 to x2, skipped when the last bar of its row and colour already covers it.
+    const bar = (x1, x2, row, color, y0, h) => {
+      const l = Math.round(Math.max(LABEL - 2, x1)), r = Math.round(Math.min(LABEL + plotWidth() + 2, x2)), key = row + color;
+      const prev = last[key];
+      if (prev && prev[0] <= l && r <= prev[1]) return;
+      last[key] = [l, r];
+      ctx.fillStyle = color;
+      ctx.fillRect(l, y0, Math.max(1, r - l), h);
+      ++marks;
+    };
     const upper = top + 5, lower = top + LANE / 2 + 1, half = LANE / 2 - 6;
     for (let i = start; i < items.length && items[i][c] <= stopV; ++i) {
       const it = items[i], x = toX(it[c]);
-      if (lane.span || it[c] >= view.a) ++shown;
+      if (lane.overlapping && it[endCol] < view.a) continue;
+      if (lane.span || lane.overlapping || it[c] >= view.a) ++shown;
       switch (lane.key) {
         case 'scenes': case 'loading': {
           const x1 = Math.max(LABEL, x), x2 = Math.min(LABEL + plotWidth(), toX(it[endCol]));
@@ -136,7 +151,18 @@
             mark(x, 'i', '#9467bd', 3, lower, half);
           }
           break;
-        case 'http': mark(x, 'h', HTTP_COLORS[it[4]] || '#8c564b', 4, top + 6, LANE - 12); break;
+        case 'http': {
+          // The span in a light shade, a solid end where it completed (coloured by result) and a
+          // dark tick where it started; one still running at the end has an open end.
+          const rowH = Math.floor((LANE - 8) / data.httpRows), y0 = top + 4 + it[12] * rowH, x2 = toX(it[endCol]);
+          const color = it[11] ? HTTP_COLORS[it[7]] || '#8c564b' : HTTP_RUNNING;
+          ctx.globalAlpha = 0.45;
+          bar(x, Math.max(x2, x + 3), 'b' + it[12], color, y0 + 1, rowH - 2);
+          ctx.globalAlpha = 1;
+          if (it[10]) bar(x, x + 1, 's' + it[12], '#333', y0, rowH);
+          if (it[11]) bar(Math.max(x, x2 - 3), Math.max(x2, x + 3), 'c' + it[12], color, y0, rowH);
+          break;
+        }
         case 'prefs':
           if (it[3] === 'set') mark(x, 's', PREF_COLORS.set, 2, upper, half);
           else if (it[3] === 'flush') mark(x, 'f', PREF_COLORS.flush, 2, lower, half);
@@ -156,6 +182,15 @@
       }
     }
     counts[lane.key] = { items: shown, marks: marks, top: top, height: LANE };
+  }
+
+  // The longest span of an overlapping lane on the current clock.
+  function longestSpan(lane) {
+    if (lane.longest !== undefined && lane.longestCol === col) return lane.longest;
+    let m = 0;
+    for (const it of lane.items) m = Math.max(m, it[col + 3] - it[col]);
+    lane.longestCol = col;
+    return (lane.longest = m);
   }
 
   let maxDelayCache = null;
@@ -203,6 +238,7 @@
     };
     data.adRules.forEach((rule, i) => add(colorOfRule(i), i ? 'ad rule ' + rule : 'ad, no rule decided'));
     Object.keys(HTTP_COLORS).forEach((r) => add(HTTP_COLORS[r], 'HTTP ' + r));
+    add(HTTP_RUNNING, 'HTTP still running at the end');
   }
 
   function stampText(it) {
@@ -223,7 +259,18 @@
         else text += pair ? '\nreply to the message of frame ' + pair[FRAME] + ', ' + clockText(it[REAL] - pair[REAL]) + ' later' : '\nanswers no message';
         return text + '\n' + stampText(it);
       }
-      case 'http': return it[3] + '\n' + it[4] + ', status ' + it[5] + '\n' + stampText(it);
+      case 'http': {
+        const end = it.slice(3, 6);
+        let text = (it[9] === null ? 'request' : 'request ' + it[9]) + ': ' + it[6] + '\n' +
+          (it[11] ? it[7] + ', status ' + it[8] : 'still running when the run ended');
+        if (it[10]) {
+          text += '\nstarted at ' + stampText(it);
+          if (it[11]) text += '\ncompleted at ' + stampText(end) + ', ' + clockText(it[5] - it[2]) + ' later';
+        } else {
+          text += '\ncompleted at ' + stampText(end) + ' (the trace has no start line for it)';
+        }
+        return text;
+      }
       case 'prefs': return it[3] + (it[4] ? ' ' + it[4] : '') + (it[3] === 'set' ? ' = ' + it[5] : '') + '\n' + stampText(it);
       case 'timescale': return 'time scale ×' + it[3] + '\n' + stampText(it);
       case 'screens': return 'screen: ' + it[3] + ' visible (click for the list)\n' + it[4].split('\n').slice(0, 8).join('\n') + '\n' + stampText(it);
@@ -241,7 +288,9 @@
     }
     const slack = 4 * (view.b - view.a) / plotWidth();
     const found = [];
-    for (let i = lowerBound(items, v - slack, col); i < items.length && items[i][col] <= v + slack; ++i) found.push(items[i]);
+    const from = lane.overlapping ? v - slack - longestSpan(lane) : v - slack;
+    for (let i = lowerBound(items, from, col); i < items.length && items[i][col] <= v + slack; ++i)
+      if (!lane.overlapping || items[i][col + 3] >= v - slack) found.push(items[i]);
     return found;
   }
   function laneAt(y) {

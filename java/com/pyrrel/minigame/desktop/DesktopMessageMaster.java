@@ -19,6 +19,9 @@ import java.util.concurrent.Executors;
  * and login (x07) of every vendor range 100-699; no reply for anything else. The constructor's
  * rules override them per id.
  *
+ * While videos are held (the desktop window played by hand), a rewarded video under the default
+ * rule waits until answerVideo gives its code (1 watched, 0 skipped) instead of the timer.
+ *
  * Time is the host's: the host reports its clock once per frame through advanceTo, and the
  * replies due by then are handed over before advanceTo returns, so a run gives the same replies
  * on the same frames however fast the host runs. Every method is called on the host's main thread.
@@ -35,6 +38,9 @@ public final class DesktopMessageMaster extends MessageMaster {
     private final String info;
     private final Map<Integer, Rule> overrides = new HashMap<>();
     private final ArrayList<Pending> pending = new ArrayList<>();
+    // Videos waiting for answerVideo, oldest first.
+    private final ArrayList<Pending> held = new ArrayList<>();
+    private boolean holdVideos;
     private final ExecutorService worker = Executors.newSingleThreadExecutor(task -> {
         Thread thread = new Thread(task, "desktop-sdk");
         thread.setDaemon(true);
@@ -54,9 +60,30 @@ public final class DesktopMessageMaster extends MessageMaster {
     @Override
     public void SendGameMessageToPlatform(int id, String payload) {
         Rule rule = ruleFor(id);
-        if (rule.reply()) {
-            pending.add(new Pending(id, rule.code(), now + rule.after(), order++));
+        if (!rule.reply()) return;
+        Pending reply = new Pending(id, rule.code(), now + rule.after(), order++);
+        if (holdVideos && id >= 100 && id <= 699 && id % 100 == 5 && !overrides.containsKey(id)) {
+            held.add(reply);
+        } else {
+            pending.add(reply);
         }
+    }
+
+    public boolean holdVideos() {
+        return holdVideos;
+    }
+
+    /** Videos sent from now on are held, or not; one already held stays held until answered. */
+    public void setHoldVideos(boolean hold) {
+        holdVideos = hold;
+    }
+
+    /** Answers the oldest held video with code at the next advanceTo; false when none is held. */
+    public boolean answerVideo(int code) {
+        if (held.isEmpty()) return false;
+        Pending video = held.remove(0);
+        pending.add(new Pending(video.id(), code, now, video.order()));
+        return true;
     }
 
     @Override
