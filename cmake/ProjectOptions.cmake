@@ -10,7 +10,7 @@ option(DRIVE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitize
 option(DRIVE_BUILD_TESTS "Build the tests" ON)
 option(DRIVE_BUILD_BENCH "Build the benchmarks" OFF)
 # On: the layout.* tests fail on what the layout check finds; off: they print it and pass.
-option(DRIVE_LAYOUT_GATE "Fail the layout tests on what the layout check finds" OFF)
+option(DRIVE_LAYOUT_GATE "Fail the layout tests on what the layout check finds" ON)
 
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)

@@ -13,40 +13,68 @@
 namespace {
 
 using namespace uibuild;
+using namespace uitheme;
 using engine::Object;
+using engine::Rect;
 using engine::World;
+
+// The level's own controls: over the level's label, under the window groups.
+constexpr int kLevelHudOrder = 20;
 
 // Transparent over the level: only the pause button.
 void BuildInGameWindow(World& w, Object* group) {
   auto* window = Window<InGameWnd>(w, group, "InGameWnd", Fill());
-  MakeButton(w, &window->object(), "PauseBtn", At({1, 1}, {-70, -70}, {100, 100}), "暂停", {0.2f, 0.2f, 0.25f, 0.8f})
+  MakeButton(w, &window->object(), "PauseBtn", At({1, 1}, {-kMargin - 50, -kMargin - 50}, {100, 100}), "暂停", kBar)
       ->object()
       .AddComponent<PauseBtn>();
 }
 
-void BuildPauseWindow(World& w, Object* group) {
+// Modal over the level: the panel with its three buttons, the treasure chest beside it and the
+// room for the Pause native card (beside the panel in landscape, below it in portrait).
+void BuildPauseWindow(World& w, Object* group, const Frame& f) {
   auto* window = Window<PauseWnd>(w, group, "PauseWnd", Fill());
   Object* o = &window->object();
-  o->AddComponent<engine::Image>()->color = {0, 0, 0, 0.6f};
-  Object* panel = &Panel(w, o, "Panel", At({0.5f, 0.5f}, {}, {480, 440}), {0.12f, 0.14f, 0.2f, 0.96f})->object();
-  Label(w, panel, "Title", At({0.5f, 1}, {0, -50}, {300, 70}), "暂停", 48);
-  window->continueGameButton = MakeButton(w, panel, "continueGameButton", At({0.5f, 0.5f}, {0, 40}, {300, 80}), "继续游戏");
-  window->restartGameButton = MakeButton(w, panel, "restartGameButton", At({0.5f, 0.5f}, {0, -60}, {300, 80}), "重新开始");
+  o->AddComponent<engine::Image>()->color = kBackdrop;
+  const engine::Vec2 panelSize{440, 460}, chestSize{150, 150};
+  Rect area = f.Safe();
+  const engine::Vec2 slotBeside{440, 260};
+  Rect slotAt = f.portrait ? TakeBottom(area, 260) : Rect{};
+  const float total = chestSize.x + kGap + panelSize.x + (f.portrait ? 0 : kGap + slotBeside.x);
+  const float left = area.x + (area.width - total) / 2;
+  const Rect panelAt{left + chestSize.x + kGap, area.y + (area.height - panelSize.y) / 2, panelSize.x, panelSize.y};
+  const Rect chestAt{left, panelAt.y + panelSize.y - chestSize.y, chestSize.x, chestSize.y};
+  if (!f.portrait)
+    slotAt = {panelAt.x + panelSize.x + kGap, panelAt.y + (panelSize.y - slotBeside.y) / 2, slotBeside.x, slotBeside.y};
+  Object* panel = &Panel(w, o, "Panel", Place(panelAt, f), kPanel)->object();
+  Rect inner{kMargin, kMargin, panelSize.x - 2 * kMargin, panelSize.y - 2 * kMargin};
+  Label(w, panel, "Title", Place(TakeTop(inner, 70), panelSize, {0.5f, 1}), "暂停", 48);
+  const auto buttons = Column(inner, 3, {300, 80});
+  window->continueGameButton = MakeButton(w, panel, "continueGameButton", Place(buttons[0], panelSize), "继续游戏");
+  window->restartGameButton = MakeButton(w, panel, "restartGameButton", Place(buttons[1], panelSize), "重新开始");
   window->returnToMainMenuButton =
-      MakeButton(w, panel, "returnToMainMenuButton", At({0.5f, 0.5f}, {0, -160}, {300, 80}), "返回菜单");
-  AddPauseAdPlacements(w, *o);
+      MakeButton(w, panel, "returnToMainMenuButton", Place(buttons[2], panelSize), "返回菜单");
+  NativeSlot(w, o, Place(slotAt, f, {0.5f, 0}));
+  AddPauseAdPlacements(w, *o, Place(chestAt, f));
+}
+
+// The level's controls (reset button, time label) on a canvas of the level's own, above the
+// banner's room: the in-game group outlives the scene, and a later load's copy of it is
+// removed, so neither can hold them.
+Object* BuildLevelHud(World& w) {
+  Object* canvas = CanvasRoot(w, "LevelHud", kLevelHudOrder);
+  return Node(w, canvas, "LevelControls", {{0, 0}, {1, 1}, {0, Vessa::AdFrame::kBannerRoomUnits / 2},
+                                      {0, -Vessa::AdFrame::kBannerRoomUnits}});
 }
 
 }  // namespace
 
 void BuildDrivingScene(World& world) {
+  const Frame f = ScreenFrame();
   world.CreateObject("UIMgr")->AddComponent<UIMgr>();
   world.CreateObject("ScenarioMgr")->AddComponent<ScenarioMgr>();
   Object* group = CanvasRoot(world, "InGameGroup", 0);
   group->AddComponent<InGameGroup>();
   BuildInGameWindow(world, group);
-  BuildPauseWindow(world, group);
-  // The level's controls stay with the level on its own canvas: the in-game group outlives the
-  // scene, and a later load's copy of it is removed, so neither can hold them.
-  BuildDrivingWorld(world, nullptr);
+  BuildPauseWindow(world, group, f);
+  BuildDrivingWorld(world, BuildLevelHud(world));
 }

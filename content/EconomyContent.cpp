@@ -4,6 +4,7 @@
 #include "ads/placement/LoopBannerOnEnable.h"
 #include "ads/placement/NativeOnEnable.h"
 #include "ads/placement/ShowAdHelper.h"
+#include "content/MenuLayout.h"
 #include "content/UiBuild.h"
 #include "economy/PowerPanel.h"
 #include "economy/TreasureBtn.h"
@@ -13,15 +14,14 @@
 namespace {
 
 using namespace uibuild;
+using namespace uitheme;
 using engine::Object;
+using engine::Rect;
 using engine::World;
 
 // Above the window groups (the in-game group sorts at 200), under the dialogs (500).
 constexpr int kEconomyOrder = 300;
 constexpr int kTreasureOrder = 400;
-
-const engine::Color kPanel{0.12f, 0.14f, 0.2f, 0.96f};
-const engine::Color kChest{0.85f, 0.55f, 0.15f, 1};
 
 // The rules under which the treasure box is withheld, besides its master switch.
 void HideWhileTreasureWithheld(Object& object) {
@@ -31,19 +31,63 @@ void HideWhileTreasureWithheld(Object& object) {
   limit->useTreasureLimit = true;
 }
 
+// A chest button: the chest icon over its label.
+engine::Button* ChestButton(World& w, Object* parent, std::string name, const Layout& layout) {
+  engine::Button* button = MakeButton(w, parent, std::move(name), layout, "", kChestButton);
+  Object* o = &button->object();
+  Icon(w, o, "ChestIcon", {{0.15f, 0.35f}, {0.85f, 0.95f}, {}, {0, 0}}, kIconChest);
+  auto* label = o->FindChild("Text")->GetComponent<engine::Text>();
+  label->SetText(kChestLabel);
+  label->fontSize = kFontSmall;
+  auto* rect = label->object().GetComponent<engine::RectTransform>();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 0.35f};
+  return button;
+}
+
+// A modal panel of the given size, its native slot below it above the banner: both centred in
+// the safe area, the panel in what the slot leaves. Returns the panel's rectangle in the frame.
+struct ModalPlan {
+  Rect panel;
+  Rect slot;
+};
+ModalPlan PlanWithSlotBelow(const Frame& f, engine::Vec2 panel, float slotHeight) {
+  Rect area = f.Safe();
+  Rect slot = TakeBottom(area, slotHeight);
+  slot.width = Stretch(f.width, 760);
+  slot.x = (f.width - slot.width) / 2;
+  return {CentreIn(area, panel), slot};
+}
+
 }  // namespace
 
+// The box window: modal (a dimmed backdrop takes every press outside its panel), with the box,
+// the bar, the tap button and a close button. It leaves no room for a native card: a card that
+// is up waits while the window covers its slot.
 Object* BuildTreasureWindow(World& w) {
+  const Frame f = ScreenFrame();
   Object* root = CanvasRoot(w, "TreasureWnd", kTreasureOrder);
-  root->AddComponent<engine::Image>()->color = {0, 0, 0, 0.7f};
+  Backdrop(w, root, f);
   auto* window = root->AddComponent<TreasureWnd>();
-  Label(w, root, "Title", At({0.5f, 0.85f}, {}, {600, 70}), "连续点击打开宝箱", 44);
-  Panel(w, root, "Treasure", At({0.5f, 0.58f}, {}, {220, 200}), kChest, "treasure");
-  window->slider = Panel(w, root, "slider", At({0.5f, 0.36f}, {}, {300, 36}), {0.25f, 0.25f, 0.3f, 1});
+  const engine::Vec2 size{Stretch(f.width, 560), 540};
+  const Rect panel = CentreIn(f.Safe(), size);
+  // The panel is drawn first; its parts are the window's own children (scripts reach them as
+  // "TreasureWnd/open", ...), placed over it.
+  Panel(w, root, "Panel", Place(panel, f), kPanel);
+  Rect inner{panel.x + kMargin, panel.y + kMargin, size.x - 2 * kMargin, size.y - 2 * kMargin};
+  Rect title = TakeTop(inner, 70);
+  const Rect closeAt = CentreIn(TakeRight(title, kSmallButton), {kSmallButton, kSmallButton});
+  window->close = MakeButton(w, root, "closeBtn", Place(closeAt, f), "X", kCancel);
+  Label(w, root, "Title", Place(title, f), "连续点击打开宝箱", kFontHeading);
+  const Rect tap = TakeBottom(inner, 90);
+  const Rect bar = TakeBottom(inner, 36);
+  window->treasureGO = &Icon(w, root, "Treasure", Place(CentreIn(inner, {200, 200}), f), kIconChest)->object();
+  window->slider = Panel(w, root, "slider", Place(CentreIn(bar, {300, 36}), f), kTrack);
   // Anchored and pivoted at the track's left edge: the fill grows to the right as its width grows.
   window->hander =
-      Panel(w, &window->slider->object(), "hander", {{0, 0.5f}, {0, 0.5f}, {0, 0}, {0, 36}, {0, 0.5f}}, {1, 0.8f, 0.1f, 1});
-  window->open = MakeButton(w, root, "open", At({0.5f, 0.2f}, {}, {240, 90}), "点击");
+      Panel(w, &window->slider->object(), "hander", {{0, 0.5f}, {0, 0.5f}, {0, 0}, {0, 36}, {0, 0.5f}}, kFill);
+  window->hander->raycastTarget = false;
+  window->open = MakeButton(w, root, "open", Place(CentreIn(tap, {240, 90}), f), "点击");
   return root;
 }
 
@@ -52,36 +96,50 @@ void RegisterEconomyTemplates() {
 }
 
 Object* BuildPowerPanel(World& w, Object* parent) {
+  const Frame f = ScreenFrame();
+  const menulayout::Zones zones = menulayout::For(f);
   Object* root = Node(w, parent, "PowerPanel", Fill());
-  Object* tag = &Panel(w, root, "PowerTag", At({0, 1}, {150, -135}, {240, 64}), {0, 0, 0, 0.35f})->object();
-  Panel(w, tag, "PowerIcon", At({0, 0.5f}, {32, 0}, {44, 44}), {0.4f, 0.9f, 0.4f, 1}, "power");
-  Label(w, tag, "power", At({0.5f, 0.5f}, {-5, 0}, {110, 56}), "", 32);
-  MakeButton(w, tag, "add", At({1, 0.5f}, {-32, 0}, {48, 48}), "+", {0.3f, 0.75f, 0.35f, 1});
+  const engine::Vec2 tagSize = menulayout::kPowerTag;
+  Object* tag = &Panel(w, root, "PowerTag", Place(zones.powerTag, f, {0, 1}), kBar)->object();
+  Icon(w, tag, "PowerIcon", At({0, 0.5f}, {8 + kIconSize / 2, 0}, {kIconSize, kIconSize}), kIconPanelStamina);
+  Label(w, tag, "power", At({0.5f, 0.5f}, {-8, 0}, {tagSize.x - 2 * (kIconSize + 16), 56}), "", kFontButton);
+  MakeButton(w, tag, "add", At({1, 0.5f}, {-8 - kSmallButton / 2, 0}, {kSmallButton, kSmallButton}), "+", kAdd);
 
-  Object* offer = &Panel(w, root, "PowerAdd", At({0.5f, 0.5f}, {}, {480, 320}), kPanel)->object();
-  Label(w, offer, "Title", At({0.5f, 1}, {0, -50}, {400, 60}), "观看视频获取体力", 36);
-  Label(w, offer, "addNum", At({0.5f, 0.5f}, {0, 20}, {200, 70}), "", 52);
-  MakeButton(w, offer, "BtnYes", At({0.5f, 0}, {-110, 60}, {180, 70}), "观看视频");
-  MakeButton(w, offer, "BtnNo", At({0.5f, 0}, {110, 60}, {180, 70}), "取消", {0.45f, 0.48f, 0.55f, 1});
+  // The offer: modal, with the room for the native card the offer asks for below it.
+  const engine::Vec2 offerSize{Stretch(f.width, 520), 320};
+  const ModalPlan plan = PlanWithSlotBelow(f, offerSize, f.portrait ? 260 : 200);
+  Object* offer = &Panel(w, root, "PowerAdd", Place(plan.panel, f), kPanel)->object();
+  Backdrop(w, offer, f);
+  NativeSlot(w, offer, Place(Within(plan.slot, plan.panel), offerSize, {0.5f, 0}));
+  Rect inner{kMargin, kMargin, offerSize.x - 2 * kMargin, offerSize.y - 2 * kMargin};
+  Label(w, offer, "Title", Place(TakeTop(inner, 60), offerSize, {0.5f, 1}), "观看视频获取体力", kFontHeading);
+  const auto buttons = Row(TakeBottom(inner, 72), 2, {200, 72});
+  Label(w, offer, "addNum", Place(CentreIn(inner, {200, 70}), offerSize), "", 52);
+  engine::Button* yes = MakeButton(w, offer, "BtnYes", Place(buttons[0], offerSize, {0.5f, 0}), "观看视频");
+  Icon(w, &yes->object(), "videoImg", At({0, 0.5f}, {22, 0}, {30, 30}), kIconVideo);
+  MakeButton(w, offer, "BtnNo", Place(buttons[1], offerSize, {0.5f, 0}), "取消", kCancel);
   root->AddComponent<PowerPanel>();
   return root;
 }
 
 Object* BuildEconomyCanvas(World& w) {
+  const Frame f = ScreenFrame();
   Object* canvas = CanvasRoot(w, "EconomyCanvas", kEconomyOrder);
   canvas->AddComponent<Vessa::AdFrame::LoopBannerOnEnable>();
   BuildPowerPanel(w, canvas);
-  Object* chest = &MakeButton(w, canvas, "TreasureBtn", At({0, 0.5f}, {110, 40}, {150, 150}), "宝箱", kChest)->object();
+  const menulayout::Zones zones = menulayout::For(f);
+  Object* chest = &ChestButton(w, canvas, "TreasureBtn", Place(zones.treasureBtn, f, {f.portrait ? 1.f : 0.f, 1}))->object();
   // The button asks the permission on its first frame, before the rules may hide it.
   chest->AddComponent<TreasureBtn>();
   HideWhileTreasureWithheld(*chest);
+  // The offer is drawn over the treasure button and the counter.
+  canvas->FindChild("PowerPanel")->SetAsLastSibling();
   return canvas;
 }
 
-void AddPauseAdPlacements(World& w, Object& pauseWindow) {
+void AddPauseAdPlacements(World& w, Object& pauseWindow, const Layout& chestLayout) {
   pauseWindow.AddComponent<Vessa::AdFrame::NativeOnEnable>()->nativeType = Vessa::AdFrame::NativeType::Pause;
-  Object* chest =
-      &MakeButton(w, &pauseWindow, "TreasureChestBtn", At({0.5f, 0.5f}, {350, 0}, {150, 150}), "宝箱", kChest)->object();
+  Object* chest = &ChestButton(w, &pauseWindow, "TreasureChestBtn", chestLayout)->object();
   auto* helper = chest->AddComponent<Vessa::AdFrame::ShowAdHelper>();
   helper->adType = Vessa::AdFrame::AdType::Treasure;
   helper->whenShow = Vessa::AdFrame::WhenShow::OnButtonClick;

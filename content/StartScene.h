@@ -9,10 +9,7 @@
 //       company) and "YS" (Scroll View/Viewport/Content/Text, ysok, ysno, ysknow)
 //   "advise": "Advise" with age8, age12, age16, accession and company; the privacy window
 //       "PrivacyWnd" (Panel/Scroll View/Text, ysok, ysno, ysknow) comes from "UI/Wnd/PrivacyWnd"
-namespace engine {
-class Object;
-class World;
-}  // namespace engine
+#include "content/UiBuild.h"
 
 // Registers scene 0 and the privacy window template. Called once by InstallContent.
 void InstallStartScene(engine::World& world);
@@ -25,6 +22,7 @@ engine::Object* BuildStartAllStart(engine::World& world);
 engine::Object* BuildAdviseStart(engine::World& world);
 engine::Object* BuildPrivacyWindow(engine::World& world);
 
-// The privacy, more-games and log-off buttons (each shows itself where its build needs it) on a
-// holder "StartupBtns" over `parent`, switched by a PlatformMono. Called by the menu scene.
-void AddStartupMenuButtons(engine::World& world, engine::Object* parent);
+// The privacy, more-games and log-off buttons (each shows itself where its build needs it) in a
+// column "StartupBtns" at `column` of `parent`, switched by a PlatformMono that also sets the
+// parent canvas's reference by orientation. Called by the menu scene.
+void AddStartupMenuButtons(engine::World& world, engine::Object* parent, const uibuild::Layout& column);

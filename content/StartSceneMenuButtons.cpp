@@ -7,27 +7,32 @@
 #include "startup/PlatformMono.h"
 #include "startup/PrivacyBtn.h"
 
-namespace {
-const engine::Color kStoreButton{0.3f, 0.45f, 0.7f, 1};
-}  // namespace
-
-// A column at the bottom right; a button its build does not need hides itself on its first frame.
-void AddStartupMenuButtons(engine::World& w, engine::Object* parent) {
+// A column, bottom up; a button its build does not need hides itself on its first frame and
+// leaves its place empty.
+void AddStartupMenuButtons(engine::World& w, engine::Object* parent, const uibuild::Layout& column) {
   using namespace uibuild;
-  engine::Object* android = Node(w, parent, "StartupBtns", Fill());
+  engine::Object* android = Node(w, parent, "StartupBtns", column);
   // The web variant has no buttons of its own; PlatformMono keeps it hidden.
-  engine::Object* web = Node(w, parent, "StartupWebBtns", Fill());
-  MakeButton(w, android, "PrivacyBtn", At({1, 0}, {-130, 60}, {200, 64}), "隐私政策", kStoreButton)
-      ->object()
-      .AddComponent<PrivacyBtn>();
-  MakeButton(w, android, "MoreBtn", At({1, 0}, {-130, 140}, {200, 64}), "更多游戏", kStoreButton)
-      ->object()
-      .AddComponent<MoreBtn>();
-  MakeButton(w, android, "LogOffBtn", At({1, 0}, {-130, 220}, {200, 64}), "注销账号", kStoreButton)
+  engine::Object* web = Node(w, parent, "StartupWebBtns", column);
+  const engine::Vec2 size = android->GetComponent<engine::RectTransform>()->sizeDelta;
+  const auto cells = Column({0, 0, size.x, size.y}, 3, {size.x, 64});
+  MakeButton(w, android, "LogOffBtn", Place(cells[0], size, {0.5f, 0}), "注销账号", uitheme::kStore)
       ->object()
       .AddComponent<LogOffBtn>();
+  MakeButton(w, android, "MoreBtn", Place(cells[1], size, {0.5f, 0}), "更多游戏", uitheme::kStore)
+      ->object()
+      .AddComponent<MoreBtn>();
+  MakeButton(w, android, "PrivacyBtn", Place(cells[2], size, {0.5f, 0}), "隐私政策", uitheme::kStore)
+      ->object()
+      .AddComponent<PrivacyBtn>();
   auto* variants = android->AddComponent<PlatformMono>();
   variants->AndroidGO = android;
   variants->WebGLGO = web;
+  // The canvas the buttons are drawn on: the switch sets its reference by the screen's orientation.
+  for (engine::Object* o = parent; o; o = o->parent())
+    if (auto* scaler = o->GetComponent<engine::CanvasScaler>()) {
+      variants->AndroidCanvasScaler = scaler;
+      break;
+    }
   android->AddComponent<ActionMonoLife>();
 }

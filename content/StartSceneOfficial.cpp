@@ -17,19 +17,13 @@
 namespace {
 
 using namespace uibuild;
+using namespace uitheme;
 using engine::Object;
 using engine::World;
 
 // Over everything the menu shows, since the advisory page also covers the menu while it loads.
 constexpr int kStartPageOrder = 900;
 
-const engine::Color kBackground{0.08f, 0.1f, 0.16f, 1};
-const engine::Color kPanel{0.12f, 0.14f, 0.2f, 0.96f};
-const engine::Color kCancel{0.45f, 0.48f, 0.55f, 1};
-
-constexpr std::string_view kHealthAdvice =
-    "健康游戏忠告\n抵制不良游戏，拒绝盗版游戏。注意自我保护，谨防受骗上当。\n"
-    "适度游戏益脑，沉迷游戏伤身。合理安排时间，享受健康生活。";
 constexpr std::string_view kProtocolText =
     "用户协议与隐私政策\n欢迎使用本游戏。本游戏由@Pararm1运营，我们依据《用户协议》和《隐私政策》"
     "收集、使用和保护您的个人信息。如有疑问，请联系客服QQ：@Pararm2。";
@@ -52,51 +46,57 @@ Object* Hidden(Object* object) {
 
 // Children 0, 1 and 2 are the advisory variants (common, VIVO, HUAWEI), then the store images, the
 // company line and the age icons.
-void BuildAdvisePage(World& w, Object* canvas, UIComponent& page) {
-  Object* advise = &Panel(w, canvas, "pag_Advise", Fill(), kBackground)->object();
+void BuildAdvisePage(World& w, Object* canvas, UIComponent& page, const Frame& f) {
+  Object* advise = &Panel(w, canvas, "pag_Advise", Fill(), kScreenStart)->object();
   page.pag_Advise = advise;
-  Label(w, advise, "AdviseCommon", At({0.5f, 0.22f}, {}, {1100, 150}), kHealthAdvice, 26);
-  Hidden(&Label(w, advise, "AdviseVIVO", At({0.5f, 0.2f}, {}, {1100, 150}), kHealthAdvice, 24)->object());
-  Hidden(&Label(w, advise, "AdviseHUAWEI", At({0.5f, 0.24f}, {}, {1100, 150}), kHealthAdvice, 28)->object());
+  const float width = Stretch(f.width, 1100);
+  engine::Rect area = f.Safe();
+  const engine::Rect lines = CentreIn(TakeBottom(area, 80), {width, 80});
+  const engine::Rect advice = CentreIn(TakeBottom(area, f.portrait ? 260 : 170), {width, f.portrait ? 260.f : 170.f});
+  const engine::Rect store = CentreIn(area, {360, 200});
+  Label(w, advise, "AdviseCommon", Place(advice, f), kHealthAdvice, kFontBody);
+  Hidden(&Label(w, advise, "AdviseVIVO", Place(advice, f), kHealthAdvice, 24)->object());
+  Hidden(&Label(w, advise, "AdviseHUAWEI", Place(advice, f), kHealthAdvice, 28)->object());
   for (const StoreImage& image : kStoreImages) {
-    Object* o = &Panel(w, advise, std::string(image.advise), At({0.5f, 0.62f}, {}, {360, 200}), kPanel,
-                       std::string(image.advise))->object();
+    Object* o = &Panel(w, advise, std::string(image.advise), Place(store, f), kPanel, std::string(image.advise))->object();
     Label(w, o, "Text", Fill(), image.label, 40);
     Hidden(o);
   }
-  engine::Text* line = Label(w, advise, "adviseComp", At({0.5f, 0.07f}, {0, 24}, {900, 36}), "", 22);
+  const auto rows = Column(lines, 2, {width, 36}, 8);
+  engine::Text* line = Label(w, advise, "adviseComp", Place(rows[0], f, {0.5f, 0}), "", kFontSmall);
   page.adviseComp = line;
-  Label(w, &line->object(), "adviseNUM", At({0.5f, 0}, {0, -20}, {900, 36}), "", 20);
-  Object* age = Node(w, advise, "age", At({1, 1}, {-90, -90}, {120, 120}));
+  Label(w, &line->object(), "adviseNUM", At({0.5f, 0}, {0, -22}, {width, 36}), "", 20);
+  Object* age = Node(w, advise, "age", At({1, 1}, {-kMargin - 60, -kMargin - 60}, {120, 120}));
   page.age = age;
   for (std::string_view years : {"8", "12", "16"}) {
-    Object* icon = &Panel(w, age, std::string(years), Fill(), {0.2f, 0.6f, 0.3f, 1}, "age" + std::string(years))->object();
+    Object* icon = &Panel(w, age, std::string(years), Fill(), kAgeBadge, "age" + std::string(years))->object();
     Label(w, icon, "Text", Fill(), std::string(years) + "+", 40);
   }
 }
 
-void BuildProtocolPage(World& w, Object* canvas, UIComponent& page) {
-  Object* protocol = &Panel(w, canvas, "pag_Protocol", At({0.5f, 0.5f}, {}, {900, 520}), kPanel)->object();
+void BuildProtocolPage(World& w, Object* canvas, UIComponent& page, const Frame& f) {
+  const engine::Vec2 size{Stretch(f.width, 900), 520};
+  Object* protocol = &Panel(w, canvas, "pag_Protocol", Place(CentreIn(f.Safe(), size), f), kPanel)->object();
   page.pag_Protocol = protocol;
-  Object* mask = Node(w, protocol, "rt_mask", At({0.5f, 0.5f}, {0, 30}, {840, 380}));
+  Object* mask = Node(w, protocol, "rt_mask", At({0.5f, 0.5f}, {0, 30}, {size.x - 60, 380}));
   page.rt_mask = mask->GetComponent<engine::RectTransform>();
   Object* content = Node(w, mask, "rt_content", Fill());
   page.rt_content = content->GetComponent<engine::RectTransform>();
-  page.text_protocol = Label(w, content, "text_protocol", Fill(), kProtocolText, 26);
+  page.text_protocol = Label(w, content, "text_protocol", Fill(), kProtocolText, kFontBody);
   for (const StoreImage& image : kStoreImages)
     Hidden(&Panel(w, content, std::string(image.protocol), Fill(), kPanel, std::string(image.protocol))->object());
   page.btn_close = MakeButton(w, protocol, "btn_close", At({1, 1}, {-36, -36}, {56, 56}), "X", kCancel);
   Hidden(&page.btn_close->object());
-  Object* buttons = Node(w, protocol, "pag_btn", At({0.5f, 0}, {0, 60}, {500, 80}));
+  Object* buttons = Node(w, protocol, "pag_btn", At({0.5f, 0}, {0, 60}, {460, 80}));
   page.pag_btn = buttons;
   page.btn_ok = MakeButton(w, buttons, "btn_ok", At({0.5f, 0.5f}, {-120, 0}, {200, 70}), "同意");
   page.btn_no = MakeButton(w, buttons, "btn_no", At({0.5f, 0.5f}, {120, 0}, {200, 70}), "拒绝", kCancel);
 }
 
-void BuildHuaweiLoginPage(World& w, Object* canvas, UIComponent& page) {
-  Object* login = &Panel(w, canvas, "pag_hwlogin", Fill(), {0, 0, 0, 0.8f})->object();
+void BuildHuaweiLoginPage(World& w, Object* canvas, UIComponent& page, const Frame& f) {
+  Object* login = &Panel(w, canvas, "pag_hwlogin", Fill(), kScreenStart)->object();
   page.pag_hwlogin = login;
-  Label(w, login, "Text", At({0.5f, 0.6f}, {}, {800, 80}), "华为账号登录失败，请重新登录", 36);
+  Label(w, login, "Text", At({0.5f, 0.6f}, {}, {Stretch(f.width, 800), 100}), "华为账号登录失败，请重新登录", kFontHeading);
   MakeButton(w, login, "BtnExit", At({0.5f, 0.4f}, {-140, 0}, {220, 80}), "退出游戏", kCancel);
   MakeButton(w, login, "BtnEnter", At({0.5f, 0.4f}, {140, 0}, {220, 80}), "重新登录");
   Hidden(login);
@@ -114,16 +114,14 @@ Object* BuildOfficialStart(World& w) {
   Object* root = w.CreateObject("GameEntry");
   root->AddComponent<GameEntry>();
 
-  Object* canvas = Node(w, root, "Canvas", Fill());
-  canvas->AddComponent<engine::Canvas>()->sortingOrder = kStartPageOrder;
-  auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
-  scaler->referenceResolution = {1280, 720};
-  scaler->matchWidthOrHeight = 0.5f;
+  const Frame f = ScreenFrame();
+  Object* canvas = CanvasRoot(w, "Canvas", kStartPageOrder);
+  canvas->SetParent(root);
   auto* page = canvas->AddComponent<UIComponent>();
   page->mysdk = root;
-  BuildAdvisePage(w, canvas, *page);
-  BuildProtocolPage(w, canvas, *page);
-  BuildHuaweiLoginPage(w, canvas, *page);
+  BuildAdvisePage(w, canvas, *page, f);
+  BuildProtocolPage(w, canvas, *page, f);
+  BuildHuaweiLoginPage(w, canvas, *page, f);
   // Shown by GameEntry once the platform info is in.
   canvas->SetActive(false);
 

@@ -1,9 +1,18 @@
 #pragma once
 // Small builders for the game's UI content: objects with layout rectangles, canvases, panels,
-// labels, buttons and windows with their open and close animations. Used by the scene and template
+// labels, buttons and windows with their open and close animations, and a small layout
+// vocabulary (the screen's frame with the room kept for the banner, rows, columns, grids, widths
+// that stretch up to a maximum, modal backdrops, native ad slots). Used by the scene and template
 // builders (and by tests that need a few screens); everything they make belongs to the World.
-// Layouts are relative (anchors), so a screen laid out for 1280 x 720 also holds at 720 x 1280.
+//
+// Every game canvas lays out a 1280 x 720 reference in landscape and 720 x 1280 in portrait,
+// scaled so the whole reference fits the screen (PlatformMono switches it by orientation): a
+// canvas is at least that large in both directions. Builders take the frame of the screen they
+// build for (ScreenFrame) and choose their portrait or landscape arrangement from it; positions
+// are worked out in the frame's units and anchored to the side of the parent they belong with.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/Object.h"
 #include "engine/World.h"
@@ -12,7 +21,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/Screen.h"
 #include "engine/ui/Text.h"
+#include "ads/placement/AdRoom.h"
+#include "ads/placement/NativeAdSlot.h"
+#include "content/UiTheme.h"
+#include "startup/PlatformMono.h"
 #include "ui/framework/OnUIClose.h"
 #include "ui/framework/OnUIOpen.h"
 
@@ -46,16 +60,129 @@ inline engine::Object* Node(engine::World& world, engine::Object* parent, std::s
   return object;
 }
 
-// A top-level canvas that scales from a 1280 x 720 reference, matching width and height equally,
-// so that a portrait screen keeps the same scale.
+// The reference a game canvas lays out in each orientation (a square screen is landscape).
+inline engine::Vec2 ReferenceFor(int width, int height) {
+  return width < height ? engine::Vec2{720, 1280} : engine::Vec2{1280, 720};
+}
+
+// The screen as a game canvas lays it out, in canvas units, with the room kept for the banner.
+struct Frame {
+  float width = 1280, height = 720;
+  bool portrait = false;
+  float bannerRoom = Vessa::AdFrame::kBannerRoomUnits;
+  // The part above the banner's room, inside the margins.
+  engine::Rect Safe() const {
+    const float m = uitheme::kMargin;
+    return {m, bannerRoom + m, width - 2 * m, height - bannerRoom - 2 * m};
+  }
+};
+
+inline Frame FrameFor(int width, int height) {
+  const engine::Vec2 reference = ReferenceFor(width, height);
+  const float scale = std::min(width / reference.x, height / reference.y);
+  Frame frame;
+  frame.width = width / scale;
+  frame.height = height / scale;
+  frame.portrait = width < height;
+  return frame;
+}
+inline Frame ScreenFrame() { return FrameFor(engine::Screen::width, engine::Screen::height); }
+
+// A top-level canvas of the game: the reference fits the screen in both directions; its
+// PlatformMono sets the reference by the screen's orientation when it is created.
 inline engine::Object* CanvasRoot(engine::World& world, std::string name, int sortingOrder) {
   engine::Object* object = Node(world, nullptr, std::move(name), Fill());
   auto* canvas = object->AddComponent<engine::Canvas>();
   canvas->sortingOrder = sortingOrder;
   auto* scaler = object->AddComponent<engine::CanvasScaler>();
   scaler->referenceResolution = {1280, 720};
-  scaler->matchWidthOrHeight = 0.5f;
+  scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
+  object->AddComponent<PlatformMono>()->AndroidCanvasScaler = scaler;
   return object;
+}
+
+// --- Layout vocabulary: rectangles in a parent's units, origin at its bottom-left corner.
+
+// The rectangle r of a parent of the given size, anchored at a point of the parent (fractions):
+// the element keeps its distance to that point when the parent changes size.
+inline Layout Place(const engine::Rect& r, engine::Vec2 parentSize, engine::Vec2 anchor = {0.5f, 0.5f}) {
+  const engine::Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+  return At(anchor, {centre.x - anchor.x * parentSize.x, centre.y - anchor.y * parentSize.y}, {r.width, r.height});
+}
+inline Layout Place(const engine::Rect& r, const Frame& frame, engine::Vec2 anchor = {0.5f, 0.5f}) {
+  return Place(r, engine::Vec2{frame.width, frame.height}, anchor);
+}
+
+// A width that fills what is available inside the margins, up to a maximum.
+inline float Stretch(float available, float maximum, float margin = uitheme::kMargin) {
+  return std::max(0.f, std::min(maximum, available - 2 * margin));
+}
+
+// A rectangle of the given size centred in an area.
+inline engine::Rect CentreIn(const engine::Rect& area, engine::Vec2 size) {
+  return {area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2, size.x, size.y};
+}
+
+// The top part of an area, of the given height, and what is left below it (gap between).
+inline engine::Rect TakeTop(engine::Rect& area, float height, float gap = uitheme::kGap) {
+  engine::Rect top{area.x, area.y + area.height - height, area.width, height};
+  area.height = std::max(0.f, area.height - height - gap);
+  return top;
+}
+inline engine::Rect TakeBottom(engine::Rect& area, float height, float gap = uitheme::kGap) {
+  engine::Rect bottom{area.x, area.y, area.width, height};
+  area.y += height + gap;
+  area.height = std::max(0.f, area.height - height - gap);
+  return bottom;
+}
+inline engine::Rect TakeLeft(engine::Rect& area, float width, float gap = uitheme::kGap) {
+  engine::Rect left{area.x, area.y, width, area.height};
+  area.x += width + gap;
+  area.width = std::max(0.f, area.width - width - gap);
+  return left;
+}
+inline engine::Rect TakeRight(engine::Rect& area, float width, float gap = uitheme::kGap) {
+  engine::Rect right{area.x + area.width - width, area.y, width, area.height};
+  area.width = std::max(0.f, area.width - width - gap);
+  return right;
+}
+
+// count cells of the given size, top to bottom, the column centred in the area.
+inline std::vector<engine::Rect> Column(const engine::Rect& area, int count, engine::Vec2 cell,
+                                        float gap = uitheme::kGap) {
+  const float total = count * cell.y + std::max(0, count - 1) * gap;
+  const engine::Rect box = CentreIn(area, {cell.x, total});
+  std::vector<engine::Rect> cells;
+  for (int i = 0; i < count; ++i) cells.push_back({box.x, box.y + total - (i + 1) * cell.y - i * gap, cell.x, cell.y});
+  return cells;
+}
+
+// count cells of the given size, left to right, the row centred in the area.
+inline std::vector<engine::Rect> Row(const engine::Rect& area, int count, engine::Vec2 cell, float gap = uitheme::kGap) {
+  const float total = count * cell.x + std::max(0, count - 1) * gap;
+  const engine::Rect box = CentreIn(area, {total, cell.y});
+  std::vector<engine::Rect> cells;
+  for (int i = 0; i < count; ++i) cells.push_back({box.x + i * (cell.x + gap), box.y, cell.x, cell.y});
+  return cells;
+}
+
+// count cells in rows of `columns`, left to right and top to bottom, the grid centred in the area.
+inline std::vector<engine::Rect> Grid(const engine::Rect& area, int count, int columns, engine::Vec2 cell,
+                                      engine::Vec2 gap = {uitheme::kGap, uitheme::kGap}) {
+  const int rows = (count + columns - 1) / columns;
+  const engine::Vec2 total{columns * cell.x + (columns - 1) * gap.x, rows * cell.y + (rows - 1) * gap.y};
+  const engine::Rect box = CentreIn(area, total);
+  std::vector<engine::Rect> cells;
+  for (int i = 0; i < count; ++i) {
+    const int row = i / columns, column = i % columns;
+    cells.push_back({box.x + column * (cell.x + gap.x), box.y + total.y - (row + 1) * cell.y - row * gap.y, cell.x, cell.y});
+  }
+  return cells;
+}
+
+// A rectangle in a child's own units: r (in the parent's units) relative to the child's rectangle.
+inline engine::Rect Within(const engine::Rect& r, const engine::Rect& parent) {
+  return {r.x - parent.x, r.y - parent.y, r.width, r.height};
 }
 
 inline engine::Image* Panel(engine::World& world, engine::Object* parent, std::string name, const Layout& layout,
@@ -81,6 +208,38 @@ inline engine::Button* MakeButton(engine::World& world, engine::Object* parent, 
   engine::Image* image = Panel(world, parent, std::move(name), layout, color, "button");
   Label(world, &image->object(), std::move(labelName), Fill(), label, 30);
   return image->object().AddComponent<engine::Button>();
+}
+
+// The dimmed backdrop of a modal screen: the first child of `parent`, over the whole canvas even
+// when the parent is scaled down to half its size, taking the presses that miss the screen's own
+// controls so that nothing under the screen can be pressed. When the parent is itself the panel
+// (its own image would be drawn under its children, so under the backdrop), the panel's face
+// moves to a second child "Face" drawn over the backdrop.
+inline engine::Image* Backdrop(engine::World& world, engine::Object* parent, const Frame& frame) {
+  const float side = 4 * std::max(frame.width, frame.height);
+  engine::Image* backdrop = Panel(world, parent, "Backdrop", At({0.5f, 0.5f}, {}, {side, side}), uitheme::kBackdrop);
+  backdrop->object().SetSiblingIndex(0);
+  if (auto* own = parent->GetComponent<engine::Image>()) {
+    engine::Image* face = Panel(world, parent, "Face", Fill(), own->color);
+    face->object().SetSiblingIndex(1);
+    own->color.a = 0;
+  }
+  return backdrop;
+}
+
+// The room a screen leaves for the Android side's native ad card.
+inline engine::Object* NativeSlot(engine::World& world, engine::Object* parent, const Layout& layout) {
+  engine::Object* slot = Node(world, parent, "NativeAdSlot", layout);
+  slot->AddComponent<Vessa::AdFrame::NativeAdSlot>();
+  return slot;
+}
+
+// An icon (one of uitheme's sprite names), drawn the same wherever it is shown.
+inline engine::Image* Icon(engine::World& world, engine::Object* parent, std::string name, const Layout& layout,
+                           std::string_view sprite) {
+  engine::Image* icon = Panel(world, parent, std::move(name), layout, uitheme::kIcon, std::string(sprite));
+  icon->raycastTarget = false;
+  return icon;
 }
 
 constexpr float kWindowAnimationSeconds = 0.25f;

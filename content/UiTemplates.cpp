@@ -9,7 +9,9 @@
 namespace {
 
 using namespace uibuild;
+using namespace uitheme;
 using engine::Object;
+using engine::Rect;
 using engine::World;
 
 // Drawing order of the layers above the window groups (the in-game group sorts at 200).
@@ -17,14 +19,10 @@ constexpr int kDialogOrder = 500;
 constexpr int kToastOrder = 600;
 constexpr int kLoadingOrder = 1000;
 
-const engine::Color kPanel{0.12f, 0.14f, 0.2f, 0.96f};
-const engine::Color kConfirm{0.95f, 0.6f, 0.1f, 1};
-const engine::Color kCancel{0.45f, 0.48f, 0.55f, 1};
-
 // Hidden until a scene switch shows it; fades in and out over the whole screen.
 Object* BuildLoadingWnd(World& w) {
   Object* root = CanvasRoot(w, "LoadingWnd", kLoadingOrder);
-  root->AddComponent<engine::Image>()->color = {0.05f, 0.06f, 0.1f, 1};
+  root->AddComponent<engine::Image>()->color = kScreenStart;
   AddWindowAnimations(*root);
   auto* window = root->AddComponent<LoadingWnd>();
   Label(w, root, "Title", At({0.5f, 0.55f}, {}, {600, 80}), "加载中", 48);
@@ -35,23 +33,38 @@ Object* BuildLoadingWnd(World& w) {
 
 Object* BuildHudParent(World& w) { return CanvasRoot(w, "HUDParent", kDialogOrder); }
 
-// 460 x 300 at scale 1, so that even the big scale (x 1.5) fits a portrait screen's width.
+// The dialog's root is its panel, 420 x 300 at scale 1, so that even the big scale (x 1.5) fits
+// a portrait screen's width. It is modal: its backdrop takes every press outside the panel, and
+// the newest dialog's backdrop lies over the older ones. Below the panel, above the banner, lies
+// the room for the native card a dialog may come with (the win dialog's Result native).
 Object* BuildHudWnd(World& w) {
-  Object* root = Node(w, nullptr, "HUDWnd", At({0.5f, 0.5f}, {}, {460, 300}));
+  const Frame f = ScreenFrame();
+  const engine::Vec2 size{420, 300};
+  Rect area = f.Safe();
+  const Rect slot = CentreIn(TakeBottom(area, f.portrait ? 260 : 200), {Stretch(f.width, 760), f.portrait ? 260.f : 200.f});
+  const Rect panel = CentreIn(area, size);
+  Object* root = Node(w, nullptr, "HUDWnd", Place(panel, f));
   root->AddComponent<engine::Canvas>();
   root->AddComponent<engine::CanvasGroup>();
   root->AddComponent<engine::Image>()->color = kPanel;
+  Backdrop(w, root, f);
+  NativeSlot(w, root, Place(Within(slot, panel), size, {0.5f, 0}));
   auto* dialog = root->AddComponent<HUDWnd>();
-  dialog->titleText = Label(w, root, "titleText", At({0.5f, 1}, {0, -40}, {360, 56}), "", 34);
-  dialog->contentText = Label(w, root, "contentText", At({0.5f, 0.5f}, {0, 16}, {420, 120}), "", 26);
-  dialog->closeBtn = MakeButton(w, root, "closeBtn", At({1, 1}, {-32, -32}, {48, 48}), "X", kCancel);
+  Rect inner{kMargin, kMargin, size.x - 2 * kMargin, size.y - 2 * kMargin};
+  Rect top = TakeTop(inner, 56);
+  const Rect closeAt = CentreIn(TakeRight(top, kSmallButton, 0), {kSmallButton, kSmallButton});
+  dialog->closeBtn = MakeButton(w, root, "closeBtn", Place(closeAt, size, {1, 1}), "X", kCancel);
+  TakeLeft(top, kSmallButton, 0);  // the title stays centred on the panel
+  dialog->titleText = Label(w, root, "titleText", Place(top, size, {0.5f, 1}), "", kFontHeading);
+  const auto buttons = Row(TakeBottom(inner, 64), 2, {(inner.width - kGap) / 2, 64});
+  dialog->contentText = Label(w, root, "contentText", Place(inner, size), "", kFontBody);
   engine::Button* confirm =
-      MakeButton(w, root, "confirmBtn", At({0.5f, 0}, {-105, 50}, {180, 64}), "", kConfirm, "confirmText");
+      MakeButton(w, root, "confirmBtn", Place(buttons[0], size, {0.5f, 0}), "", kConfirm, "confirmText");
   dialog->confirmBtn = confirm;
   dialog->confirmText = confirm->object().FindChild("confirmText")->GetComponent<engine::Text>();
-  dialog->videoImg = Panel(w, &confirm->object(), "videoImg", At({0, 0.5f}, {24, 0}, {32, 32}), {1, 1, 1, 1}, "video");
+  dialog->videoImg = Icon(w, &confirm->object(), "videoImg", At({0, 0.5f}, {18, 0}, {28, 28}), kIconVideo);
   engine::Button* cancel =
-      MakeButton(w, root, "cancleBtn", At({0.5f, 0}, {105, 50}, {180, 64}), "", kCancel, "cancelText");
+      MakeButton(w, root, "cancleBtn", Place(buttons[1], size, {0.5f, 0}), "", kCancel, "cancelText");
   dialog->cancleBtn = cancel;
   dialog->cancelText = cancel->object().FindChild("cancelText")->GetComponent<engine::Text>();
   return root;
@@ -61,8 +74,9 @@ Object* BuildHudWnd(World& w) {
 Object* BuildToast(World& w) {
   Object* root = CanvasRoot(w, "Toast", kToastOrder);
   auto* toast = root->AddComponent<Toast>();
-  toast->toastBg = Panel(w, root, "toastBg", At({0.5f, 0.5f}, {}, {640, 80}), {0, 0, 0, 0.75f}, "rounded");
-  toast->toastText = Label(w, &toast->toastBg->object(), "toastText", Fill(), "", 30);
+  toast->toastBg = Panel(w, root, "toastBg", At({0.5f, 0.5f}, {}, {640, 80}), {0, 0, 0, 0.8f}, "rounded");
+  toast->toastBg->raycastTarget = false;  // a passing message takes no presses
+  toast->toastText = Label(w, &toast->toastBg->object(), "toastText", Fill(), "", kFontButton);
   return root;
 }
 

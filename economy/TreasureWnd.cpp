@@ -23,6 +23,8 @@ bool TreasureWnd::ShowActiveWindow() {
   TreasureWnd* window = engine::host().world.FindFirst<TreasureWnd>();
   if (!window) return false;
   window->object().SetActive(true);
+  const auto& roots = engine::host().world.sceneRoots();
+  window->openedOver_ = roots.empty() ? nullptr : roots.front().get();
   if (engine::Object* box = window->treasureGO.get()) box->SetActive(true);
   return true;
 }
@@ -45,6 +47,11 @@ void TreasureWnd::Open() {
 }
 
 void TreasureWnd::OnFirstFrame() {
+  // The way out works whatever else the window lacks.
+  if (engine::Button* button = close.get())
+    button->AddListener([self = engine::Ref<TreasureWnd>(this)] {
+      if (TreasureWnd* window = self.get()) window->Close();
+    });
   if (!treasureGO) treasureGO = object().FindChild("Treasure");
   engine::Object* box = treasureGO.get();
   if (!box) {
@@ -68,7 +75,14 @@ void TreasureWnd::OnFirstFrame() {
   });
 }
 
+void TreasureWnd::Close() { engine::host().world.Destroy(&object()); }
+
 void TreasureWnd::OnFrame() {
+  // The scene it was opened over is gone: the window goes with it.
+  if (!openedOver_ && !(openedOver_ == engine::Ref<engine::Object>())) {
+    Close();
+    return;
+  }
   engine::RectTransform* fill = RectOf(hander);
   if (!fill) return;
   const float width = fill->width();

@@ -9,6 +9,9 @@
 // The fill ("hander") is a layout rectangle whose width is the fill level, drained by 0.15 units
 // every frame; a tap adds 40 to 59 units, and a tap while the fill stands at or above 0.7 of the
 // track's ("slider") width plays the video instead.
+//
+// The close button is the player's way out at any time; closing removes the window, and so does
+// a change of scene: a window opened over one scene is never left over the next one's controls.
 #include <string_view>
 
 #include "engine/Component.h"
@@ -29,6 +32,7 @@ class TreasureWnd : public engine::Component {
   engine::Ref<engine::Image> slider;
   engine::Ref<engine::Image> hander;
   engine::Ref<engine::Button> open;
+  engine::Ref<engine::Button> close;  // set in the template; removes the window
   // The fill at or above which a tap plays the video; set on the first frame.
   float maxWidth = 0;
   // The box; when the template leaves it unset, the child "Treasure" is taken on the first frame.
@@ -43,6 +47,10 @@ class TreasureWnd : public engine::Component {
 
  private:
   void OnTap();
+  void Close();
   // Shows the first active window found; false when there is none.
   static bool ShowActiveWindow();
+
+  // A root of the scene the window was last opened over; when it is gone, so is that scene.
+  engine::Ref<engine::Object> openedOver_;
 };

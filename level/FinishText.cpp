@@ -27,8 +27,13 @@ engine::Canvas* CanvasAbove(engine::Object& object) {
 
 void FinishText::OnFirstFrame() {
   mainCamera = engine::Camera::Main();
+  // The margin is in screen pixels and holds the whole label on screen: half its drawn width
+  // (a quarter of its width in canvas units left most of a long label past the edge).
   if (engine::Text* text = uiText.get())
-    if (auto* rect = text->object().GetComponent<engine::RectTransform>()) edgeBuffer = 0.25f * rect->width();
+    if (auto* rect = text->object().GetComponent<engine::RectTransform>()) {
+      engine::Canvas* canvas = CanvasAbove(text->object());
+      edgeBuffer = 0.5f * rect->CanvasRect().width * (canvas ? canvas->ScaleFactor() : 1);
+    }
   engine::Vehicle* vehicle = engine::host().world.FindFirst<engine::Vehicle>();
   player = vehicle ? &vehicle->object() : nullptr;
 }

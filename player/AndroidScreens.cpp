@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/placement/AdRoom.h"
 #include "engine/Log.h"
 #include "engine/HeldVideos.h"
 #include "engine/ParseJson.h"
@@ -35,6 +36,7 @@ constexpr engine::Color kAccent{0.16f, 0.45f, 0.85f, 1};
 constexpr engine::Color kWhite{1, 1, 1, 1};
 
 constexpr std::string_view kNativeTitle = "原生广告";
+constexpr std::string_view kInterstitialTitle = "插屏广告";
 constexpr std::string_view kClose = "关闭";
 constexpr std::string_view kSkip = "跳过";
 constexpr std::string_view kBack = "返回";
@@ -67,8 +69,13 @@ void AndroidScreens::AndroidOut(int id, const std::optional<std::string>& payloa
       bannerText_ = "Banner 广告  " + shown;
       break;
     case kInsertEvent:
-      native_ = shown;
-      nativeText_ = "广告位 " + shown;
+      if (id / 100 * 100 == kVivoBase) {  // VIVO's event 4 is its interstitial
+        interstitial_ = shown;
+        interstitialText_ = "广告位 " + shown;
+      } else {
+        native_ = shown;
+        nativeText_ = "广告位 " + shown;
+      }
       break;
     case kModelViewEvent:
       if (id / 100 * 100 == kVivoBase) {
@@ -148,6 +155,9 @@ void AndroidScreens::Run(Action action) {
     case kClosePage:
       page_ = Page::None;
       break;
+    case kCloseInterstitial:
+      interstitial_.reset();
+      break;
     case kNoAction:
       break;
   }
@@ -171,7 +181,7 @@ std::string_view AndroidScreens::CoverAt(float x, float y) const {
   return {};
 }
 
-const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height) {
+const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height, std::optional<engine::Rect> nativeRoom) {
   items_.clear();
   owners_.clear();
   const float w = static_cast<float>(width), h = static_cast<float>(height);
@@ -186,22 +196,35 @@ const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height) {
   // Names the items pushed since the last call as parts of one screen.
   auto owned = [this](std::string_view owner) { owners_.resize(items_.size(), owner); };
 
-  const float bannerHeight = std::clamp(std::min(w, h) * 0.08f, 40.0f, 110.0f);
+  const float bannerHeight = Vessa::AdFrame::BannerStripPixels(width, height);
   if (banner_)
     items_.push_back({{0, 0, w, bannerHeight}, kPaper, bannerText_, body, kInk, engine::TextAlign::Center, kNoAction, true});
   owned(kBannerName);
-  if (native_) {
-    // A card in the lower part of the screen, above the banner, as a template ad sits on a
-    // phone: the game's dialogs in the middle stay in view.
-    float ch = std::min(h * 0.2f, 200 * unit), cw = std::min(w * 0.8f, ch * 4);
-    float cx = (w - cw) / 2, cy = bannerHeight + 8 * unit;
-    items_.push_back({{cx - 4, cy - 4, cw + 8, ch + 8}, kAccent, {}, body, kInk, engine::TextAlign::Center, kNoAction, true});
-    items_.push_back({{cx, cy + ch * 0.45f, cw, ch * 0.55f}, kPaper, kNativeTitle, body + body / 3, kInk,
+  nativeDrawn_ = native_ && nativeRoom;
+  if (nativeDrawn_) {
+    // The card fills the room the game left for it, as a template ad fills its container.
+    const engine::Rect room = *nativeRoom;
+    const float edge = std::max(2.0f, 4 * unit);
+    items_.push_back({room, kAccent, {}, body, kInk, engine::TextAlign::Center, kNoAction, true});
+    const engine::Rect card{room.x + edge, room.y + edge, room.width - 2 * edge, room.height - 2 * edge};
+    items_.push_back({{card.x, card.y + card.height * 0.45f, card.width, card.height * 0.55f}, kPaper, kNativeTitle,
+                      body + body / 3, kInk, engine::TextAlign::Center, kNoAction, true});
+    items_.push_back({{card.x, card.y, card.width, card.height * 0.45f}, kPaper, nativeText_, body, kInk,
                       engine::TextAlign::Center, kNoAction, true});
-    items_.push_back({{cx, cy, cw, ch * 0.45f}, kPaper, nativeText_, body, kInk, engine::TextAlign::Center, kNoAction, true});
-    button(cx + cw - 8 * unit, cy + ch - 8 * unit, kClose, kCloseNative);
+    button(card.x + card.width - 6 * unit, card.y + card.height - 6 * unit, kClose, kCloseNative);
   }
   owned(kNativeName);
+  if (interstitial_) {
+    items_.push_back({{0, 0, w, h}, kDim, {}, body, kInk, engine::TextAlign::Center, kNoAction, true});
+    const float cw = std::min(w * 0.8f, 900 * unit), ch = std::min(h * 0.7f, 560 * unit);
+    const float cx = (w - cw) / 2, cy = (h - ch) / 2;
+    items_.push_back({{cx, cy + ch * 0.5f, cw, ch * 0.5f}, kPaper, kInterstitialTitle, title, kInk,
+                      engine::TextAlign::Center, kNoAction, true});
+    items_.push_back({{cx, cy, cw, ch * 0.5f}, kPaper, interstitialText_, body, kInk, engine::TextAlign::Center,
+                      kNoAction, true});
+    button(cx + cw - 8 * unit, cy + ch - 8 * unit, kClose, kCloseInterstitial);
+  }
+  owned(kInterstitialName);
   if (page_ != Page::None) {
     bool more = page_ == Page::MoreGames;
     items_.push_back({{0, 0, w, h}, kPaper, {}, body, kInk, engine::TextAlign::Center, kNoAction, true});

@@ -1,7 +1,8 @@
 #pragma once
 // AndroidScreens: what the Android side shows on a phone, drawn by the desktop player over the
-// game: the banner strip with its placement id, the native ad card with its close button, the
-// splash, the rewarded video as a full-screen countdown with a skip button, the more-games page
+// game: the banner strip across the bottom with its placement id (in the room every screen keeps
+// for it), the native ad card with its close button inside the room a screen leaves for it (see
+// NativeCardRoom; with no room the card waits), the interstitial over the whole screen, the splash, the rewarded video as a full-screen countdown with a skip button, the more-games page
 // and the privacy page. It watches the outbound messages and the inbound replies (a trace
 // listener, through the window's TraceFanOut), whichever side serves them. When the side holds
 // videos (the window played by hand; both desktop sides can, engine::HeldVideos), the video is
@@ -29,10 +30,11 @@ class AndroidScreens : public engine::TraceSink, public engine::PointerOverlay {
   // The names of the screens, as CoverAt gives them.
   static constexpr std::string_view kBannerName = "Android banner";
   static constexpr std::string_view kNativeName = "Android native card";
+  static constexpr std::string_view kInterstitialName = "Android interstitial";
   static constexpr std::string_view kPageName = "Android page";
   static constexpr std::string_view kSplashName = "Android splash";
   static constexpr std::string_view kVideoName = "Android rewarded video";
-  enum Action { kNoAction = 0, kCloseNative, kSkipVideo, kCloseSplash, kClosePage };
+  enum Action { kNoAction = 0, kCloseNative, kSkipVideo, kCloseSplash, kClosePage, kCloseInterstitial };
   enum class Page { None, MoreGames, Privacy };
 
   // side: where held videos are answered; nullptr when the Android side holds none (a phone's, or
@@ -45,8 +47,9 @@ class AndroidScreens : public engine::TraceSink, public engine::PointerOverlay {
   void Ad(std::string_view, bool, std::optional<std::string_view>) override {}
 
   void Update(double unscaledDelta);
-  // The shapes to draw, bottom first, for a window of that size; kept for Press.
-  const std::vector<OverlayItem>& Layout(int width, int height);
+  // The shapes to draw, bottom first, for a window of that size; kept for Press. nativeRoom: where
+  // the game leaves room for a native card (window pixels); none: a card that is up waits.
+  const std::vector<OverlayItem>& Layout(int width, int height, std::optional<engine::Rect> nativeRoom = std::nullopt);
   // engine::PointerOverlay, against the last layout. Press: true when a screen took it (the
   // game then does not see it). CoverAt: the name of the topmost screen that covers the point
   // (the game's UI under it takes no hover or press).
@@ -60,6 +63,9 @@ class AndroidScreens : public engine::TraceSink, public engine::PointerOverlay {
   bool bannerShown() const { return banner_.has_value(); }
   const std::string& bannerId() const { return *banner_; }
   bool nativeShown() const { return native_.has_value(); }
+  // Whether the card that is up was drawn by the last layout (it had room).
+  bool nativeDrawn() const { return nativeDrawn_; }
+  bool interstitialShown() const { return interstitial_.has_value(); }
   bool splashShown() const { return splashLeft_ > 0; }
   bool videoShown() const { return videoId_ != 0; }
   int videoId() const { return videoId_; }
@@ -75,6 +81,8 @@ class AndroidScreens : public engine::TraceSink, public engine::PointerOverlay {
   engine::HeldVideos* side_;
   std::optional<std::string> banner_;
   std::optional<std::string> native_;
+  std::optional<std::string> interstitial_;
+  bool nativeDrawn_ = false;
   double splashLeft_ = 0;
   int videoId_ = 0;
   double videoLeft_ = 0;
@@ -83,6 +91,7 @@ class AndroidScreens : public engine::TraceSink, public engine::PointerOverlay {
 
   std::string bannerText_;
   std::string nativeText_;
+  std::string interstitialText_;
   std::string countdownText_;
   std::vector<OverlayItem> items_;
   std::vector<std::string_view> owners_;  // the screen each item belongs to

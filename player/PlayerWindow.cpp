@@ -17,6 +17,7 @@
 #include "engine/Settings.h"
 #include "engine/HeldVideos.h"
 #include "player/FontLocator.h"
+#include "player/NativeCardRoom.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ void PlayerWindow::PointerDown(float x, float y) { pointer_.Down(ui_, x, y); }
 void PlayerWindow::PointerUp(float x, float y) { pointer_.Up(ui_, x, y); }
 
 engine::PointerOverlay* PlayerWindow::PointerOverlay() {
-  android_.Layout(width_, height_);
+  android_.Layout(width_, height_, NativeCardRoom(host_.world, ui_));
   return &android_;
 }
 
@@ -209,7 +210,7 @@ void PlayerWindow::Draw() {
   scene_.Draw(host_.world, width_, height_);
   UiRenderer::Begin(width_, height_);
   uiRenderer_.Draw(ui_, pointer_);
-  uiRenderer_.Draw(android_.Layout(width_, height_));
+  uiRenderer_.Draw(android_.Layout(width_, height_, NativeCardRoom(host_.world, ui_)));
   uiRenderer_.Draw(monitor_.Layout(width_, height_));
 }
 

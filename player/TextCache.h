@@ -1,7 +1,7 @@
 #pragma once
 // TextCache: the GL textures of the texts the player draws, rendered with SDL_ttf from one font
 // (a CJK font, so Chinese and Latin texts both read) and kept by (text, pixel size, wrap width,
-// line alignment).
+// line alignment). Wrapped texts break between ideographs and at blanks; Latin words stay whole.
 // Textures are white with the glyphs' coverage as alpha; the colour is applied when drawing, so
 // one texture serves every colour and opacity a text fades through. A texture not drawn for
 // kKeepFrames frames is freed, so labels that change every frame (a distance, a countdown) do
@@ -92,6 +92,7 @@ class TextCache {
   };
 
   bool Render(std::string_view text, int pixelSize, int wrapWidth, engine::TextAlign align, Texture& out);
+  std::string BreakLines(std::string_view text, int wrapWidth);
 
   TTF_Font* font_ = nullptr;
   std::unordered_map<Key, Entry, Hash, Equal> entries_;

@@ -49,6 +49,88 @@ void UiRenderer::FillPie(const engine::Rect& r, float fraction, engine::Color c)
   glEnd();
 }
 
+void UiRenderer::FillEllipse(float cx, float cy, float rx, float ry, engine::Color c) {
+  Flush();
+  glColor4f(c.r, c.g, c.b, c.a);
+  glBegin(GL_TRIANGLE_FAN);
+  Vertex(cx, cy);
+  for (int i = 0; i <= kPieSegments; ++i) {
+    float a = 2 * std::numbers::pi_v<float> * i / kPieSegments;
+    Vertex(cx + rx * std::cos(a), cy + ry * std::sin(a));
+  }
+  glEnd();
+}
+
+void UiRenderer::FillTriangle(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, engine::Color color) {
+  Flush();
+  glColor4f(color.r, color.g, color.b, color.a);
+  glBegin(GL_TRIANGLES);
+  Vertex(a.x, a.y);
+  Vertex(b.x, b.y);
+  Vertex(c.x, c.y);
+  glEnd();
+}
+
+bool UiRenderer::DrawIcon(std::string_view sprite, const engine::Rect& area, float alpha) {
+  enum class Kind { Coin, Stamina, PanelStamina, Diamond, Chest, Video };
+  Kind kind;
+  if (sprite == "coin") kind = Kind::Coin;
+  else if (sprite == "stamina") kind = Kind::Stamina;
+  else if (sprite == "stamina-panel") kind = Kind::PanelStamina;
+  else if (sprite == "diamond") kind = Kind::Diamond;
+  else if (sprite == "chest") kind = Kind::Chest;
+  else if (sprite == "video") kind = Kind::Video;
+  else return false;
+  const float side = std::min(area.width, area.height);
+  const float x0 = area.x + (area.width - side) / 2, y0 = area.y + (area.height - side) / 2;
+  // Points in the icon's unit square, (0, 0) bottom-left.
+  auto at = [&](float u, float v) { return engine::Vec2{x0 + u * side, y0 + v * side}; };
+  auto col = [alpha](float r, float g, float b) { return engine::Color{r, g, b, alpha}; };
+  auto box = [&](float u, float v, float w, float h, engine::Color c) {
+    FillRect({x0 + u * side, y0 + v * side, w * side, h * side}, c);
+  };
+  auto disc = [&](float u, float v, float radius, engine::Color c) {
+    FillEllipse(x0 + u * side, y0 + v * side, radius * side, radius * side, c);
+  };
+  switch (kind) {
+    case Kind::Coin:  // a gold coin with a rim and a stamped bar
+      disc(0.5f, 0.5f, 0.48f, col(0.72f, 0.5f, 0.08f));
+      disc(0.5f, 0.5f, 0.38f, col(1, 0.8f, 0.2f));
+      box(0.44f, 0.28f, 0.12f, 0.44f, col(0.8f, 0.58f, 0.1f));
+      break;
+    case Kind::Stamina:  // a lightning bolt on a green disc
+      disc(0.5f, 0.5f, 0.48f, col(0.2f, 0.62f, 0.3f));
+      FillTriangle(at(0.6f, 0.92f), at(0.26f, 0.44f), at(0.56f, 0.52f), col(1, 0.92f, 0.3f));
+      FillTriangle(at(0.44f, 0.48f), at(0.74f, 0.56f), at(0.4f, 0.08f), col(1, 0.92f, 0.3f));
+      break;
+    case Kind::PanelStamina:  // a red heart
+      disc(0.31f, 0.64f, 0.23f, col(0.9f, 0.2f, 0.25f));
+      disc(0.69f, 0.64f, 0.23f, col(0.9f, 0.2f, 0.25f));
+      FillTriangle(at(0.1f, 0.58f), at(0.9f, 0.58f), at(0.5f, 0.08f), col(0.9f, 0.2f, 0.25f));
+      disc(0.3f, 0.7f, 0.07f, col(1, 0.6f, 0.62f));
+      break;
+    case Kind::Diamond:  // a cut gem: a crown over a pointed base
+      FillTriangle(at(0.05f, 0.62f), at(0.95f, 0.62f), at(0.5f, 0.05f), col(0.2f, 0.55f, 0.95f));
+      box(0.2f, 0.62f, 0.6f, 0.26f, col(0.45f, 0.78f, 1));
+      FillTriangle(at(0.05f, 0.62f), at(0.2f, 0.88f), at(0.2f, 0.62f), col(0.45f, 0.78f, 1));
+      FillTriangle(at(0.8f, 0.62f), at(0.8f, 0.88f), at(0.95f, 0.62f), col(0.45f, 0.78f, 1));
+      FillTriangle(at(0.35f, 0.62f), at(0.65f, 0.62f), at(0.5f, 0.12f), col(0.6f, 0.86f, 1));
+      break;
+    case Kind::Chest:  // a wooden chest: lid, body, metal band and a gold lock
+      box(0.06f, 0.1f, 0.88f, 0.5f, col(0.55f, 0.3f, 0.1f));
+      box(0.06f, 0.6f, 0.88f, 0.28f, col(0.68f, 0.4f, 0.14f));
+      box(0.06f, 0.56f, 0.88f, 0.08f, col(0.35f, 0.3f, 0.28f));
+      box(0.4f, 0.4f, 0.2f, 0.24f, col(1, 0.8f, 0.2f));
+      box(0.47f, 0.44f, 0.06f, 0.08f, col(0.35f, 0.25f, 0.1f));
+      break;
+    case Kind::Video:  // a red screen with a white play mark
+      box(0.04f, 0.18f, 0.92f, 0.64f, col(0.88f, 0.16f, 0.2f));
+      FillTriangle(at(0.38f, 0.32f), at(0.38f, 0.68f), at(0.7f, 0.5f), col(1, 1, 1));
+      break;
+  }
+  return true;
+}
+
 void UiRenderer::OutlineRect(const engine::Rect& r, engine::Color c, float width) {
   FillRect({r.x, r.y, r.width, width}, c);
   FillRect({r.x, r.y + r.height - width, r.width, width}, c);
@@ -127,7 +209,9 @@ void UiRenderer::DrawElement(const engine::UiElement& e, const engine::PointerIn
       tint = kHoverTint;
     }
   }
-  if (e.image) {
+  if (e.image && !e.image->sprite.empty() && DrawIcon(e.image->sprite, e.pixels, e.alpha * fade * e.image->color.a)) {
+    // drawn as its icon
+  } else if (e.image) {
     engine::Color c = Faded(Tinted(e.image->color, tint), e.alpha * fade);
     float fill = std::clamp(e.image->fillAmount, 0.0f, 1.0f);
     engine::Rect r = e.pixels;

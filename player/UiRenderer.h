@@ -3,9 +3,12 @@
 // fixed pipeline in window pixels: images as filled rectangles in their colour, cut to their
 // fill amount (horizontal, vertical or radial), texts from the TextCache in their colour,
 // everything at its canvas groups' opacity and local scale; buttons and toggles show hover,
-// press and disabled looks, and a control without an image gets a plain look of its own.
+// press and disabled looks, and a control without an image gets a plain look of its own. Images
+// whose sprite names an icon (coin, stamina, stamina-panel, diamond, chest, video) are drawn as
+// that icon, in its own colours, the same wherever it is shown.
 // Owned by the window; used inside its GL context every frame.
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/ui/Color.h"
@@ -48,6 +51,10 @@ class UiRenderer {
   void FillRect(const engine::Rect& r, engine::Color c);
   void OutlineRect(const engine::Rect& r, engine::Color c, float width);
   void FillPie(const engine::Rect& r, float fraction, engine::Color c);
+  void FillEllipse(float cx, float cy, float rx, float ry, engine::Color c);
+  void FillTriangle(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, engine::Color color);
+  // Draws the icon a sprite names into r (kept square, centred); false when it names none.
+  bool DrawIcon(std::string_view sprite, const engine::Rect& r, float alpha);
   void Flush();
   void DrawElement(const engine::UiElement& e, const engine::PointerInput& pointer);
   void DrawText(std::string_view text, int pixelSize, const engine::Rect& r, float scale, engine::Color color,

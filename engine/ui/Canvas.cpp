@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Object.h"
@@ -12,6 +13,8 @@ Vec2 Canvas::ReferenceSize() { return {static_cast<float>(Screen::width), static
 float Canvas::ScaleFactor() const {
   auto* scaler = object().GetComponent<CanvasScaler>();
   if (!scaler || scaler->referenceResolution.x <= 0 || scaler->referenceResolution.y <= 0) return 1;
+  if (scaler->screenMatchMode == ScreenMatchMode::Expand)
+    return std::min(Screen::width / scaler->referenceResolution.x, Screen::height / scaler->referenceResolution.y);
   // Logarithmic blend between width and height matching.
   float w = std::log2(Screen::width / scaler->referenceResolution.x);
   float h = std::log2(Screen::height / scaler->referenceResolution.y);

@@ -22,12 +22,17 @@ class Canvas : public Component {
   static Vec2 ReferenceSize();
 };
 
-// CanvasScaler: scales a canvas with the screen from a reference resolution; match 0 follows the
-// width, 1 the height.
+// CanvasScaler: scales a canvas with the screen from a reference resolution. MatchWidthOrHeight
+// blends between following the width (match 0) and the height (1); Expand scales so the whole
+// reference fits, so the canvas is at least the reference in both directions (what a layout
+// made for the reference needs).
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
+
 class CanvasScaler : public Component {
  public:
   Vec2 referenceResolution{1280, 720};
   float matchWidthOrHeight = 0.5f;
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
 };
 
 // CanvasGroup: opacity for a whole subtree (multiplied down nested groups).

@@ -59,7 +59,7 @@ TEST_F(EconomyContentTest, ThePauseWindowAsksForThePauseNativeEachTimeItIsShownA
   InstallAdMgr(true);
   engine::Object* pause = uibuild::Node(host.world, nullptr, "PauseWnd", uibuild::Fill());
   pause->SetActive(false);
-  AddPauseAdPlacements(host.world, *pause);
+  AddPauseAdPlacements(host.world, *pause, uibuild::At({0.5f, 0.5f}, {350, 0}, {150, 150}));
   ads.lines.clear();
   pause->SetActive(true);
   pause->SetActive(false);

@@ -37,6 +37,7 @@ inline engine::Object* BuildTreasureWindow(engine::World& w, bool withBox = true
   window->hander = Panel(w, &window->slider->object(), "hander", {{0, 0.5f}, {0, 0.5f}, {0, 0}, {0, 40}, {0, 0.5f}},
                          {1, 0.8f, 0, 1});
   window->open = MakeButton(w, root, "open", At({0.5f, 0.5f}, {0, -200}, {200, 80}), "打开");
+  window->close = MakeButton(w, root, "closeBtn", At({1, 1}, {-40, -40}, {52, 52}), "X");
   if (withBox) Panel(w, root, "Treasure", At({0.5f, 0.5f}, {0, 80}, {200, 200}), {1, 1, 1, 1}, "treasure");
   return root;
 }

@@ -115,24 +115,49 @@ TEST_F(TreasureTest, TheBoxFollowsThePermissionButTheBarWorksEitherWay) {
   }
 }
 
-TEST_F(TreasureTest, ReopeningAnActiveWindowShowsItAgainWithItsFillAndSurvivesSceneChanges) {
+TEST_F(TreasureTest, ReopeningAnActiveWindowShowsItAgainWithItsFill) {
   InstallAdMgr(true);
-  host.world.RegisterScene(1, "Menu", [](engine::World&) {});
   TreasureWnd::Open();
   Frames(1);
   TreasureWnd* window = Window();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(Tap(*window));
   window->treasureGO->SetActive(false);
-  host.world.LoadSceneAsync(1);
   Frames(2);
-
-  ASSERT_EQ(Window(), window);
   const float fill = FillWidth(*window);
   TreasureWnd::Open();
   EXPECT_EQ(Windows(), 1);
   EXPECT_TRUE(window->treasureGO->activeSelf());
   EXPECT_FLOAT_EQ(FillWidth(*window), fill);
+}
+
+// The way out: the close button at any time, and a change of scene, which never leaves the
+// window over the next scene's controls. A later Open makes a fresh window.
+TEST_F(TreasureTest, TheCloseButtonOrAChangeOfSceneRemovesTheWindow) {
+  InstallAdMgr(true);
+  host.world.RegisterScene(1, "Menu", [](engine::World& w) { w.CreateObject("MenuThing"); });
+  host.world.LoadSceneAsync(1);
+  Frames(1);
+  for (bool byButton : {true, false}) {
+    SCOPED_TRACE(byButton ? "close button" : "scene change");
+    TreasureWnd::Open();
+    Frames(1);
+    TreasureWnd* window = Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Tap(*window));
+    if (byButton)
+      ASSERT_TRUE(window->close->Press());
+    else
+      host.world.LoadSceneAsync(1);
+    Frames(2);
+    EXPECT_EQ(Windows(), 0);
+    TreasureWnd::Open();
+    Frames(1);
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_FLOAT_EQ(FillWidth(*Window()), 0);
+    ASSERT_TRUE(Window()->close->Press());
+    Frames(1);
+  }
 }
 
 TEST_F(TreasureTest, BrokenTemplatesOpenNothingAndSaySo) {

@@ -231,12 +231,12 @@ TEST_F(DistanceLabel, ShowsTheDistanceToTheVehicleWithTwoDecimals) {
   EXPECT_EQ(text->text(), "距成为Ceo: 12.50米");
 }
 
-TEST_F(DistanceLabel, FollowsTheFinishOnScreenAndStaysAQuarterOfItsWidthInsideEveryEdge) {
+TEST_F(DistanceLabel, FollowsTheFinishOnScreenAndStaysWholeInsideEveryEdge) {
   AddCar({0, 1.2f, -5});
   auto* component = AddLabel();
   host.Frame(1 / 60.0);
-  ASSERT_FLOAT_EQ(component->edgeBuffer, 90);
-  const float w = Screen::width, h = Screen::height, e = 90;
+  ASSERT_FLOAT_EQ(component->edgeBuffer, 180);  // half the label's 360 pixels
+  const float w = Screen::width, h = Screen::height, e = 180;
   struct Case {
     Vec3 finish;
     Vec2 expected;
@@ -259,6 +259,8 @@ TEST_F(DistanceLabel, FollowsTheFinishOnScreenAndStaysAQuarterOfItsWidthInsideEv
     Vec2 p = LabelPoint();
     EXPECT_NEAR(p.x, c.expected.x, 0.01f) << c.finish.x << "," << c.finish.y << "," << c.finish.z;
     EXPECT_NEAR(p.y, c.expected.y, 0.01f) << c.finish.x << "," << c.finish.y << "," << c.finish.z;
+    const Rect r = label->CanvasRect();
+    EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= w && r.y + r.height <= h) << "cut by the edge";
   }
 }
 

@@ -42,12 +42,12 @@ class AndroidScreensTest : public ::testing::Test {
     }
   }
   bool Tap(float x, float y) {
-    screens.Layout(1280, 720);
+    screens.Layout(1280, 720, room);
     return screens.Press(x, y);
   }
   // Taps the centre of the item with that text.
   bool TapItem(std::string_view text) {
-    for (const OverlayItem& item : screens.Layout(1280, 720))
+    for (const OverlayItem& item : screens.Layout(1280, 720, room))
       if (item.text == text) return screens.Press(item.rect.x + item.rect.width / 2, item.rect.y + item.rect.height / 2);
     ADD_FAILURE() << "no item \"" << text << "\" on screen";
     return false;
@@ -58,6 +58,7 @@ class AndroidScreensTest : public ::testing::Test {
   SimulatedAndroidSide* side = Install(host);
   AndroidScreens screens{side};
   TraceFanOut fanOut{{&screens}};
+  std::optional<engine::Rect> room;  // where the game leaves room for a native card
 };
 
 TEST_F(AndroidScreensTest, ABannerRequestShowsAStripAtTheBottomWithItsPlacementIdThatTakesPresses) {
@@ -74,15 +75,38 @@ TEST_F(AndroidScreensTest, ABannerRequestShowsAStripAtTheBottomWithItsPlacementI
   EXPECT_FALSE(Tap(640, 400)) << "above the strip the game takes the press";
 }
 
-TEST_F(AndroidScreensTest, NativeRequestsOfEachVendorShowACardThatItsCloseButtonCloses) {
-  for (int id : {104, 304, 504, 210, 204}) {
+TEST_F(AndroidScreensTest, ANativeCardIsDrawnOnlyInsideTheRoomTheGameLeavesAndItsCloseButtonClosesIt) {
+  const engine::Rect slot{700, 200, 440, 260};
+  for (int id : {104, 304, 504, 210}) {
+    SCOPED_TRACE(id);
     Send(id, std::string("native-") + std::to_string(id));
-    ASSERT_TRUE(screens.nativeShown()) << id;
-    EXPECT_TRUE(TapItem("关闭")) << id;
-    EXPECT_FALSE(screens.nativeShown()) << id;
+    ASSERT_TRUE(screens.nativeShown());
+    room.reset();
+    EXPECT_TRUE(screens.Layout(1280, 720, room).empty()) << "without room the card waits";
+    EXPECT_FALSE(screens.nativeDrawn());
+    room = slot;
+    for (const OverlayItem& item : screens.Layout(1280, 720, room)) {
+      EXPECT_GE(item.rect.x, slot.x);
+      EXPECT_GE(item.rect.y, slot.y);
+      EXPECT_LE(item.rect.x + item.rect.width, slot.x + slot.width);
+      EXPECT_LE(item.rect.y + item.rect.height, slot.y + slot.height);
+    }
+    EXPECT_FALSE(Tap(640, 360)) << "outside the room the game takes the press";
+    EXPECT_TRUE(TapItem("关闭"));
+    EXPECT_FALSE(screens.nativeShown());
   }
   Send(110, std::string("oppo-native-banner"));
   EXPECT_FALSE(screens.nativeShown()) << "OPPO's event 10 is not the native card";
+}
+
+TEST_F(AndroidScreensTest, VivosInterstitialCoversTheWholeScreenUntilClosed) {
+  Send(204, std::string("insert-1"));
+  EXPECT_FALSE(screens.nativeShown());
+  ASSERT_TRUE(screens.interstitialShown());
+  EXPECT_TRUE(Tap(10, 700)) << "the game takes no press while it is up";
+  EXPECT_TRUE(TapItem("关闭"));
+  EXPECT_FALSE(screens.interstitialShown());
+  EXPECT_FALSE(Tap(640, 360));
 }
 
 TEST_F(AndroidScreensTest, AHeldVideoCountsDownAndIsAnsweredWithCodeOneWhenItEnds) {

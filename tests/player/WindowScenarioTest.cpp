@@ -3,6 +3,7 @@
 // (not a blank one) in which every text the scene shows has been drawn, and the shots that
 // matter show the texts that make them (the currency labels, the dialog's title, ...).
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -60,7 +61,9 @@ ShotReport Check(PlayerWindow& window, const std::filesystem::path& file) {
     return report;
   }
   Region whole = Examine(*image, {0, 0, float(image->width), float(image->height)});
-  if (whole.distinctColors < 8 || whole.pixels - whole.differing > whole.pixels * 0.97)
+  // Blank: one flat colour, or next to nothing drawn on it (a mostly plain page, the loading
+  // window say, at any size, still has a hundred pixels of text).
+  if (whole.distinctColors < 8 || whole.differing < 100)
     report.problems.push_back("the frame is blank (" + std::to_string(whole.distinctColors) + " colours)");
 
   const engine::UiDrawList& ui = window.ui();
@@ -70,11 +73,16 @@ ShotReport Check(PlayerWindow& window, const std::filesystem::path& file) {
     if (e.alpha * e.text->color.a < 0.9f || e.scale < 0.9f) continue;  // fading or opening
     engine::Rect r = PixelRect(*e.object);
     float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
-    if (cx < 0 || cy < 0 || cx >= image->width || cy >= image->height) continue;
     if (Hidden(ui, i, cx, cy) || window.androidScreens().Covers(cx, cy)) continue;
     std::string path = e.object->Path();
+    if (r.x < -0.5f || r.y < -0.5f || r.x + r.width > image->width + 0.5f || r.y + r.height > image->height + 0.5f) {
+      report.problems.push_back("text \"" + e.text->text() + "\" at " + path + " is cut by the screen's edge");
+      continue;
+    }
     Region region = Examine(*image, r);
-    if (region.differing < 20)
+    // A small text on a small screen (half scale at 640 x 360) covers a quarter of the pixels.
+    const float minimum = 20 * std::min(1.0f, e.pixelsPerUnit * e.pixelsPerUnit);
+    if (region.differing < minimum)
       report.problems.push_back("text \"" + e.text->text() + "\" at " + path + " is not drawn (only " +
                                 std::to_string(region.differing) + " pixels differ from " + Hex(region.commonest) + ")");
     else
@@ -113,6 +121,19 @@ std::optional<int> CheckedWindow(engine::Host& host, Runner& runner, const std::
   return code;
 }
 
+void CheckShots() {
+  ASSERT_EQ(gShots.size(), kMustShow.size());
+  for (const ShotReport& shot : gShots) {
+    SCOPED_TRACE(shot.file);
+    for (const std::string& problem : shot.problems) ADD_FAILURE() << problem;
+    for (const std::string& tail : kMustShow.at(shot.file)) {
+      bool drawn = std::any_of(shot.drawnTexts.begin(), shot.drawnTexts.end(),
+                               [&](const std::string& path) { return EndsWith(path, tail); });
+      EXPECT_TRUE(drawn) << tail << " is not among the texts drawn";
+    }
+  }
+}
+
 class WindowScenario : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -131,26 +152,27 @@ class WindowScenario : public ::testing::Test {
   std::filesystem::path out, previous;
 };
 
-TEST_F(WindowScenario, TheTourFromTheStartPageToTheWinAndBackShowsEveryTextItsScreensShow) {
-  std::filesystem::path script = std::filesystem::path(DRIVE_SOURCE_DIR) / "tests/player/scenarios/tour.txt";
-  std::filesystem::current_path(out);  // the script's screenshots land here
-  CommandLine options;
-  options.script = script;
-  options.data = out / "data";
-  options.fresh = true;
-  options.trace = out / "trace.jsonl";
-  ASSERT_EQ(DriveApp::Run(options, CheckedWindow), Runner::kExitOk) << "see " << out / "trace.jsonl";
-
-  ASSERT_EQ(gShots.size(), kMustShow.size());
-  for (const ShotReport& shot : gShots) {
-    SCOPED_TRACE(shot.file);
-    for (const std::string& problem : shot.problems) ADD_FAILURE() << problem;
-    for (const std::string& tail : kMustShow.at(shot.file)) {
-      bool drawn = std::any_of(shot.drawnTexts.begin(), shot.drawnTexts.end(),
-                               [&](const std::string& path) { return EndsWith(path, tail); });
-      EXPECT_TRUE(drawn) << tail << " is not among the texts drawn";
-    }
+TEST_F(WindowScenario, TheTourFromTheStartPageToTheWinAndBackShowsEveryTextItsScreensShowAtEveryShape) {
+  const std::pair<int, int> shapes[] = {{1280, 720}, {1560, 720}, {2400, 1080}, {720, 1280},
+                                        {1080, 2400}, {640, 360}, {2048, 1536}, {2208, 1768}};
+  for (auto [width, height] : shapes) {
+    const std::string shape = std::to_string(width) + "x" + std::to_string(height);
+    SCOPED_TRACE(shape);
+    const std::filesystem::path dir = out / shape;
+    std::filesystem::create_directories(dir / "data");
+    std::ofstream(dir / "settings.json") << R"({"screen": {"width": )" << width << R"(, "height": )" << height << "}}";
+    std::filesystem::current_path(dir);  // the script's screenshots land here
+    gShots.clear();
+    CommandLine options;
+    options.script = std::filesystem::path(DRIVE_SOURCE_DIR) / "tests/player/scenarios/tour.txt";
+    options.settings = dir / "settings.json";
+    options.data = dir / "data";
+    options.fresh = true;
+    options.trace = dir / "trace.jsonl";
+    ASSERT_EQ(DriveApp::Run(options, CheckedWindow), Runner::kExitOk) << "see " << dir / "trace.jsonl";
+    CheckShots();
   }
 }
+
 
 }  // namespace

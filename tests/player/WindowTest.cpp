@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "PlayerTestSupport.h"
+#include "ads/placement/NativeAdSlot.h"
+#include "player/NativeCardRoom.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Camera.h"
 #include "engine/physics/ChaseCamera.h"
@@ -187,16 +189,19 @@ TEST_F(WindowTest, KeysDriveResetAndPause) {
 // The runner's pointer and key verbs in the window: they meet what the window draws over the game
 // (the Android side's native card here) and hold the same keys as the keyboard.
 TEST_F(WindowTest, RunnerVerbsMeetTheNativeCardAndShareTheKeyboard) {
-  // The simulated Android side shows a native card (OPPO's event 4); the button is placed at the
-  // middle of wherever the card is drawn.
+  // The simulated Android side shows a native card (OPPO's event 4) in the room a screen leaves
+  // for it; a button of that screen is placed (wrongly) at the middle of the room.
+  Object* canvas = MakeCanvas(world, "Canvas");
+  Object* screen = MakeImage(world, canvas, "Screen", {0, 0, 1280, 720}, {0.1f, 0.1f, 0.1f, 1});
+  MakeRect(world, screen, "NativeAdSlot", 0, -160, 440, 260)->AddComponent<Vessa::AdFrame::NativeAdSlot>();
   window->androidScreens().AndroidOut(304, std::string("native-1"));
+  Frame();
   engine::Rect card;
-  for (const OverlayItem& item : window->androidScreens().Layout(1280, 720))
+  for (const OverlayItem& item : window->androidScreens().Layout(1280, 720, NativeCardRoom(world, window->ui())))
     if (item.rect.width * item.rect.height > card.width * card.height) card = item.rect;
   const float cx = card.x + card.width / 2, cy = card.y + card.height / 2;
   ASSERT_EQ(window->androidScreens().CoverAt(cx, cy), AndroidScreens::kNativeName);
-  Object* canvas = MakeCanvas(world, "Canvas");
-  CountedButton back = MakeButton(world, canvas, "BackBtn", {cx - 640, cy - 360, 160, 60});
+  CountedButton back = MakeButton(world, screen, "BackBtn", {cx - 640, cy - 360, 160, 60});
   CountedButton pause = MakeButton(world, canvas, "PauseBtn", {-500, 300, 100, 60});
   Frame();
 
@@ -206,14 +211,14 @@ TEST_F(WindowTest, RunnerVerbsMeetTheNativeCardAndShareTheKeyboard) {
   char tap[64];
   std::snprintf(tap, sizeof tap, "tap %.0f %.0f\n", cx, 720 - cy);
   EXPECT_EQ(run("expect pressable BackBtn\n"), Runner::kExitExpectFailed);
-  EXPECT_NE(runner.failure().find("Canvas/BackBtn: at its centre"), std::string::npos) << runner.failure();
+  EXPECT_NE(runner.failure().find("Screen/BackBtn: at its centre"), std::string::npos) << runner.failure();
   EXPECT_NE(runner.failure().find("the Android native card is on top"), std::string::npos) << runner.failure();
   EXPECT_EQ(run(tap), Runner::kExitOk);
   EXPECT_EQ(*back.presses, 0) << "the card took the tap";
 
   // The card's close button, through the same hit-testing: the card goes, the button is free.
   const OverlayItem* close = nullptr;
-  for (const OverlayItem& item : window->androidScreens().Layout(1280, 720))
+  for (const OverlayItem& item : window->androidScreens().Layout(1280, 720, NativeCardRoom(world, window->ui())))
     if (item.action == AndroidScreens::kCloseNative) close = &item;
   ASSERT_TRUE(close);
   char tapClose[64];

@@ -5,6 +5,7 @@
 
 #include "StartupTestSupport.h"
 #include "ads/placement/LoopBannerOnEnable.h"
+#include "content/UiBuild.h"
 #include "support/TestServers.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -233,29 +234,40 @@ TEST_F(ConsentPages, ThePrivacyTextPutsTheCompanyIntoEveryPlaceholderOrTakesTheW
   }
 }
 
+// The window fits its panel to the orientation once, when it is made, and at every shape the
+// panel and everything shown in it lie on screen, the texts and buttons inside the panel.
 TEST_F(ConsentPages, ThePrivacyWindowFitsTheScreenOrientationOnceWhenItIsMade) {
-  struct Case {
-    int width, height;
-    engine::Vec2 panel, reference, scroll;
-  } cases[] = {
-      {1080, 1920, {800, 600}, {720, 1280}, {720, 700}},
-      {1000, 1000, {1000, 500}, {1280, 720}, {1280, 300}},
-      {1920, 1080, {1000, 500}, {1280, 720}, {1280, 300}},
+  const std::pair<int, int> shapes[] = {{1280, 720}, {1560, 720}, {2400, 1080}, {720, 1280}, {1080, 2400},
+                                        {640, 360},  {2048, 1536}, {2208, 1768}, {1000, 1000}, {1080, 1920}};
+  auto inside = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.x >= b.x - 0.5f && a.y >= b.y - 0.5f && a.x + a.width <= b.x + b.width + 0.5f &&
+           a.y + a.height <= b.y + b.height + 0.5f;
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.width);
-    engine::Screen::width = c.width;
-    engine::Screen::height = c.height;
+  for (auto [width, height] : shapes) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    engine::Screen::width = width;
+    engine::Screen::height = height;
+    const bool portrait = height > width;
     PrivacyWnd::ResetForTests();
     PrivacyWnd* window = PrivacyWnd::Instance();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->panelRect->sizeDelta, c.panel);
-    EXPECT_EQ(window->canvasScaler->referenceResolution, c.reference);
-    EXPECT_EQ(window->scollViewRect->sizeDelta, c.scroll);
+    window->ShowPrivacy();
+    const engine::Vec2 panel = portrait ? window->portraitSize : window->landscapeSize;
+    EXPECT_EQ(window->panelRect->sizeDelta, panel);
+    EXPECT_EQ(window->canvasScaler->referenceResolution, portrait ? (engine::Vec2{720, 1280}) : (engine::Vec2{1280, 720}));
+    const engine::Vec2 canvas = window->object().GetComponent<engine::Canvas>()->Size();
+    const engine::Rect panelRect = window->panelRect->CanvasRect();
+    EXPECT_TRUE(inside(panelRect, {0, 0, canvas.x, canvas.y})) << "the panel is cut by the screen's edge";
+    host.world.VisitObjects([&](engine::Object& o) {
+      if (!o.activeInHierarchy() || !(o.GetComponent<engine::Text>() || o.GetComponent<engine::Button>())) return;
+      if (o.GetComponent<PrivacyWnd>() || !o.GetComponent<engine::RectTransform>()) return;
+      EXPECT_TRUE(inside(o.GetComponent<engine::RectTransform>()->CanvasRect(), panelRect))
+          << o.Path() << " lies outside its panel";
+    });
     // A later turn of the screen does not refit it.
     std::swap(engine::Screen::width, engine::Screen::height);
     Frames(1);
-    EXPECT_EQ(window->panelRect->sizeDelta, c.panel);
+    EXPECT_EQ(window->panelRect->sizeDelta, panel);
     host.world.Destroy(&window->object());
     Frames(1);
   }
@@ -266,7 +278,10 @@ TEST_F(ConsentPages, WithoutAPanelTheWindowTakesLandscapeAndWiresNoButtons) {
   engine::Screen::height = 1280;
   engine::Assets::RegisterTemplate(std::string(PrivacyWnd::kTemplatePath), [](engine::World& w) {
     engine::Object* root = BuildPrivacyWindow(w);
-    root->GetComponent<PrivacyWnd>()->StartAllPanel = nullptr;
+    auto* window = root->GetComponent<PrivacyWnd>();
+    window->StartAllPanel = nullptr;
+    // A scroll area handed to the window is sized by it (the game's own template lays its out).
+    window->scollViewRect = uibuild::Node(w, root, "Scroll", uibuild::At({0.5f, 0.5f}, {}, {100, 100}))->GetComponent<engine::RectTransform>();
     return root;
   });
   PrivacyWnd* window = PrivacyWnd::Instance();

@@ -29,7 +29,7 @@ class MenuButtons : public StartupTest {
     Frames(1);
     {
       engine::World::BuildScope scope(host.world);
-      AddStartupMenuButtons(host.world, uibuild::CanvasRoot(host.world, "Menu", 0));
+      AddStartupMenuButtons(host.world, uibuild::CanvasRoot(host.world, "Menu", 0), uibuild::At({1, 0}, {-126, 132}, {220, 232}));
     }
     Frames(1);
   }

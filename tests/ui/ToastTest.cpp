@@ -55,14 +55,17 @@ TEST_F(ToastTest, ShowToastIsCentredWithAHalfWidthStripAndIsGoneAfterAboutTwoPoi
   EXPECT_FLOAT_EQ(Bg(toast)->width(), 640);
   EXPECT_FLOAT_EQ(Bg(toast)->height(), 80);
 
-  // At full opacity it rises 100 units in 2 s, then another 100 while fading for 0.3 s.
-  engine::RectTransform* root = Rect(toast->object());
+  // At full opacity the strip rises 100 units in 2 s, then another 100 while fading for 0.3 s:
+  // where it is drawn (its rectangle on the canvas) moves, not only its position field.
+  engine::RectTransform* strip = Bg(toast);
+  const float drawnAt = strip->CanvasRect().y;
   RunFor(1.0);
-  EXPECT_NEAR(root->anchoredPosition.y, 50, 2);
-  EXPECT_EQ(toast->object().GetComponent<engine::CanvasGroup>()->alpha, 1);
+  EXPECT_NEAR(strip->anchoredPosition.y, 50, 2);
+  EXPECT_NEAR(strip->CanvasRect().y - drawnAt, 50, 2);
+  EXPECT_EQ(strip->object().GetComponent<engine::CanvasGroup>()->alpha, 1);
   RunFor(1.15);
-  EXPECT_NEAR(root->anchoredPosition.y, 150, 15);  // a frame or two behind: the frame time lags
-  EXPECT_NEAR(toast->object().GetComponent<engine::CanvasGroup>()->alpha, 0.5f, 0.15f);
+  EXPECT_NEAR(strip->CanvasRect().y - drawnAt, 150, 15);  // a frame or two behind: the frame time lags
+  EXPECT_NEAR(strip->object().GetComponent<engine::CanvasGroup>()->alpha, 0.5f, 0.15f);
   EXPECT_NEAR(2.15 + SecondsUntilGone(), 2.3, 0.05);
 }
 
@@ -82,7 +85,7 @@ TEST_F(ToastTest, ZeroDurationSkipsTheRiseAndOnlyFades) {
   request.duration = 0;
   request.pos = ToastPos::CENTER;
   Toast::MakeToast(request);
-  EXPECT_EQ(Rect(Toasts().front()->object())->anchoredPosition, (engine::Vec2{0, 100}));
+  EXPECT_EQ(Bg(Toasts().front())->anchoredPosition, (engine::Vec2{0, 100}));
   EXPECT_NEAR(SecondsUntilGone(), 0.3, 0.05);
 }
 

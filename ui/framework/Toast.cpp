@@ -72,7 +72,9 @@ void Toast::Show(const ToastObj& toastObj) {
   const engine::Vec2 offset{direction.x * w / 5, direction.y * 2 * h / 5};
   if (bg) bg->anchoredPosition = offset;
   root->anchoredPosition = offset;
-  StartRoutine(FadeOutAndDestroy(toastObj.duration, root));
+  // The strip is what rises and fades: the root is a top-level canvas, which always spans the
+  // screen, so moving it would show nothing.
+  StartRoutine(FadeOutAndDestroy(toastObj.duration, bg ? bg : root));
 }
 
 engine::Routine Toast::FadeOutAndDestroy(float duration, engine::Ref<engine::RectTransform> bgNode) {

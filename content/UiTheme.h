@@ -1,0 +1,62 @@
+#pragma once
+// UiTheme: the one place for the look of the game's screens: colours, font sizes, the sizes of
+// the common controls, the icons' sprite names and the texts more than one screen shows. Read by
+// the screen and template builders only.
+#include <string_view>
+
+#include "engine/ui/Color.h"
+
+namespace uitheme {
+
+// Colours. Screens, windows and panels are opaque; only the backdrop behind a modal dialog and
+// the strips over the game view let the scene show through.
+inline constexpr engine::Color kScreenMenu{0.1f, 0.22f, 0.4f, 1};
+inline constexpr engine::Color kScreenLevels{0.12f, 0.3f, 0.32f, 1};
+inline constexpr engine::Color kScreenStart{0.08f, 0.1f, 0.16f, 1};
+inline constexpr engine::Color kPanel{0.14f, 0.16f, 0.23f, 1};
+inline constexpr engine::Color kPanelEdge{0.32f, 0.36f, 0.48f, 1};
+inline constexpr engine::Color kBar{0.06f, 0.08f, 0.14f, 1};
+inline constexpr engine::Color kBackdrop{0, 0, 0, 0.6f};
+inline constexpr engine::Color kOverGame{0.05f, 0.06f, 0.1f, 0.75f};
+inline constexpr engine::Color kConfirm{0.95f, 0.6f, 0.1f, 1};
+inline constexpr engine::Color kCancel{0.45f, 0.48f, 0.55f, 1};
+inline constexpr engine::Color kAdd{0.3f, 0.75f, 0.35f, 1};
+inline constexpr engine::Color kStore{0.3f, 0.45f, 0.7f, 1};
+inline constexpr engine::Color kChestButton{0.55f, 0.32f, 0.12f, 1};
+inline constexpr engine::Color kTrack{0.25f, 0.25f, 0.3f, 1};
+inline constexpr engine::Color kFill{1, 0.8f, 0.1f, 1};
+inline constexpr engine::Color kAgeBadge{0.2f, 0.6f, 0.3f, 1};
+inline constexpr engine::Color kIcon{1, 1, 1, 1};  // icons are drawn in their own colours
+
+// Font sizes, in canvas units.
+inline constexpr int kFontHero = 72;
+inline constexpr int kFontTitle = 44;
+inline constexpr int kFontHeading = 34;
+inline constexpr int kFontButton = 30;
+inline constexpr int kFontBody = 26;
+inline constexpr int kFontSmall = 22;
+
+// Sizes and spacing, in canvas units.
+inline constexpr float kMargin = 16;
+inline constexpr float kGap = 20;
+inline constexpr float kTopBar = 90;
+inline constexpr float kButtonHeight = 72;
+inline constexpr float kSmallButton = 52;
+inline constexpr float kIconSize = 44;
+
+// Sprite names the desktop player draws as icons; the same icon wherever a screen shows it.
+inline constexpr std::string_view kIconCoin = "coin";
+inline constexpr std::string_view kIconStamina = "stamina";          // the currency store's stamina
+inline constexpr std::string_view kIconPanelStamina = "stamina-panel";  // the stamina panel's own counter
+inline constexpr std::string_view kIconDiamond = "diamond";
+inline constexpr std::string_view kIconChest = "chest";
+inline constexpr std::string_view kIconVideo = "video";
+
+// Texts shown by more than one screen.
+inline constexpr std::string_view kHealthAdvice =
+    "健康游戏忠告\n抵制不良游戏，拒绝盗版游戏。注意自我保护，谨防受骗上当。\n"
+    "适度游戏益脑，沉迷游戏伤身。合理安排时间，享受健康生活。";
+inline constexpr std::string_view kChestLabel = "宝箱";
+inline constexpr std::string_view kClose = "关闭";
+
+}  // namespace uitheme
