@@ -138,7 +138,11 @@ void Routine::promise_type::unhandled_exception() {
 
 // ---------------------------------------------------------------- World
 
-World::World(FrameClock& clock) : clock_(clock) {}
+World::World(FrameClock& clock) : clock_(clock) {
+  // The batch of delayed calls due in one frame: room for more than a frame ever has, so that the
+  // first frame with several due calls does not grow it.
+  dueScratch_.reserve(16);
+}
 
 World::~World() {
   // Tear down without hooks into game code that may already be gone: roots in reverse order.
