@@ -91,11 +91,21 @@ ShotReport Check(PlayerWindow& window, const std::filesystem::path& file) {
   return report;
 }
 
+// Whether the tour draws every frame, as a player's window does, or only at its screenshots (the
+// Android side's screens still count down). The software renderer takes most of a test's time, so
+// the two shapes a phone shows most draw every frame and the rest only what they check.
+bool gDrawEveryFrame = true;
+
 // The window's frame observer with the checks on every screenshot.
 class CheckingObserver : public Runner::FrameObserver {
  public:
   explicit CheckingObserver(PlayerWindow& window) : window_(window) {}
-  void AfterFrame() override { window_.AfterFrame(); }
+  void AfterFrame() override {
+    if (gDrawEveryFrame)
+      window_.AfterFrame();
+    else
+      window_.androidScreens().Update(engine::host().clock.unscaledDeltaTime());
+  }
   bool Screenshot(const std::filesystem::path& file, std::string& error) override {
     if (!window_.Screenshot(file, error)) return false;
     gShots.push_back(Check(window_, file));
@@ -163,6 +173,7 @@ TEST_F(WindowScenario, TheTourFromTheStartPageToTheWinAndBackShowsEveryTextItsSc
     std::ofstream(dir / "settings.json") << R"({"screen": {"width": )" << width << R"(, "height": )" << height << "}}";
     std::filesystem::current_path(dir);  // the script's screenshots land here
     gShots.clear();
+    gDrawEveryFrame = (width == 1280 && height == 720) || (width == 720 && height == 1280);
     CommandLine options;
     options.script = std::filesystem::path(DRIVE_SOURCE_DIR) / "tests/player/scenarios/tour.txt";
     options.settings = dir / "settings.json";
