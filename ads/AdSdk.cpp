@@ -1,6 +1,7 @@
 #include "ads/AdSdk.h"
 
 #include "engine/Log.h"
+#include "engine/LogLine.h"
 
 namespace Vessa::AdFrame {
 
@@ -24,7 +25,8 @@ void AdSdk::Reward(std::function<void()> rewardSuccess) {
 
 void AdSdk::ShowBannerAd() {
   curBannerId = BannerID;
-  engine::Log::Info("请求调用Banner - 当前BannerID===" + BannerID);
+  engine::LogLine line;
+  engine::Log::Info((line << "请求调用Banner - 当前BannerID===" << BannerID).text());
 }
 
 void AdSdk::ShowNativeAd(NativeType type) {

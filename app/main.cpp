@@ -1,14 +1,12 @@
-// The drive executable: the desktop player and the headless runner.
+// The drive executable: the desktop player and the headless runner. The player's window is a
+// module, loaded only when a window is to open.
 #include <csignal>
 #include <string_view>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/DriveApp.h"
-#if DRIVE_HAS_PLAYER
-#include "player/PlayerWindow.h"
-#include "player/RunWindow.h"
-#endif
+#include "app/WindowModule.h"
 
 int main(int argc, char** argv) {
   // A file size limit (ulimit -f) makes a write fail, which the store and the trace report,
@@ -16,9 +14,8 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string_view> args(argv + 1, argv + argc);
   CommandLine options = CommandLine::Parse(args);
-#if DRIVE_HAS_PLAYER
   // A window when there is a display to put it on, unless --headless asks for none.
-  if (!options.headless && PlayerWindow::DisplayAvailable()) return DriveApp::Run(options, RunWindow);
-#endif
+  if (!options.headless && !options.help && !options.error && WindowModule::DisplayAvailable())
+    if (DriveApp::WindowEntry window = WindowModule::Load()) return DriveApp::Run(options, window);
   return DriveApp::Run(options);
 }

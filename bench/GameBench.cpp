@@ -1,19 +1,24 @@
 // Frame cost of the headless game in its steady state: the menu scene (window group, currency
 // labels, stamina panel ticking, banner loop running) and the driving scene on the autopilot
 // (labels, triggers, the vehicle), with the physics step timed apart and the heap allocations of
-// every frame counted. The game is set up as the drive executable sets it up and played to the
-// scene by a runner script.
+// every frame counted. The toasts the arrival triggers make are instantiated from their template
+// by design; their own allocations (one toast made and shown in a frame of its own, in the same
+// game) are told apart from the rest of such a frame. The game is set up as the drive executable
+// sets it up and played to the scene by a runner script.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "bench/CountingAllocator.h"
 #include "engine/Host.h"
 #include "engine/ui/RectTransform.h"
+#include "level/ArriveToast.h"
 #include "reliability/HeadlessGame.h"
+#include "ui/framework/Toast.h"
 
 namespace {
 
@@ -49,6 +54,37 @@ int CountUiObjects(const engine::World& world) {
   return n;
 }
 
+// The arrival triggers' last toast times: a change means the frame made a toast.
+struct ToastWatch {
+  explicit ToastWatch(engine::World& world) : triggers(world.FindAll<ArriveToast>()) {
+    for (ArriveToast* t : triggers) last.push_back(t->lastTriggerTime);
+  }
+  bool Fired() {
+    bool fired = false;
+    for (size_t i = 0; i < triggers.size(); ++i)
+      if (triggers[i]->lastTriggerTime != last[i]) fired = true, last[i] = triggers[i]->lastTriggerTime;
+    return fired;
+  }
+  std::vector<ArriveToast*> triggers;
+  std::vector<float> last;
+};
+
+// One toast of the first trigger, made and shown in a frame in which no trigger fires: the
+// allocations of its own instantiation.
+uint64_t ToastOwnAllocations(engine::Host& host, ToastWatch& watch) {
+  if (watch.triggers.empty()) return 0;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    bench::CountingAllocator::Reset();
+    {
+      bench::CountAllocations counting;
+      Toast::MakeToast(watch.triggers.front()->toastObj);
+      FrameWithPhysicsTimed(host);
+    }
+    if (!watch.Fired()) return bench::CountingAllocator::count();
+  }
+  return 0;
+}
+
 void SteadyFrames(benchmark::State& state, std::string_view script) {
   HeadlessGame game(nlohmann::ordered_json::object());
   if (game.Play(script) != 0) {
@@ -56,8 +92,10 @@ void SteadyFrames(benchmark::State& state, std::string_view script) {
     return;
   }
   engine::Host& host = game.host;
+  ToastWatch watch(host.world);
+  const uint64_t toastOwn = ToastOwnAllocations(host, watch);
   Clock::duration physics{};
-  uint64_t allocations = 0, framesAllocating = 0, mostInOneFrame = 0;
+  uint64_t allocations = 0, framesAllocating = 0, mostInOneFrame = 0, toasts = 0, beyondToasts = 0, mostBeyond = 0;
   for (auto _ : state) {
     bench::CountingAllocator::Reset();
     {
@@ -68,6 +106,11 @@ void SteadyFrames(benchmark::State& state, std::string_view script) {
     allocations += made;
     framesAllocating += made > 0;
     mostInOneFrame = std::max(mostInOneFrame, made);
+    const bool toasted = watch.Fired();
+    toasts += toasted;
+    const uint64_t beyond = toasted ? made - std::min(made, toastOwn) : made;
+    beyondToasts += beyond;
+    mostBeyond = std::max(mostBeyond, beyond);
   }
   const double frames = static_cast<double>(state.iterations());
   state.counters["physics_us"] = std::chrono::duration<double, std::micro>(physics).count() / frames;
@@ -75,6 +118,10 @@ void SteadyFrames(benchmark::State& state, std::string_view script) {
   state.counters["frames"] = frames;
   state.counters["frames_allocating"] = static_cast<double>(framesAllocating);
   state.counters["most_allocs_in_a_frame"] = static_cast<double>(mostInOneFrame);
+  state.counters["toasts"] = static_cast<double>(toasts);
+  state.counters["toast_own_allocs"] = static_cast<double>(toastOwn);
+  state.counters["allocs_beyond_toasts"] = static_cast<double>(beyondToasts);
+  state.counters["most_allocs_beyond_toasts_in_a_frame"] = static_cast<double>(mostBeyond);
   state.counters["ui_objects"] = CountUiObjects(host.world);
   state.counters["scene"] = host.world.currentSceneIndex();
 }

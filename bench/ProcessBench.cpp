@@ -7,13 +7,12 @@
 //     the game's menu scene has: process start to exit after its first iteration (--quit, which
 //     the game's figure to exit matches) and its mean frame over a minute of fixed 60 fps frames.
 //
-//   - the same start-up for bench_headless_runner, the runner linked without the desktop player.
+//   - the same start-up for bench_headless_runner, the runner linked without the desktop player;
+//   - the shared libraries a headless first-frame run loads (the dynamic loader's own account),
+//     and which of them belong to the window (display, GL, X11, audio) or to HTTP and TLS.
 //
 // Usage: bench_process --drive FILE --bench-dir DIR --out FILE [--headless-runner FILE]
 //                      [--godot FILE] [--runs N]
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/ChildProcess.h"
 #include "engine/ui/RectTransform.h"
 #include "reliability/HeadlessGame.h"
 
@@ -37,52 +37,16 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  double wallMs = 0;        // fork to exit
-  double firstOutputMs = 0;  // fork to the first byte of the captured stream
-  long peakRssKb = 0;
-  std::string out;  // the captured stream
-};
-
-enum class Capture { Stdout, Stderr };
+using bench::Capture;
+using bench::Outcome;
 
 // Runs argv with `env` added to the environment; one stream is captured, the other discarded.
 Outcome RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                    Capture capture = Capture::Stdout) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return {};
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    int devNull = open("/dev/null", O_WRONLY);
-    dup2(pipeFds[1], capture == Capture::Stdout ? 1 : 2);
-    dup2(devNull, capture == Capture::Stdout ? 2 : 1);
-    close(pipeFds[0]);
-    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  close(pipeFds[1]);
-  Outcome outcome;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-    if (outcome.out.empty())
-      outcome.firstOutputMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    outcome.out.append(buffer, static_cast<size_t>(n));
-  }
-  close(pipeFds[0]);
-  int status = 0;
-  struct rusage usage {};
-  wait4(pid, &status, 0, &usage);
-  outcome.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  outcome.peakRssKb = usage.ru_maxrss;
-  return outcome;
+  bench::RunOptions options;
+  options.env = env;
+  options.capture = capture;
+  return bench::RunProcess(argv, options);
 }
 
 Json Summary(std::vector<double> values) {
@@ -95,6 +59,26 @@ std::optional<double> Field(const std::string& out, const std::string& key) {
   size_t at = out.find(key + "=");
   if (at == std::string::npos) return std::nullopt;
   return std::strtod(out.c_str() + at + key.size() + 1, nullptr);
+}
+
+// The libraries the dynamic loader maps, from its LD_DEBUG=files account on standard error.
+std::vector<std::string> LoadedLibraries(const std::string& out) {
+  std::vector<std::string> names;
+  const std::string marker = "file=", tail = " [0];  generating link map";
+  for (size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at + 1)) {
+    size_t end = out.find(tail, at);
+    size_t line = out.find('\n', at);
+    if (end == std::string::npos || end > line) continue;
+    names.push_back(out.substr(at + marker.size(), end - at - marker.size()));
+  }
+  return names;
+}
+
+bool WindowOrNetworkLibrary(const std::string& name) {
+  for (const char* part : {"SDL", "libGL", "libEGL", "libX", "libxcb", "wayland", "asound", "pulse", "libpng", "curl", "ssl",
+                           "crypto", "gnutls", "freetype"})
+    if (name.find(part) != std::string::npos) return true;
+  return false;
 }
 
 int MenuUiNodes() {
@@ -158,6 +142,14 @@ int main(int argc, char** argv) {
   result["drive_first_frame_to_exit_ms"] = Summary(returningExit);
   result["drive_first_frame_fresh_ms"] = Summary(fresh);
   result["drive_first_frame_peak_rss_kb"] = startRss;
+  {
+    std::vector<std::string> args = {drive, "--headless", "--script", firstFrame, "--data", data};
+    const std::vector<std::string> libraries = LoadedLibraries(RunProcess(args, {"LD_DEBUG=files"}, Capture::Stderr).out);
+    Json unwanted = Json::array();
+    for (const std::string& name : libraries)
+      if (WindowOrNetworkLibrary(name)) unwanted.push_back(name);
+    result["drive_first_frame_libraries"] = {{"count", libraries.size()}, {"window_or_network", unwanted}};
+  }
   if (!headlessRunner.empty()) {
     std::vector<double> lean;
     for (int i = 0; i < runs; ++i) {
@@ -201,6 +193,7 @@ int main(int argc, char** argv) {
               {"first_frame_ms", Summary(starts)},
               {"first_frame_peak_rss_kb", godotRss},
               {"frame_us", *frameUs},
+              {"frame_loop_peak_rss_kb", loop.peakRssKb},
               {"timer_ticks", Field(loop.out, "godot_ticks").value_or(0)}};
     }
   }

@@ -2,9 +2,10 @@
 // bench_process: the machine and date, then every figure beside its goal, then the hand-written
 // findings (bench/findings.md) on what misses a goal and what it would take.
 //
-// Usage: bench_results --micro FILE --process FILE --findings FILE --out FILE
+// Usage: bench_results --micro FILE --process FILE --findings FILE --out FILE [--window FILE]
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -49,6 +50,15 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
+// Google Benchmark writes NaN (not JSON) for the variation of a counter that is always 0: read
+// it as null.
+std::string WithoutNaN(std::string text) {
+  for (const std::string nan : {": -NaN", ": NaN"})
+    for (size_t at = text.find(nan); at != std::string::npos; at = text.find(nan, at))
+      text.replace(at, nan.size(), ": null");
+  return text;
+}
+
 // Benchmark results by name: the median of repeated ones, else the single run.
 class Micro {
  public:
@@ -78,13 +88,13 @@ class Micro {
     if (it == runs_.end() || !it->second.contains(field) || !it->second[field].is_number()) return std::nullopt;
     return it->second[field].get<double>();
   }
-  // cpu_time in nanoseconds, whatever unit the run used.
-  std::optional<double> Nanos(const std::string& name) const {
+  // cpu_time (or real_time) in nanoseconds, whatever unit the run used.
+  std::optional<double> Nanos(const std::string& name, const char* clock = "cpu_time") const {
     auto it = runs_.find(name);
     if (it == runs_.end()) return std::nullopt;
     const std::string unit = it->second.value("time_unit", "ns");
     const double scale = unit == "us" ? 1e3 : unit == "ms" ? 1e6 : unit == "s" ? 1e9 : 1;
-    return it->second.value("cpu_time", 0.0) * scale;
+    return it->second.value(clock, 0.0) * scale;
   }
 
  private:
@@ -107,7 +117,7 @@ int main(int argc, char** argv) {
       std::cerr << "usage: bench_results --micro FILE --process FILE --findings FILE --out FILE\n";
       return 2;
     }
-  const Json microDoc = Json::parse(ReadText(args["--micro"]), nullptr, false);
+  const Json microDoc = Json::parse(WithoutNaN(ReadText(args["--micro"])), nullptr, false);
   const Json process = Json::parse(ReadText(args["--process"]), nullptr, false);
   if (microDoc.is_discarded() || process.is_discarded()) {
     std::cerr << "bench_results: the benchmark output is not JSON\n";
@@ -121,7 +131,8 @@ int main(int argc, char** argv) {
 
   // 1, 2: frames.
   for (auto [name, scene] : {std::pair{"BM_MenuSceneFrame", "menu"}, std::pair{"BM_DrivingSceneFrame", "driving"}}) {
-    std::optional<double> frame = micro.Nanos(name), physics = micro.Value(name, "physics_us");
+    // The physics step is timed by the wall clock inside the frame: the frame's wall time goes with it.
+    std::optional<double> frame = micro.Nanos(name, "real_time"), physics = micro.Value(name, "physics_us");
     std::optional<double> without;
     if (frame && physics) without = *frame / 1e3 - *physics;
     rows.push_back({std::string("Frame, ") + scene + " scene, without physics", us(without, 2), "≤ 50 µs",
@@ -135,8 +146,26 @@ int main(int argc, char** argv) {
       measured = Fixed(*frames - *allocating, 0) + " of " + Fixed(*frames, 0) + " frames allocate nothing; " +
                  Fixed(*allocating, 0) + " event frames allocate (at most " + Fixed(*most, 0) + ")";
     rows.push_back({std::string("Heap allocations per steady frame, ") + scene + " scene", measured,
-                    "0 per steady-state frame (event frames: see the findings)",
+                    "0 per steady-state frame (event frames: next row)",
                     Verdict(allocating && frames ? std::optional<bool>(*allocating < *frames / 100) : std::nullopt)});
+    std::optional<double> beyond = micro.Value(name, "allocs_beyond_toasts");
+    std::optional<double> toasts = micro.Value(name, "toasts"), own = micro.Value(name, "toast_own_allocs");
+    std::string events = none;
+    if (beyond && toasts && own)
+      events = Fixed(*beyond, 0) + " (at most " + Fixed(micro.Value(name, "most_allocs_beyond_toasts_in_a_frame").value_or(0), 0) +
+               " in a frame; " + Fixed(*toasts, 0) + " toasts made, " + Fixed(*own, 0) + " allocations each of their own)";
+    rows.push_back({std::string("Heap allocations in the event frames (banner loop, arrival trigger) beyond the toasts' own "
+                                "instantiation, ") + scene + " scene",
+                    events, "0", Verdict(beyond ? std::optional<bool>(*beyond == 0) : std::nullopt)});
+  }
+  {
+    std::optional<double> ours = micro.Nanos("BM_PhysicsStepOneCar"), bullet = micro.Nanos("BM_BulletVehicleStepAlone");
+    std::string measured = "ours " + us(ours ? std::optional<double>(*ours / 1e3) : std::nullopt, 2) + ", bare Bullet " +
+                           us(bullet ? std::optional<double>(*bullet / 1e3) : std::nullopt, 2);
+    if (ours && bullet) measured += " (ours " + Fixed(*ours / *bullet, 2) + "× Bullet's)";
+    rows.push_back({"Physics step of one raycast-vehicle car on flat ground: the game's PhysicsWorld against the same "
+                    "vehicle in bare Bullet, nothing of ours around it",
+                    measured, "reported side by side", "—"});
   }
 
   // 3: the event bus beside signals2.
@@ -174,8 +203,8 @@ int main(int argc, char** argv) {
     std::optional<double> perMessage;
     if (rate && *rate > 0) perMessage = 1e6 / *rate;
     rows.push_back({std::string("Bridge: deliver, parse and route {\"iMsgId\":205,\"iPararm1\":1}, ") + where,
-                    us(perMessage, 2) + " per message", "≤ 2 µs",
-                    Verdict(perMessage ? std::optional<bool>(*perMessage <= 2) : std::nullopt)});
+                    us(perMessage, 3) + " per message", "≤ 0.7 µs",
+                    Verdict(perMessage ? std::optional<bool>(*perMessage <= 0.7) : std::nullopt)});
   }
 
   // 6: the preference flush.
@@ -197,7 +226,17 @@ int main(int argc, char** argv) {
   std::optional<double> start = median("drive_first_frame_ms");
   rows.push_back({"Start-up to the end of the first frame, headless (returning player)",
                   start ? Fixed(*start, 1) + " ms (median of " + std::to_string(process["drive_first_frame_ms"]["runs"].get<int>()) + ")" : none,
-                  "< 50 ms", Verdict(start ? std::optional<bool>(*start < 50) : std::nullopt)});
+                  "≤ 16 ms", Verdict(start ? std::optional<bool>(*start <= 16) : std::nullopt)});
+  if (process.contains("drive_first_frame_libraries")) {
+    const Json& libraries = process["drive_first_frame_libraries"];
+    const Json& unwanted = libraries["window_or_network"];
+    std::string list;
+    for (const Json& name : unwanted) list += (list.empty() ? "" : ", ") + name.get<std::string>();
+    rows.push_back({"Shared libraries a headless first-frame run loads",
+                    std::to_string(libraries["count"].get<int>()) + "; of the window's, HTTP's or TLS's: " +
+                        (unwanted.empty() ? std::string("none") : list),
+                    "none of the window's (SDL, GL, X11, audio); TLS only when first used", Verdict(unwanted.empty())});
+  }
   std::optional<double> lean = median("headless_runner_first_frame_ms");
   if (lean)
     rows.push_back({"The same, runner linked without the desktop player's libraries (bench_headless_runner)",
@@ -221,20 +260,68 @@ int main(int argc, char** argv) {
     const double peerStart = godot["first_frame_ms"]["median"].get<double>();
     const std::string nodes = std::to_string(godot["ui_nodes"].get<int>()) + " UI nodes (ours: " +
                               std::to_string(process.value("ui_nodes", 0)) + ")";
+    std::optional<double> frameRatio;
+    if (menuFrame) frameRatio = peerFrame / (*menuFrame / 1e3);
     rows.push_back({"Peer: Godot " + godot.value("version", std::string("3")) + " headless, menu-scene frame, " + nodes,
-                    Fixed(peerFrame, 2) + " µs; ours " + us(menuFrame ? std::optional<double>(*menuFrame / 1e3) : std::nullopt, 2) +
-                        (menuFrame ? " (ratio " + Fixed(peerFrame / (*menuFrame / 1e3), 1) + "×)" : ""),
-                    "reported side by side", "—"});
+                    Fixed(peerFrame, 2) + " µs; ours " + us(menuFrame ? std::optional<double>(*menuFrame / 1e3) : std::nullopt, 3) +
+                        (frameRatio ? " (ratio " + Fixed(*frameRatio, 1) + "×)" : ""),
+                    "ours ≥ 10× cheaper", Verdict(frameRatio ? std::optional<bool>(*frameRatio >= 10) : std::nullopt)});
     std::optional<double> startToExit = median("drive_first_frame_to_exit_ms");
+    std::optional<double> startRatio;
+    if (startToExit) startRatio = peerStart / *startToExit;
     rows.push_back({"Peer: process start to exit after the first frame (godot --quit; ours: first_frame.txt)",
                     Fixed(peerStart, 1) + " ms, peak RSS " + Fixed(godot["first_frame_peak_rss_kb"].get<double>() / 1024, 1) +
                         " MiB; ours " + (startToExit ? Fixed(*startToExit, 1) + " ms" : none) + ", " +
                         Fixed(process.value("drive_first_frame_peak_rss_kb", 0.0) / 1024, 1) + " MiB" +
-                        (startToExit ? " (ratio " + Fixed(peerStart / *startToExit, 1) + "×)" : ""),
-                    "reported side by side", "—"});
+                        (startRatio ? " (ratio " + Fixed(*startRatio, 1) + "×)" : ""),
+                    "ours ≥ 10× faster", Verdict(startRatio ? std::optional<bool>(*startRatio >= 10) : std::nullopt)});
+    const double peerPeak = std::max(godot.value("frame_loop_peak_rss_kb", 0.0), godot["first_frame_peak_rss_kb"].get<double>()) / 1024;
+    std::optional<double> rssRatio;
+    if (rss && *rss > 0) rssRatio = peerPeak / *rss;
+    rows.push_back({"Peer: peak RSS, Godot running its menu scene for a minute against our full scripted round",
+                    Fixed(peerPeak, 1) + " MiB; ours " + (rss ? Fixed(*rss, 1) + " MiB" : std::string("the round failed")) +
+                        (rssRatio ? " (ratio " + Fixed(*rssRatio, 1) + "×)" : ""),
+                    "ours ≥ 4× smaller", Verdict(rssRatio ? std::optional<bool>(*rssRatio >= 4) : std::nullopt)});
   } else {
     rows.push_back({"Peer: Godot 3 headless (godot3-server)", "skipped: " + godot.value("reason", std::string("not run")),
                     "reported side by side", "—"});
+  }
+
+  // 9: the window (bench_window, under a display).
+  const Json window = args.count("--window") ? Json::parse(ReadText(args["--window"]), nullptr, false) : Json();
+  if (!window.is_object() || !window.value("available", false)) {
+    rows.push_back({"Window: the desktop window's figures", "skipped: " + (window.is_object() ? window.value("reason", std::string("not run")) : std::string("not run")),
+                    "measured", "—"});
+  } else {
+    const Json& draw = window["draw"];
+    const Json& on = draw.value("text_cache_on", Json::object());
+    const Json& off = draw.value("text_cache_off", Json::object());
+    std::string cpus;
+    for (const Json& cpu : window["processors"]) cpus += (cpus.empty() ? "" : ",") + std::to_string(cpu.get<int>());
+    const std::string where = " at " + window.value("size", std::string("?")) + ", Mesa llvmpipe on processors " + cpus;
+    if (on.contains("cpu_ms_per_frame") && off.contains("cpu_ms_per_frame")) {
+      const double cached = on["cpu_ms_per_frame"].get<double>(), uncached = off["cpu_ms_per_frame"].get<double>();
+      const double fps = on.value("reported_fps", 0.0);
+      rows.push_back({"Window: CPU time of a driving-scene frame (all threads)" + where + "; beside it the same frame with text caching off",
+                      Fixed(cached, 2) + " ms at " + Fixed(fps, 0) + " fps; text caching off " + Fixed(uncached, 2) + " ms at " +
+                          Fixed(off.value("reported_fps", 0.0), 0) + " fps",
+                      "≤ 4 ms, 60 fps held", Verdict(cached <= 4 && fps >= 60)});
+    }
+    const Json& memory = window.value("memory", Json::object());
+    if (memory.contains("rss_at_end_kb")) {
+      const double first = memory["rss_after_first_minute_kb"].get<double>() / 1024, end = memory["rss_at_end_kb"].get<double>() / 1024;
+      rows.push_back({"Window: resident memory over " + Fixed(memory.value("driving_seconds", 0.0) / 60, 0) + " minutes of driving" + where,
+                      Fixed(end, 1) + " MiB at the end; " + Fixed(first, 1) + " MiB after the first minute; peak " +
+                          Fixed(memory.value("peak_rss_kb", 0.0) / 1024, 1) + " MiB",
+                      "≤ 90 MB, flat", Verdict(end * 1024 * 1024 <= 90e6 && end - first < 2)});
+    }
+    if (window.contains("layout")) {
+      const Json& layout = window["layout"];
+      rows.push_back({"Layout check of every screen at every phone shape (drive-layout, reporting only)" + where,
+                      Fixed(layout.value("wall_ms", 0.0) / 1000, 1) + " s, " + Fixed(layout.value("cpu_seconds", 0.0), 1) +
+                          " s of CPU (exit " + std::to_string(layout.value("exit", -1)) + ")",
+                      "reported", "—"});
+    }
   }
 
   std::ostringstream md;

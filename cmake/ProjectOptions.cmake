@@ -36,6 +36,8 @@ function(drive_library name)
     get_filename_component(dir ${list} DIRECTORY)
     list(FILTER sources EXCLUDE REGEX "^${dir}/")
   endforeach()
+  # Every library of the game, for the executable that exports them to the window module.
+  set_property(GLOBAL APPEND PROPERTY DRIVE_GAME_LIBRARIES ${name})
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC drive_options ${ARGN})

@@ -57,7 +57,9 @@ class Component {
   virtual void OnCreate() {}      // once, the first time the component is active in the hierarchy
   virtual void OnActivate() {}    // each time it becomes active
   virtual void OnFirstFrame() {}  // once, before its first OnFrame, only while active
-  virtual void OnFrame() {}       // every frame while active
+  // Every frame while active. A component that does not override it has no frame work: the first
+  // call tells the World so, and it is called no more (overrides never call this one).
+  virtual void OnFrame() { noFrameWork_ = true; }
   virtual void OnDeactivate() {}  // each time it stops being active
   virtual void OnDestroy() {}     // once, when destroyed, if OnCreate ran
 
@@ -71,6 +73,7 @@ class Component {
   bool active_ = false;
   bool started_ = false;
   bool destroying_ = false;
+  bool noFrameWork_ = false;
   int32_t updateIndex_ = -1;
 };
 

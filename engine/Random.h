@@ -2,7 +2,10 @@
 // Random: the general-purpose pseudo-random generator. It starts from the system's entropy, its
 // whole state filled from it (not one 32-bit word, which would allow only 2^32 device
 // identifiers), so that identifiers differ between installations; the headless runner seeds it,
-// so that its runs repeat.
+// so that its runs repeat. The entropy is drawn at the first number, not at construction: a run
+// that seeds the generator (or draws nothing) never reads it.
+#include <sys/random.h>
+
 #include <array>
 #include <cstdint>
 #include <random>
@@ -11,24 +14,41 @@ namespace engine {
 
 class Random {
  public:
-  void Seed(uint64_t seed) { engine_.seed(seed); }
+  void Seed(uint64_t seed) {
+    engine_.seed(seed);
+    seeded_ = true;
+  }
   // Integer in [min, maxExclusive); min when the range is empty.
   int Range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;
-    return std::uniform_int_distribution<int>(min, maxExclusive - 1)(engine_);
+    return std::uniform_int_distribution<int>(min, maxExclusive - 1)(Engine());
   }
-  float Value() { return std::uniform_real_distribution<float>(0.f, 1.f)(engine_); }  // [0, 1)
+  float Value() { return std::uniform_real_distribution<float>(0.f, 1.f)(Engine()); }  // [0, 1)
 
  private:
+  std::mt19937_64& Engine() {
+    if (!seeded_) {
+      engine_ = FromEntropy();
+      seeded_ = true;
+    }
+    return engine_;
+  }
+
+  // The whole state's worth of words in one read of the kernel's generator (the word-by-word
+  // std::random_device, which may use the processor's slow instruction, only when that fails).
   static std::mt19937_64 FromEntropy() {
-    std::random_device entropy;
     std::array<std::random_device::result_type, std::mt19937_64::state_size * 2> words;
-    for (auto& word : words) word = entropy();
+    const size_t bytes = sizeof words;
+    if (getrandom(words.data(), bytes, 0) != static_cast<ssize_t>(bytes)) {
+      std::random_device entropy;
+      for (auto& word : words) word = entropy();
+    }
     std::seed_seq sequence(words.begin(), words.end());
     return std::mt19937_64(sequence);
   }
 
-  std::mt19937_64 engine_ = FromEntropy();
+  std::mt19937_64 engine_;
+  bool seeded_ = false;
 };
 
 }  // namespace engine

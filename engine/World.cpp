@@ -43,7 +43,13 @@ bool Object::IsDestroying() const {
 void Object::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  world_->TreeChanged();
   world_->RefreshActivation(*this);
+}
+
+void Object::SetName(std::string name) {
+  name_ = std::move(name);
+  world_->TreeChanged();
 }
 
 Object* Object::FindChild(std::string_view name) const {
@@ -83,6 +89,7 @@ void Object::SetSiblingIndex(int index) {
   auto& siblings = parent_->children_;
   int from = GetSiblingIndex();
   index = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
+  world_->TreeChanged();
   auto moving = std::move(siblings[from]);
   siblings.erase(siblings.begin() + from);
   siblings.insert(siblings.begin() + index, std::move(moving));
@@ -131,7 +138,11 @@ void Routine::promise_type::unhandled_exception() {
 
 // ---------------------------------------------------------------- World
 
-World::World(FrameClock& clock) : clock_(clock) {}
+World::World(FrameClock& clock) : clock_(clock) {
+  // The batch of delayed calls due in one frame: room for more than a frame ever has, so that the
+  // first frame with several due calls does not grow it.
+  dueScratch_.reserve(16);
+}
 
 World::~World() {
   // Tear down without hooks into game code that may already be gone: roots in reverse order.
@@ -150,7 +161,8 @@ World::BuildScope::~BuildScope() {
   if (--world_.buildDepth_ > 0) return;
   // Bring every tree up to date, in hierarchy order: only what was built in the scope (or
   // changed under it) has hooks still owed, so the rest is left as it is.
-  std::vector<Ref<Object>> roots;
+  ScratchLists<Ref<Object>>::Lease lease(world_.scratchObjects_);
+  std::vector<Ref<Object>>& roots = lease.list();
   for (auto* list : {&world_.sceneRoots_, &world_.persistentRoots_})
     for (auto& r : *list) roots.emplace_back(r.get());
   for (auto& ref : roots)
@@ -160,6 +172,7 @@ World::BuildScope::~BuildScope() {
 Object* World::CreateObject(std::string name, Object* parent) {
   auto owned = std::unique_ptr<Object>(new Object(*this, std::move(name)));
   Object* object = owned.get();
+  TreeChanged();
   if (parent) {
     object->parent_ = parent;
     parent->children_.push_back(std::move(owned));
@@ -233,7 +246,8 @@ void World::CollectComponents(Object& object, std::vector<Ref<Component>>& out) 
 void World::RefreshActivation(Object& subtree) {
   if (buildDepth_ > 0) return;
   Ref<Object> subtreeRef(&subtree);
-  std::vector<Ref<Component>> components;
+  ScratchLists<Ref<Component>>::Lease lease(scratchComponents_);
+  std::vector<Ref<Component>>& components = lease.list();
   CollectComponents(subtree, components);
   // Children-first for deactivation, parent-first for creation and activation; every step
   // re-reads the live state, since a hook may change activity or destroy things.
@@ -263,6 +277,7 @@ void World::Reparent(Object& object, Object* newParent) {
       Log::Error("SetParent: an object cannot become a child of its own descendant");
       return;
     }
+  TreeChanged();
   std::unique_ptr<Object> owned;
   if (object.parent_) {
     auto& siblings = object.parent_->children_;
@@ -290,6 +305,7 @@ void World::MarkPersistent(Object* object) {
   if (root->persistent_) return;
   auto it = std::find_if(sceneRoots_.begin(), sceneRoots_.end(), [&](auto& c) { return c.get() == root; });
   if (it == sceneRoots_.end()) return;
+  TreeChanged();
   root->persistent_ = true;
   persistentRoots_.push_back(std::move(*it));
   sceneRoots_.erase(it);
@@ -298,6 +314,7 @@ void World::MarkPersistent(Object* object) {
 void World::Destroy(Object* object) {
   if (!object || object->destroying_) return;
   object->destroying_ = true;
+  TreeChanged();
   pendingObjects_.emplace_back(object);
 }
 
@@ -319,7 +336,8 @@ void World::DestroyComponentNow(Component& c) {
 
 void World::DestroyNow(Object& object) {
   Ref<Object> ref(&object);
-  std::vector<Ref<Component>> components;
+  ScratchLists<Ref<Component>>::Lease lease(scratchComponents_);
+  std::vector<Ref<Component>>& components = lease.list();
   CollectComponents(object, components);
   for (auto it = components.rbegin(); it != components.rend(); ++it)
     if (Component* c = it->get()) {
@@ -329,6 +347,7 @@ void World::DestroyNow(Object& object) {
   for (auto it = components.rbegin(); it != components.rend(); ++it)
     if (Component* c = it->get()) DestroyComponentNow(*c);
   if (!ref) return;
+  TreeChanged();
   std::unique_ptr<Object> owned;
   if (object.parent_) {
     auto& siblings = object.parent_->children_;
@@ -349,10 +368,12 @@ void World::DestroyNow(Object& object) {
 }
 
 void World::FlushDestroyed() {
-  // Hooks may destroy more; loop until nothing is pending.
+  // Hooks may destroy more; loop until nothing is pending. The pending lists trade places with
+  // kept ones, so neither loses its storage.
   while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
-    auto components = std::move(pendingComponents_);
-    pendingComponents_.clear();
+    ScratchLists<Ref<Component>>::Lease componentLease(scratchComponents_);
+    std::vector<Ref<Component>>& components = componentLease.list();
+    components.swap(pendingComponents_);
     for (auto& ref : components)
       if (Component* c = ref.get()) {
         DestroyComponentNow(*c);
@@ -360,8 +381,9 @@ void World::FlushDestroyed() {
         auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
         if (it != list.end()) list.erase(it);
       }
-    auto objects = std::move(pendingObjects_);
-    pendingObjects_.clear();
+    ScratchLists<Ref<Object>>::Lease objectLease(scratchObjects_);
+    std::vector<Ref<Object>>& objects = objectLease.list();
+    objects.swap(pendingObjects_);
     for (auto& ref : objects)
       if (Object* o = ref.get()) DestroyNow(*o);
   }
@@ -516,6 +538,11 @@ void World::RunUpdates() {
     Component* c = updateList_[i];
     if (!c || !c->started_ || !c->active_) continue;
     CallHook(*c, &Component::OnFrame, "OnFrame");
+    if (c->noFrameWork_) {  // leaves the list until it is activated again
+      updateList_[i] = nullptr;
+      c->updateIndex_ = -1;
+      updateListDirty_ = true;
+    }
   }
 }
 
@@ -655,7 +682,14 @@ void World::RunDelayedCalls() {
 }
 
 bool World::SendMessage(std::string_view objectName, std::string_view operation, const std::string& argument) {
-  Object* target = FindObject(objectName);
+  // Replies come to the same receiver again and again: its lookup holds until the tree changes.
+  Object* target = messageTarget_.object.get();
+  if (messageTarget_.treeVersion != treeVersion_ || !target || messageTarget_.name != objectName) {
+    target = FindObject(objectName);
+    messageTarget_.name.assign(objectName);
+    messageTarget_.object = Ref<Object>(target);
+    messageTarget_.treeVersion = treeVersion_;
+  }
   if (!target) {
     Log::Warning("SendMessage: no active object named " + std::string(objectName));
     return false;

@@ -20,6 +20,7 @@
 //   built and activated) -> physics fixed steps and trigger hooks -> OnFirstFrame of components
 //   not yet started, then OnFrame of every active component (in activation order) -> routines
 //   -> delayed calls due (in due order) -> end-of-frame destruction -> preference commit.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@
 #include "engine/FrameClock.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/ScratchLists.h"
 
 namespace engine {
 
@@ -121,6 +123,9 @@ class World {
   void Attach(Object& object, std::unique_ptr<Component> component);
   void RefreshActivation(Object& subtree);
   void Reparent(Object& object, Object* newParent);
+  // Any change to which objects exist, their order, names or activity: lookups kept across
+  // calls are made again.
+  void TreeChanged() { ++treeVersion_; }
 
  private:
   struct RoutineSlot {
@@ -171,6 +176,14 @@ class World {
   int currentScene_ = -1;
   std::vector<DelayedCall> dueScratch_;
   std::vector<DelayedCall>* runningBatch_ = nullptr;
+  ScratchLists<Ref<Component>> scratchComponents_;  // the activation and destruction walks
+  ScratchLists<Ref<Object>> scratchObjects_;        // the roots a closing BuildScope refreshes
+  uint64_t treeVersion_ = 0;
+  struct MessageTarget {
+    std::string name;
+    Ref<Object> object;  // empty when no object had the name
+    uint64_t treeVersion = ~uint64_t{0};
+  } messageTarget_;
 };
 
 template <class T>

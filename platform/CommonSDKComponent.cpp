@@ -1,6 +1,7 @@
 #include "platform/CommonSDKComponent.h"
 
 #include "engine/Host.h"
+#include "engine/LogLine.h"
 #include "engine/Trace.h"
 #include "core/Vessa_Debug.h"
 #include "engine/World.h"
@@ -30,7 +31,8 @@ engine::AndroidSide* CommonSDKComponent::Activity() const {
 void CommonSDKComponent::SendGameMessageToPlatform(int iMsgId, const std::optional<std::string>& strJson) {
   engine::AndroidSide* activity = Activity();
   if (!activity) return;
-  Vessa::Vessa_Debug::Log("SendGameMessageToPlatform iMsgId:" + std::to_string(iMsgId));
+  engine::LogLine line;
+  Vessa::Vessa_Debug::Log((line << "SendGameMessageToPlatform iMsgId:" << iMsgId).text());
   engine::Trace::AndroidOut(iMsgId, strJson);
   activity->SendGameMessageToPlatform(iMsgId, strJson);
 }

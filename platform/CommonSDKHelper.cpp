@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "engine/Log.h"
-#include "engine/ParseJson.h"
 #include "platform/VendorChannel.h"
 #include "platform/VendorSDKComponent.h"
 
@@ -19,14 +18,13 @@ void CommonSDKHelper::OnMessageFromPlatform2Game(const std::string& strJson) {
                          " bytes is over the limit, dropped");
     return;
   }
-  // The reader rejects invalid UTF-8 and hostile nesting, so any text is safe to hand it.
   std::string problem;
-  nlohmann::json parsed = engine::ParseJson(strJson, &problem);
-  if (parsed.is_discarded()) {
+  std::optional<PlatformReply> parsed = PlatformReply::Parse(strJson, &problem);
+  if (!parsed) {
     engine::Log::Warning("OnMessageFromPlatform2Game: message is not JSON (" + problem + "), dropped");
     return;
   }
-  msgQueue.push_back(std::move(parsed));
+  msgQueue.push_back(*parsed);
 }
 
 std::optional<int32_t> CommonSDKHelper::ReadInt32(const nlohmann::json& message, std::string_view key) {
@@ -46,21 +44,33 @@ std::optional<int32_t> CommonSDKHelper::ReadInt32(const nlohmann::json& message,
 }
 
 void CommonSDKHelper::Drain() {
+  if (msgQueue.empty()) return;
   // Only what was queued before the drain began: a handler that feeds the queue cannot keep
-  // this frame busy; the rest waits for the next frame.
-  for (size_t n = msgQueue.size(); n > 0 && !msgQueue.empty(); --n) {
-    nlohmann::json message = std::move(msgQueue.front());
-    msgQueue.pop_front();
+  // this frame busy; the rest waits for the next frame. Should a handler throw, the replies not
+  // yet handled go back to the front of the queue.
+  draining_.swap(msgQueue);
+  size_t next = 0;
+  struct Requeue {
+    CommonSDKHelper& helper;
+    size_t& next;
+    ~Requeue() {
+      auto& batch = helper.draining_;
+      if (next < batch.size()) helper.msgQueue.insert(helper.msgQueue.begin(), batch.begin() + next, batch.end());
+      batch.clear();
+    }
+  } requeue{*this, next};
+  while (next < draining_.size()) {
+    const PlatformReply message = draining_[next++];
     Route(message);
   }
 }
 
-void CommonSDKHelper::Route(const nlohmann::json& message) {
+void CommonSDKHelper::Route(const PlatformReply& message) {
   // Values that are not objects, ids that are not 32-bit integers and ids outside the vendors'
   // ranges are dropped without a log, as is a range whose vendor the boot scene does not publish.
-  std::optional<int32_t> id = ReadInt32(message, "iMsgId");
-  if (!id) return;
-  const VendorChannel* vendor = FindVendorChannel(*id / 100);
+  if (!message.isObject || !message.iMsgId) return;
+  const int32_t id = *message.iMsgId;
+  const VendorChannel* vendor = FindVendorChannel(id / 100);
   if (!vendor) return;
-  if (VendorSDKComponent* handler = vendor->component()) handler->HandlerCallBack(*id % 100, message);
+  if (VendorSDKComponent* handler = vendor->component()) handler->HandlerCallBack(id % 100, message);
 }

@@ -1,17 +1,19 @@
 #pragma once
 // CommonSDKHelper: the inbound half of the Android message bridge. It sits alone on the receiver
 // object "PlatformReceiverObject" (created by CommonSDKComponent::Init, kept for the life of the
-// app), takes each reply the Android side delivers by object name, parses it once into msgQueue,
-// and every frame hands the queued replies to the vendor component of their id range.
+// app), takes each reply the Android side delivers by object name, parses it once into a
+// PlatformReply on msgQueue, and every frame hands the queued replies to the vendor component of
+// their id range. The queue keeps its storage, so steady traffic allocates nothing.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Component.h"
+#include "platform/PlatformReply.h"
 
 class CommonSDKHelper : public engine::Component {
  public:
@@ -29,12 +31,14 @@ class CommonSDKHelper : public engine::Component {
   // outside the range read as absent.
   static std::optional<int32_t> ReadInt32(const nlohmann::json& message, std::string_view key);
 
-  std::deque<nlohmann::json> msgQueue;
+  std::vector<PlatformReply> msgQueue;  // oldest first
 
  protected:
   void OnFrame() override { Drain(); }
 
  private:
   void Drain();
-  static void Route(const nlohmann::json& message);
+  static void Route(const PlatformReply& message);
+
+  std::vector<PlatformReply> draining_;  // the replies of the drain under way
 };

@@ -4,8 +4,8 @@
 
 #include "engine/Log.h"
 #include "core/Vessa_Debug.h"
+#include "engine/LogLine.h"
 #include "platform/CommonSDKComponent.h"
-#include "platform/CommonSDKHelper.h"
 #include "platform/PlatformRegistry.h"
 
 namespace {
@@ -27,8 +27,8 @@ void Run(const VendorSDKComponent::ResultCallback& stored, int code) {
 }  // namespace
 
 void VendorSDKComponent::Common(int32_t eventid, const Payload& payload) {
-  std::string word(channel_.word);
-  Vessa::Vessa_Debug::Log(word + " " + word + "Common =>" + std::to_string(eventid));
+  engine::LogLine line;
+  Vessa::Vessa_Debug::Log((line << channel_.word << " " << channel_.word << "Common =>" << eventid).text());
   SendThroughBridge(GetMessageId(eventid), payload);
 }
 
@@ -61,17 +61,17 @@ VendorSDKComponent::ResultCallback* VendorSDKComponent::SlotForEvent(int32_t eve
   return nullptr;
 }
 
-void VendorSDKComponent::HandlerCallBack(int32_t eventId, const nlohmann::json& msg) {
-  std::string prefix = "PlatformMessage.PLATFORM_" + std::string(channel_.word);
+void VendorSDKComponent::HandlerCallBack(int32_t eventId, const PlatformReply& msg) {
+  // The vendor's prefix is built only for the error lines.
+  auto prefix = [this] { return "PlatformMessage.PLATFORM_" + std::string(channel_.word); };
   ResultCallback* slot = SlotForEvent(eventId);
   if (!slot) {
-    engine::Log::Error(prefix + " No EventId:" + std::to_string(eventId));
+    engine::Log::Error(prefix() + " No EventId:" + std::to_string(eventId));
     return;
   }
-  std::optional<int32_t> code = CommonSDKHelper::ReadInt32(msg, "iPararm1");
-  if (!code) {
-    engine::Log::Error(prefix + " EventId:" + std::to_string(eventId) + " reply without an integer iPararm1, dropped");
+  if (!msg.iPararm1) {
+    engine::Log::Error(prefix() + " EventId:" + std::to_string(eventId) + " reply without an integer iPararm1, dropped");
     return;
   }
-  Run(*slot, *code);
+  Run(*slot, *msg.iPararm1);
 }

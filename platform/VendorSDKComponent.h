@@ -9,12 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/Component.h"
+#include "platform/PlatformReply.h"
 #include "platform/VendorChannel.h"
 
 class VendorSDKComponent : public engine::Component {
@@ -61,8 +61,8 @@ class VendorSDKComponent : public engine::Component {
   static constexpr int32_t EVENT_OnInit = 95;    // the ad configuration, at start-up
 
   int32_t GetMessageId(int32_t id) const { return id + channel_.base(); }
-  // The reply entry, called by the bridge's drain with the event id and the whole reply.
-  void HandlerCallBack(int32_t eventId, const nlohmann::json& msg);
+  // The reply entry, called by the bridge's drain with the event id and the parsed reply.
+  void HandlerCallBack(int32_t eventId, const PlatformReply& msg);
 
   // The generic forms of the thin entries, for the callers that go by the channel table.
   // Sends base + `eventid` with the text; no callback is kept.

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
+#include "app/WindowModule.h"
 #include "engine/Application.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
@@ -39,11 +41,7 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 
 }  // namespace
 
-bool PlayerWindow::DisplayAvailable() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-    if (const char* value = std::getenv(name); value && *value) return true;
-  return false;
-}
+bool PlayerWindow::DisplayAvailable() { return WindowModule::DisplayAvailable(); }
 
 PlayerWindow::PlayerWindow(engine::Host& host)
     : host_(host),
@@ -85,6 +83,8 @@ std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string
   } else {
     window->ttfStarted_ = true;
     FontLocator::OpenInto(window->texts_, engine::Settings::String("font"));
+    const char* cache = std::getenv("DRIVE_TEXT_CACHE");
+    window->texts_.caching = !(cache && std::string_view(cache) == "off");
   }
   window->fanOut_.emplace(std::vector<engine::TraceSink*>{&window->android_, &window->monitor_});
   return window;

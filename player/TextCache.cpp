@@ -159,6 +159,7 @@ bool TextCache::Render(std::string_view text, int pixelSize, int wrapWidth, engi
 
 void TextCache::EndFrame() {
   ++frame_;
+  if (!caching) return Clear();
   if (frame_ % 30 != 0) return;
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {

@@ -43,8 +43,12 @@ class TextCache {
   // font, or when rendering fails.
   const Texture* Get(std::string_view text, int pixelSize, int wrapWidth,
                      engine::TextAlign align = engine::TextAlign::Center);
-  // Ends a frame: frees textures unused for kKeepFrames frames.
+  // Ends a frame: frees textures unused for kKeepFrames frames (every texture, when caching is
+  // off).
   void EndFrame();
+  // Off: every text is rendered again in each frame it is drawn. For measuring what the cache
+  // saves (the environment variable DRIVE_TEXT_CACHE=off turns it off in the player).
+  bool caching = true;
   // Frees every texture (before the GL context goes).
   void Clear();
   // Frees every texture and closes the font (before the GL context and SDL_ttf go).

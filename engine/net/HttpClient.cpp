@@ -1,8 +1,7 @@
 // HttpClient on libcurl's multi interface: one easy handle per request, all of them driven from
-// the main thread by Poll. No worker threads: curl's resolver thread is its own business.
+// the main thread by Poll. No worker threads: curl's resolver thread is its own business. libcurl
+// is loaded, and the multi handle made, when the first request starts.
 #include "engine/net/HttpClient.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cassert>
@@ -15,6 +14,7 @@
 #include "engine/ReadTextFile.h"
 #include "engine/Settings.h"
 #include "engine/Trace.h"
+#include "engine/net/CurlLibrary.h"
 
 namespace engine {
 
@@ -64,14 +64,14 @@ std::optional<std::string> ReadWholeFile(const char* path) {
 
 // The CA bundle curl would use by default (Debian: /etc/ssl/certs/ca-certificates.crt). A CA
 // blob replaces that bundle in curl, so an added CA is appended to it rather than set alone.
-std::string SystemCaBundle() {
+std::string SystemCaBundle(const CurlLibrary& curl) {
   std::string bundle;
-  if (CURL* probe = curl_easy_init()) {
+  if (CURL* probe = curl.easy_init()) {
     char* path = nullptr;
-    if (curl_easy_getinfo(probe, CURLINFO_CAINFO, &path) == CURLE_OK && path) {
+    if (curl.easy_getinfo(probe, CURLINFO_CAINFO, &path) == CURLE_OK && path) {
       if (auto text = ReadWholeFile(path)) bundle = std::move(*text);
     }
-    curl_easy_cleanup(probe);
+    curl.easy_cleanup(probe);
   }
   return bundle;
 }
@@ -79,9 +79,29 @@ std::string SystemCaBundle() {
 }  // namespace
 
 struct HttpClient::Impl {
+  const CurlLibrary* curl = nullptr;  // set with multi, by the first request
   CURLM* multi = nullptr;
   std::vector<std::unique_ptr<Transfer>> transfers;
+  std::optional<std::string> addedCa;           // a CA file's PEM, joined to the system's at Start
   std::shared_ptr<const std::string> caBundle;  // null: curl's default CAs
+
+  // Loads libcurl and makes the multi handle, once; false when that cannot be done.
+  bool Start() {
+    if (multi) return true;
+    curl = CurlLibrary::Load();
+    if (!curl || !(multi = curl->multi_init())) return false;
+    JoinAddedCa();
+    return true;
+  }
+
+  void JoinAddedCa() {
+    if (!addedCa) return;
+    std::string bundle = SystemCaBundle(*curl);
+    if (!bundle.empty() && bundle.back() != '\n') bundle += '\n';
+    bundle += *addedCa;
+    caBundle = std::make_shared<const std::string>(std::move(bundle));
+    addedCa.reset();
+  }
 
   std::unique_ptr<Transfer> Take(Transfer* transfer) {
     auto it = std::find_if(transfers.begin(), transfers.end(), [&](auto& t) { return t.get() == transfer; });
@@ -92,16 +112,13 @@ struct HttpClient::Impl {
   }
 
   void Release(Transfer& transfer) {
-    curl_multi_remove_handle(multi, transfer.easy);
-    curl_easy_cleanup(transfer.easy);
+    curl->multi_remove_handle(multi, transfer.easy);
+    curl->easy_cleanup(transfer.easy);
     transfer.easy = nullptr;
   }
 };
 
-HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  impl_->multi = curl_multi_init();
-}
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() {
   for (auto& transfer : impl_->transfers) {
@@ -112,8 +129,7 @@ HttpClient::~HttpClient() {
     request.done = true;
   }
   impl_->transfers.clear();
-  if (impl_->multi) curl_multi_cleanup(impl_->multi);
-  curl_global_cleanup();
+  if (impl_->multi) impl_->curl->multi_cleanup(impl_->multi);
 }
 
 void HttpClient::Complete(HttpRequest& request) {
@@ -143,7 +159,7 @@ std::shared_ptr<HttpRequest> HttpClient::Fail(std::string url, std::string error
 
 std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
   std::shared_ptr<HttpRequest> started = Start(std::move(url));
-  CURL* easy = impl_->multi ? curl_easy_init() : nullptr;
+  CURL* easy = impl_->Start() ? impl_->curl->easy_init() : nullptr;
   if (!easy) return FailStarted(std::move(started), "the HTTP client could not start a request");
 
   auto transfer = std::make_unique<Transfer>();
@@ -152,24 +168,25 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
   transfer->caBundle = impl_->caBundle;
   transfer->maxBodyBytes = maxBodyBytes;
 
-  CURLcode set = curl_easy_setopt(easy, CURLOPT_URL, transfer->request->url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  const CurlLibrary& curl = *impl_->curl;
+  CURLcode set = curl.easy_setopt(easy, CURLOPT_URL, transfer->request->url.c_str());
+  curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   if (transfer->caBundle) {
     curl_blob blob{const_cast<char*>(transfer->caBundle->data()), transfer->caBundle->size(), CURL_BLOB_NOCOPY};
-    curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+    curl.easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
   }
-  if (timeoutSeconds > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, timeoutSeconds);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+  if (timeoutSeconds > 0) curl.easy_setopt(easy, CURLOPT_TIMEOUT, timeoutSeconds);
+  curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
+  curl.easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+  curl.easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
 
-  if (set != CURLE_OK || curl_multi_add_handle(impl_->multi, easy) != CURLM_OK) {
-    curl_easy_cleanup(easy);
-    std::string error = set != CURLE_OK ? curl_easy_strerror(set) : "the HTTP client could not start a request";
+  if (set != CURLE_OK || curl.multi_add_handle(impl_->multi, easy) != CURLM_OK) {
+    curl.easy_cleanup(easy);
+    std::string error = set != CURLE_OK ? curl.easy_strerror(set) : "the HTTP client could not start a request";
     return FailStarted(std::move(transfer->request), std::move(error));
   }
   std::shared_ptr<HttpRequest> request = transfer->request;
@@ -189,26 +206,27 @@ std::shared_ptr<HttpRequest> HttpClient::GetService(std::string_view service, bo
 
 void HttpClient::Poll() {
   if (impl_->transfers.empty()) return;
+  const CurlLibrary& curl = *impl_->curl;
   int running = 0;
-  curl_multi_perform(impl_->multi, &running);
+  curl.multi_perform(impl_->multi, &running);
 
   int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(impl_->multi, &queued)) {
+  while (CURLMsg* message = curl.multi_info_read(impl_->multi, &queued)) {
     if (message->msg != CURLMSG_DONE) continue;
     CURL* easy = message->easy_handle;
     CURLcode code = message->data.result;  // the message is gone once its handle is removed
     Transfer* raw = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &raw);
+    curl.easy_getinfo(easy, CURLINFO_PRIVATE, &raw);
     std::unique_ptr<Transfer> transfer = impl_->Take(raw);
 
     HttpRequest& request = *transfer->request;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &request.status);
+    curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &request.status);
     if (transfer->bodyTooLarge) {
       request.result = HttpResult::ProtocolError;
       request.error = "the response body is larger than " + std::to_string(transfer->maxBodyBytes) + " bytes";
     } else if (code != CURLE_OK) {
       request.result = HttpResult::ConnectionError;
-      request.error = transfer->errorText[0] ? transfer->errorText : curl_easy_strerror(code);
+      request.error = transfer->errorText[0] ? transfer->errorText : curl.easy_strerror(code);
     } else if (request.status >= 200 && request.status < 300) {
       request.result = HttpResult::Success;
     } else {
@@ -224,7 +242,7 @@ void HttpClient::Poll() {
 bool HttpClient::WaitForActivity(int milliseconds) {
   if (impl_->transfers.empty()) return false;
   int ready = 0;
-  if (curl_multi_poll(impl_->multi, nullptr, 0, std::max(milliseconds, 0), &ready) != CURLM_OK) return false;
+  if (impl_->curl->multi_poll(impl_->multi, nullptr, 0, std::max(milliseconds, 0), &ready) != CURLM_OK) return false;
   return ready > 0;
 }
 
@@ -232,16 +250,15 @@ size_t HttpClient::pending() const { return impl_->transfers.size(); }
 
 void HttpClient::SetCaFile(std::string path) {
   impl_->caBundle.reset();
+  impl_->addedCa.reset();
   if (path.empty()) return;
   std::optional<std::string> added = ReadWholeFile(path.c_str());
   if (!added) {
     Log::Warning("HTTP: cannot read the CA file " + path + "; only the system's CAs are trusted");
     return;
   }
-  std::string bundle = SystemCaBundle();
-  if (!bundle.empty() && bundle.back() != '\n') bundle += '\n';
-  bundle += *added;
-  impl_->caBundle = std::make_shared<const std::string>(std::move(bundle));
+  impl_->addedCa = std::move(*added);
+  if (impl_->multi) impl_->JoinAddedCa();  // started already; else the first request joins it
 }
 
 }  // namespace engine

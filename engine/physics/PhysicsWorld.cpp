@@ -29,10 +29,20 @@ enum Kind : int { kNone = 0, kCollider = 1, kTrigger = 2 };
 // rounding remainder that would skip a step and run two in the next frame.
 constexpr double kStepSlack = 1e-9;
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, every one
+// written when the world is made (about 4 MB). A level has a few dozen bodies: pools of 256 are
+// ample, and should more be needed Bullet allocates the rest one by one.
+btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{SmallPools()};
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -89,6 +99,13 @@ struct PhysicsWorld::Impl {
 };
 
 void PhysicsWorld::Impl::OneStep() {
+  // A scene without bodies (the menus) has nothing to simulate: Bullet is not stepped at all.
+  if (entries.empty()) {
+    ++steps;
+    overlaps.clear();
+    previousOverlaps.clear();
+    return;
+  }
   dynamics.stepSimulation(static_cast<btScalar>(kFixedStep), 0, static_cast<btScalar>(kFixedStep));
   ++steps;
   WriteBackPoses();

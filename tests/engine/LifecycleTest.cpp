@@ -1,6 +1,7 @@
 // The host's lifecycle semantics that the game leans on.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,32 @@ TEST_F(Lifecycle, ACallDueInTheSameFrameCanCancelAnother) {
   EXPECT_EQ(b, 0);
 }
 
+// Components without frame work leave the frame loop after their first frame; the rest keep
+// being called every frame in activation order, also across deactivation and reactivation.
+TEST_F(Lifecycle, ComponentsWithoutFrameWorkLeaveTheLoopAndTheOthersKeepTheirOrder) {
+  struct Framed : Component {
+    explicit Framed(std::vector<std::string>& calls, std::string name) : calls(calls), name(std::move(name)) {}
+    void OnFrame() override { calls.push_back(name); }
+    std::vector<std::string>& calls;
+    std::string name;
+  };
+  std::vector<std::string> calls;
+  Object* a = host.world.CreateObject("a");
+  a->AddComponent<Framed>(calls, "a");
+  Object* idle = host.world.CreateObject("idle");
+  idle->AddComponent<Component>();
+  host.world.CreateObject("b")->AddComponent<Framed>(calls, "b");
+  host.Frame(1 / 60.0);
+  host.Frame(1 / 60.0);
+  idle->SetActive(false);
+  idle->SetActive(true);
+  a->SetActive(false);
+  a->SetActive(true);
+  host.Frame(1 / 60.0);
+  host.Frame(1 / 60.0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "a", "b", "b", "a", "b", "a"}));
+}
+
 class Receiver : public Component {
  public:
   std::string got;
@@ -215,6 +242,53 @@ TEST_F(Lifecycle, MessageByObjectNameReachesTheNamedOperation) {
   EXPECT_EQ(r->got, "hello");
   EXPECT_FALSE(host.world.SendMessage("Target", "Other", "x"));
   EXPECT_FALSE(host.world.SendMessage("Nobody", "Receive", "x"));
+}
+
+// Delivery keeps its last lookup between calls; every change to the tree must send the next
+// message to the object a fresh search finds.
+TEST_F(Lifecycle, MessageByObjectNameFollowsEveryChangeOfTheTree) {
+  struct Case {
+    const char* change;
+    std::function<void(Object& first, Object& second, World& w)> apply;
+    int reached;  // 0 first, 1 second, -1 neither
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](Object&, Object&, World&) {}, 0},
+      {"first deactivated", [](Object& a, Object&, World&) { a.SetActive(false); }, 1},
+      {"first's parent deactivated", [](Object& a, Object&, World&) { a.parent()->SetActive(false); }, 1},
+      {"first renamed", [](Object& a, Object&, World&) { a.SetName("Other"); }, 1},
+      {"first destroyed", [](Object& a, Object&, World& w) { w.Destroy(&a); }, 1},
+      {"second moved before it", [](Object&, Object& b, World&) { b.SetSiblingIndex(0); }, 1},
+      {"both renamed",
+       [](Object& a, Object& b, World&) {
+         a.SetName("x");
+         b.SetName("y");
+       },
+       -1},
+      {"a third made before them",
+       [](Object& a, Object&, World& w) {
+         Object* holder = a.parent()->parent();
+         w.CreateObject("Target", holder)->AddComponent<Receiver>();
+         holder->child(2)->SetSiblingIndex(0);
+       },
+       -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Object* holder = host.world.CreateObject("holder");
+    Object* first = host.world.CreateObject("Target", host.world.CreateObject("left", holder));
+    Object* second = host.world.CreateObject("Target", holder);
+    auto* r1 = first->AddComponent<Receiver>();
+    auto* r2 = second->AddComponent<Receiver>();
+    ASSERT_TRUE(host.world.SendMessage("Target", "Receive", "before"));
+    ASSERT_EQ(r1->got, "before");
+    c.apply(*first, *second, host.world);
+    host.world.SendMessage("Target", "Receive", "after");
+    EXPECT_EQ(r1->got == "after", c.reached == 0);
+    EXPECT_EQ(r2->got == "after", c.reached == 1);
+    host.world.Destroy(holder);
+    host.Frame(1 / 60.0);
+  }
 }
 
 TEST_F(Lifecycle, ARoutineThatDeactivatesItsOwnObjectEndsSafely) {

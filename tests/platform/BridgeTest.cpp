@@ -1,10 +1,12 @@
 // The Android message bridge: receiver object, outbound messages, the receive entry and the
 // per-frame drain that routes replies by id range.
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "PlatformTestSupport.h"
+#include "engine/ParseJson.h"
 
 using namespace platform_test;
 
@@ -203,6 +205,60 @@ TEST_F(Bridge, ReceiveEntryTakesAnyTextWithoutCrashing) {
     EXPECT_TRUE(helper()->msgQueue.empty());
   }
   EXPECT_TRUE(video.got.empty());
+}
+
+// The record must read every text as a JSON tree read with ReadInt32 would: the one-pass reader
+// of flat replies and the general parser behind it alike.
+TEST(PlatformReply, ReadsEachTextAsAJsonTreeWould) {
+  const std::vector<std::string> texts = {
+      R"({"iMsgId":205,"iPararm1":1})",
+      " \t\r\n{ \"iMsgId\" : 205 , \"iPararm1\" : -1 }\n ",
+      R"({})",
+      R"({"iPararm1":1,"iMsgId":105,"other":"text","flag":true,"none":null,"off":false})",
+      R"({"iMsgId":205,"iMsgId":"205"})",
+      R"({"iMsgId":"205","iMsgId":205})",
+      R"({"iMsgId":-0,"iPararm1":0})",
+      R"({"iMsgId":2147483647,"iPararm1":-2147483648})",
+      R"({"iMsgId":2147483648,"iPararm1":-2147483649})",
+      R"({"iMsgId":999999999999999999,"iPararm1":1})",
+      R"({"iMsgId":1000000000000000000205,"iPararm1":1})",
+      R"({"iMsgId":0000205})",
+      R"({"iMsgId":205.5e1})",
+      R"({"iMsgId":2E2})",
+      R"({"iMsgId":-})",
+      R"({"iMsgId":205,})",
+      R"({"iMsgId":205}})",
+      R"({"iMsgId" 205})",
+      R"({"iMsgId":tru})",
+      R"({"iMsgId":truex})",
+      R"({"iMsg\u0049d":205,"iPararm1":1})",
+      R"({"iMsgId":205,"s":"caf\u00e9 \"q\""})",
+      "{\"iMsgId\":205,\"name\":\"\u8f66\"}",
+      "{\"iMsgId\":205,\"s\":\"tab\there\"}",
+      R"({"iMsgId":205,"nested":{"iMsgId":105,"iPararm1":9}})",
+      R"({"nested":{"iMsgId":105},"iPararm1":[1]})",
+      R"({"iMsgId":{"iMsgId":205}})",
+      R"([{"iMsgId":205}])",
+      R"("{\"iMsgId\":205}")",
+      R"(205)",
+      R"(null)",
+      R"()",
+      R"({"iMsgId":205} x)",
+      std::string("{\"iMsgId\":205}") + '\0',
+      "{\"iMsgId\":205,\"deep\":" + std::string(255, '[') + std::string(255, ']') + "}",
+      "{\"iMsgId\":205,\"deep\":" + std::string(256, '[') + std::string(256, ']') + "}",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 80));
+    std::string treeError, replyError;
+    const nlohmann::json tree = engine::ParseJson(text, &treeError);
+    std::optional<PlatformReply> expected;
+    if (!tree.is_discarded())
+      expected = PlatformReply{tree.is_object(), CommonSDKHelper::ReadInt32(tree, "iMsgId"),
+                               CommonSDKHelper::ReadInt32(tree, "iPararm1")};
+    EXPECT_EQ(PlatformReply::Parse(text, &replyError), expected);
+    EXPECT_EQ(replyError, treeError);
+  }
 }
 
 TEST_F(Bridge, OtherMembersOfAReplyAreIgnored) {

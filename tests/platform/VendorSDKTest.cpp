@@ -132,7 +132,7 @@ std::vector<VendorCase> FamilyTable() {
   };
 }
 
-nlohmann::json ReplyTo(int id, int code) { return {{"iMsgId", id}, {"iPararm1", code}}; }
+PlatformReply ReplyTo(int id, int code) { return {true, id, code}; }
 
 class VendorSDK : public BridgeTest {};
 

@@ -1,0 +1,21 @@
+#pragma once
+// WindowModule: the desktop player as a module (libdrive_window.so, beside the drive executable),
+// loaded by main only when a run is to open a window. A headless run never loads it, so it maps
+// none of the display, GL, X11 and audio libraries the player needs. The module, once loaded,
+// stays for the life of the process.
+#include <string_view>
+
+#include "app/DriveApp.h"
+
+class WindowModule {
+ public:
+  static constexpr std::string_view kFileName = "libdrive_window.so";
+  // The name of the entry the module exports: DriveApp::WindowEntry (*)().
+  static constexpr const char* kEntrySymbol = "DriveWindowEntry";
+
+  // A display to open a window on (X11 or Wayland).
+  static bool DisplayAvailable();
+  // The player's window entry, or null: no module beside the executable (a build without the
+  // player), or one that cannot be loaded (its reason on standard error).
+  static DriveApp::WindowEntry Load();
+};
