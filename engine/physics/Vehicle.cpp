@@ -44,7 +44,9 @@ class Vehicle::Driven : public btRaycastVehicle {
     ApplyControls();
     btRigidBody* chassis = getRigidBody();
     btVector3 v = chassis->getLinearVelocity();
-    chassis->applyCentralForce(-v * v.length() * owner_.dragCoefficient);
+    // An impulse, not a force: Bullet has already integrated this step's forces when it runs the
+    // actions, and clears them at the end of the step, so a force set here would never act.
+    chassis->applyCentralImpulse(-v * v.length() * owner_.dragCoefficient * step);
     btRaycastVehicle::updateAction(world, step);
   }
 

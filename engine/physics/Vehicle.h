@@ -45,7 +45,8 @@ class Vehicle : public Collider {
   float reverseSpeed = 7;        // m/s backward
   float maxSteerAngle = 0.55f;   // radians at standstill
   float cornerGrip = 12;         // m/s^2 of sideways acceleration that full steering asks for
-  float dragCoefficient = 1.0f;  // air drag, newtons per (m/s)^2
+  float dragCoefficient = 0.4f;  // air drag, newtons per (m/s)^2: 250 N at top speed, light
+                                 // enough that the engine's fade, not drag, sets the top speed
 
   // throttle -1..1 (a negative value brakes while rolling forward, then reverses), steer -1..1
   // (positive turns right). Kept until the next call and applied in every fixed step.
