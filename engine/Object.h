@@ -77,8 +77,10 @@ class Object {
   }
   template <class T>
   T* GetComponentExact() const {
-    for (auto& c : components_)
-      if (!c->destroying_ && typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+    for (auto& c : components_) {
+      const Component& component = *c;  // typeid of a plain reference: no side effect to evaluate
+      if (!c->destroying_ && typeid(component) == typeid(T)) return static_cast<T*>(c.get());
+    }
     return nullptr;
   }
   template <class T>
