@@ -115,41 +115,35 @@ void BM_BridgeParseAndRoute(benchmark::State& state) {
 }
 BENCHMARK(BM_BridgeParseAndRoute)->Unit(benchmark::kMicrosecond);
 
-// The same replies in the menu scene of the whole game, where the delivery by name has every
-// scene object to look through.
-void BM_BridgeParseAndRouteInMenu(benchmark::State& state) {
+// Plays the whole game to its menu, then sends `count` copies of `reply` in each measured frame.
+// Returns the scene the game is in at the end (-1 when the menu was not reached).
+int FloodTheMenu(benchmark::State& state, const std::string& reply, int count) {
   HeadlessGame game(nlohmann::ordered_json::object());
   if (game.Play("wait 5\n") != 0) {
     state.SkipWithError(("the script did not reach the menu: " + game.failure).c_str());
-    return;
+    return -1;
   }
-  const std::string reply = R"({"iMsgId":205,"iPararm1":1})";
   for (auto _ : state) {
-    for (int i = 0; i < kRepliesPerFrame; ++i)
+    for (int i = 0; i < count; ++i)
       game.host.world.SendMessage(CommonSDKHelper::kReceiverName, CommonSDKHelper::kReceiveOperation, reply);
     game.host.Frame(1 / 60.0);
   }
-  state.SetItemsProcessed(state.iterations() * kRepliesPerFrame);
+  state.SetItemsProcessed(state.iterations() * count);
+  return game.host.world.currentSceneIndex();
+}
+
+// The same replies in the menu scene of the whole game, where the delivery by name has every
+// scene object to look through.
+void BM_BridgeParseAndRouteInMenu(benchmark::State& state) {
+  FloodTheMenu(state, R"({"iMsgId":205,"iPararm1":1})", kRepliesPerFrame);
 }
 BENCHMARK(BM_BridgeParseAndRouteInMenu)->Unit(benchmark::kMicrosecond);
 
 // A flood of late start-up replies in the menu: 20,000 repeats of the ad-init answer arrive in
 // one frame. Each is parsed, routed and dropped by the start page, whose chain has moved on.
-constexpr int kLateReplies = 20000;
 void BM_LateChainRepliesInOneFrame(benchmark::State& state) {
-  HeadlessGame game(nlohmann::ordered_json::object());
-  if (game.Play("wait 5\n") != 0) {
-    state.SkipWithError(("the script did not reach the menu: " + game.failure).c_str());
-    return;
-  }
-  const std::string reply = R"({"iMsgId":201,"iPararm1":1})";
-  for (auto _ : state) {
-    for (int i = 0; i < kLateReplies; ++i)
-      game.host.world.SendMessage(CommonSDKHelper::kReceiverName, CommonSDKHelper::kReceiveOperation, reply);
-    game.host.Frame(1 / 60.0);
-  }
-  state.SetItemsProcessed(state.iterations() * kLateReplies);
-  state.counters["scene"] = game.host.world.currentSceneIndex();
+  int scene = FloodTheMenu(state, R"({"iMsgId":201,"iPararm1":1})", 20000);
+  if (scene >= 0) state.counters["scene"] = scene;
 }
 BENCHMARK(BM_LateChainRepliesInOneFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
 
