@@ -44,14 +44,15 @@ layout: build
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDRIVE_BUILD_BENCH=ON -DDRIVE_BUILD_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-bench -j $(JOBS) --target drive bench_drive bench_process bench_results bench_headless_runner \
-	  bench_window drive-layout
+	  bench_window bench_scaling drive-layout
 	build-bench/bin/bench_drive --benchmark_out=build-bench/micro.json --benchmark_out_format=json
+	build-bench/bin/bench_scaling --callgrind --out build-bench/scaling.json
 	build-bench/bin/bench_process --drive build-bench/bin/drive --headless-runner build-bench/bin/bench_headless_runner \
 	  --godot /usr/bin/godot3-server --bench-dir bench --out build-bench/process.json >/dev/null
 	$(if $(shell command -v xvfb-run),xvfb-run -a -s "-screen 0 2600x2600x24") build-bench/bin/bench_window \
 	  --drive build-bench/bin/drive --layout build-bench/bin/drive-layout --out build-bench/window.json >/dev/null
 	build-bench/bin/bench_results --micro build-bench/micro.json --process build-bench/process.json \
-	  --window build-bench/window.json --findings bench/findings.md --out bench/RESULTS.md
+	  --window build-bench/window.json --scaling build-bench/scaling.json --findings bench/findings.md --out bench/RESULTS.md
 
 # Every fuzz target for 10 minutes (clang, build-fuzz/).
 fuzz: deps

@@ -2,7 +2,7 @@
 // bench_process: the machine and date, then every figure beside its goal, then the hand-written
 // findings (bench/findings.md) on what misses a goal and what it would take.
 //
-// Usage: bench_results --micro FILE --process FILE --findings FILE --out FILE [--window FILE]
+// Usage: bench_results --micro FILE --process FILE --findings FILE --out FILE [--window FILE] [--scaling FILE]
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,6 +106,48 @@ struct Row {
 };
 
 std::string Verdict(std::optional<bool> met) { return !met ? "—" : *met ? "met" : "**missed**"; }
+
+// The scaling curves of bench_scaling: per case, the cost of one item at each size, in time and in
+// instructions. Linear growth is a flat row; the verdict reads the instructions (the time of the
+// largest sizes also pays for caches the work no longer fits in).
+std::string ScalingTable(const Json& scaling) {
+  if (!scaling.is_array() || scaling.empty()) return "";
+  std::map<std::string, std::vector<const Json*>> byCase;
+  std::vector<std::string> order;
+  for (const Json& row : scaling) {
+    const std::string name = row.value("case", std::string());
+    if (!byCase.count(name)) order.push_back(name);
+    byCase[name].push_back(&row);
+  }
+  std::ostringstream md;
+  md << "## Costs against the size of the work\n\n"
+     << "One item's cost (bench_scaling) at each size n: the toast's own objects beside n others, n toasts made or "
+        "destroyed in one frame, one changed key committed among n. Time is the median of 7 batches (spread in "
+        "brackets, marked † above 20 %); instructions are callgrind's, counted inside the batch only.\n\n"
+     << "| case | n | time per item | instructions per item |\n|---|---|---|---|\n";
+  for (const std::string& name : order) {
+    std::optional<double> firstIr, lastIr;
+    for (const Json* row : byCase[name]) {
+      const double spread = row->value("spread", 0.0);
+      md << "| " << name << " | " << row->value("n", 0) << " | " << Fixed(row->value("ns_per_item", 0.0) / 1000, 2)
+         << " µs (" << Fixed(spread * 100, 0) << " %" << (spread > 0.2 ? " †" : "") << ") | ";
+      if (row->contains("instructions_per_item")) {
+        const double ir = (*row)["instructions_per_item"].get<double>();
+        md << Fixed(ir, 0);
+        if (!firstIr) firstIr = ir;
+        lastIr = ir;
+      } else {
+        md << "not measured";
+      }
+      md << " |\n";
+    }
+    if (firstIr && lastIr)
+      md << "| " << name << " | growth | | " << Fixed(*lastIr / *firstIr, 2) << "× from the smallest to the largest n ("
+         << (*lastIr / *firstIr <= 1.5 ? "linear" : "**grows with n**") << ") |\n";
+  }
+  md << "\n";
+  return md.str();
+}
 
 }  // namespace
 
@@ -331,7 +373,9 @@ int main(int argc, char** argv) {
      << "\", Release build. Timings are medians where a benchmark repeats; the machine may have been busy.\n\n"
      << "| Figure | Measured | Goal | |\n|---|---|---|---|\n";
   for (const Row& r : rows) md << "| " << r.figure << " | " << r.measured << " | " << r.goal << " | " << r.verdict << " |\n";
-  md << "\n" << ReadText(args["--findings"]);
+  md << "\n";
+  if (args.count("--scaling")) md << ScalingTable(Json::parse(ReadText(args["--scaling"]), nullptr, false));
+  md << ReadText(args["--findings"]);
   std::ofstream(args["--out"]) << md.str();
   std::cout << md.str();
   return 0;

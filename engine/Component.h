@@ -75,6 +75,13 @@ class Component {
   bool destroying_ = false;
   bool noFrameWork_ = false;
   int32_t updateIndex_ = -1;
+  // Routines and delayed calls this component holds, and a lower bound of the oldest one's
+  // serial: the World's lists are in serial order, so stopping or cancelling them starts there
+  // instead of walking every routine and call of the world (and holding none walks nothing).
+  int32_t routineCount_ = 0;
+  int32_t delayedCallCount_ = 0;
+  uint64_t firstRoutineSerial_ = 0;
+  uint64_t firstDelayedCallSerial_ = 0;
 };
 
 }  // namespace engine

@@ -104,6 +104,10 @@ class Object {
   bool activeSelf_ = true;
   bool destroying_ = false;
   bool persistent_ = false;
+  bool hooksOwed_ = false;  // in the open BuildScope's list of subtrees to bring up to date
+  // Destroyed this pass: still in its list (and skipped by lookups) until the pass ends.
+  bool removed_ = false;
+  bool childRemoved_ = false;  // one of its children is; its list is swept when the pass ends
 };
 
 template <class T>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
@@ -54,7 +55,7 @@ void Object::SetName(std::string name) {
 
 Object* Object::FindChild(std::string_view name) const {
   for (auto& c : children_)
-    if (c->name_ == name) return c.get();
+    if (c->name_ == name && !c->removed_) return c.get();
   return nullptr;
 }
 
@@ -159,14 +160,64 @@ World::BuildScope::BuildScope(World& world) : world_(world) { ++world_.buildDept
 
 World::BuildScope::~BuildScope() {
   if (--world_.buildDepth_ > 0) return;
-  // Bring every tree up to date, in hierarchy order: only what was built in the scope (or
-  // changed under it) has hooks still owed, so the rest is left as it is.
-  ScratchLists<Ref<Object>>::Lease lease(world_.scratchObjects_);
-  std::vector<Ref<Object>>& roots = lease.list();
-  for (auto* list : {&world_.sceneRoots_, &world_.persistentRoots_})
-    for (auto& r : *list) roots.emplace_back(r.get());
-  for (auto& ref : roots)
-    if (Object* o = ref.get()) world_.RefreshActivation(*o);
+  world_.PayOwedHooks();
+}
+
+void World::OweHooks(Object& object) {
+  if (object.hooksOwed_) return;
+  object.hooksOwed_ = true;
+  hooksOwed_.emplace_back(&object);
+}
+
+namespace {
+
+// An object's place in hierarchy order: its root list (scene roots first), the root's index
+// there, then the sibling index at every level down to the object.
+std::vector<size_t> HierarchyKey(const Object& object, size_t rootPosition) {
+  std::vector<size_t> key;
+  for (const Object* o = &object; o->parent(); o = o->parent()) key.push_back(static_cast<size_t>(o->GetSiblingIndex()));
+  key.push_back(rootPosition);
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+
+}  // namespace
+
+void World::PayOwedHooks() {
+  // Only the subtrees a scope deferred hooks for are brought up to date, each from its topmost
+  // owing object: the cost follows what was built, not the size of the world. Hooks run here may
+  // open scopes of their own, so the list is taken out first.
+  ScratchLists<Ref<Object>>::Lease lease(scratchObjects_);
+  std::vector<Ref<Object>>& tops = lease.list();
+  tops.swap(hooksOwed_);
+  size_t kept = 0;
+  for (Ref<Object>& ref : tops) {
+    Object* o = ref.get();
+    if (!o) continue;
+    bool covered = false;
+    for (const Object* p = o->parent_; p && !covered; p = p->parent_) covered = p->hooksOwed_;
+    // Clearing a covered object's mark at once is sound: its topmost marked ancestor keeps its own.
+    if (covered)
+      o->hooksOwed_ = false;
+    else
+      tops[kept++] = ref;
+  }
+  tops.resize(kept);
+  for (Ref<Object>& ref : tops) ref->hooksOwed_ = false;
+  if (tops.size() > 1) {
+    // Several subtrees (a scene): hooks run in hierarchy order, as one walk of the world would.
+    std::unordered_map<const Object*, size_t> rootPosition;
+    size_t position = 0;
+    for (auto* list : {&sceneRoots_, &persistentRoots_})
+      for (auto& r : *list) rootPosition.emplace(r.get(), position++);
+    std::vector<std::pair<std::vector<size_t>, Ref<Object>>> ordered;
+    ordered.reserve(tops.size());
+    for (Ref<Object>& ref : tops) ordered.emplace_back(HierarchyKey(*ref.get(), rootPosition[ref->root()]), ref);
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < ordered.size(); ++i) tops[i] = ordered[i].second;
+  }
+  for (Ref<Object>& ref : tops)
+    if (Object* o = ref.get()) RefreshActivation(*o);
 }
 
 Object* World::CreateObject(std::string name, Object* parent) {
@@ -197,7 +248,11 @@ void World::Attach(Object& object, std::unique_ptr<Component> component) {
   c->object_ = &object;
   c->handle_ = HandleTable::Acquire(c);
   object.components_.push_back(std::move(component));
-  if (buildDepth_ == 0 && ShouldBeActive(*c)) {
+  if (buildDepth_ > 0) {
+    OweHooks(object);
+    return;
+  }
+  if (ShouldBeActive(*c)) {
     Ref<Component> ref(c);
     if (!c->created_) {
       c->created_ = true;
@@ -244,7 +299,10 @@ void World::CollectComponents(Object& object, std::vector<Ref<Component>>& out) 
 }
 
 void World::RefreshActivation(Object& subtree) {
-  if (buildDepth_ > 0) return;
+  if (buildDepth_ > 0) {
+    OweHooks(subtree);
+    return;
+  }
   Ref<Object> subtreeRef(&subtree);
   ScratchLists<Ref<Component>>::Lease lease(scratchComponents_);
   std::vector<Ref<Component>>& components = lease.list();
@@ -348,23 +406,47 @@ void World::DestroyNow(Object& object) {
     if (Component* c = it->get()) DestroyComponentNow(*c);
   if (!ref) return;
   TreeChanged();
-  std::unique_ptr<Object> owned;
-  if (object.parent_) {
-    auto& siblings = object.parent_->children_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == &object; });
-    if (it != siblings.end()) {
-      owned = std::move(*it);
-      siblings.erase(it);
+  // Every Ref to it, its children and their components reads empty from here on; the objects
+  // themselves leave their list, and are deleted, when the pass ends.
+  ReleaseHandles(object);
+  object.removed_ = true;
+  if (Object* parent = object.parent_) {
+    if (!parent->childRemoved_) {
+      parent->childRemoved_ = true;
+      parentsToSweep_.push_back(parent);
     }
   } else {
-    auto& roots = RootListOf(object);
-    auto it = std::find_if(roots.begin(), roots.end(), [&](auto& c) { return c.get() == &object; });
-    if (it != roots.end()) {
-      owned = std::move(*it);
-      roots.erase(it);
-    }
+    (object.persistent_ ? sweepPersistentRoots_ : sweepSceneRoots_) = true;
   }
-  // owned goes out of scope here: children and components are deleted with it.
+}
+
+void World::ReleaseHandles(Object& subtree) {
+  HandleTable::Release(subtree.handle_);
+  for (auto& c : subtree.components_) HandleTable::Release(c->handle_);
+  for (auto& child : subtree.children_) ReleaseHandles(*child);
+}
+
+void World::SweepRemoved() {
+  // Removed objects go to one list first, and are deleted only after every list is swept: a
+  // removed parent's own list of children may still be waiting for its sweep.
+  auto sweep = [this](std::vector<std::unique_ptr<Object>>& list) {
+    bool any = false;
+    for (auto& o : list)
+      if (o->removed_) {
+        sweptObjects_.push_back(std::move(o));
+        any = true;
+      }
+    if (any) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+  };
+  for (Object* parent : parentsToSweep_) {
+    parent->childRemoved_ = false;
+    sweep(parent->children_);
+  }
+  parentsToSweep_.clear();
+  if (sweepSceneRoots_) sweep(sceneRoots_);
+  if (sweepPersistentRoots_) sweep(persistentRoots_);
+  sweepSceneRoots_ = sweepPersistentRoots_ = false;
+  sweptObjects_.clear();  // children and components are deleted with their objects
 }
 
 void World::FlushDestroyed() {
@@ -386,6 +468,7 @@ void World::FlushDestroyed() {
     objects.swap(pendingObjects_);
     for (auto& ref : objects)
       if (Object* o = ref.get()) DestroyNow(*o);
+    SweepRemoved();
   }
   if (updateListDirty_) {
     size_t out = 0;
@@ -554,7 +637,9 @@ void World::StartRoutine(Component& owner, Routine routine) {
     h.destroy();
     return;
   }
-  routines_.push_back(RoutineSlot{h, Ref<Component>(&owner)});
+  const uint64_t serial = routineSerial_++;
+  routines_.push_back(RoutineSlot{h, Ref<Component>(&owner), serial});
+  if (owner.routineCount_++ == 0) owner.firstRoutineSerial_ = serial;
   ResumeRoutine(routines_.back());
 }
 
@@ -575,10 +660,7 @@ void World::ResumeRoutine(RoutineSlot& slot) {
     case WaitState::Kind::Realtime: wait.until = clock_.unscaledTicks() + wait.ticks; break;
     default: break;
   }
-  if (h.done() || after.stopped) {
-    h.destroy();
-    after.handle = nullptr;
-  }
+  if (h.done() || after.stopped) FreeRoutine(after);
 }
 
 bool World::RoutineReady(const WaitState& wait) const {
@@ -613,41 +695,71 @@ void World::RunRoutines() {
     if (ready) ResumeRoutine(routines_[i]);
   }
   for (auto& slot : routines_)
-    if (slot.handle && slot.stopped && !slot.running) {
-      slot.handle.destroy();
-      slot.handle = nullptr;
-    }
+    if (slot.handle && slot.stopped && !slot.running) FreeRoutine(slot);
+}
+
+void World::FreeRoutine(RoutineSlot& slot) {
+  if (!slot.handle) return;
+  slot.handle.destroy();
+  slot.handle = nullptr;
+  if (Component* owner = slot.owner.get()) --owner->routineCount_;
 }
 
 void World::StopRoutines(Component& owner) {
-  for (auto& slot : routines_)
-    if (slot.handle && slot.owner.handle() == owner.handle_) {
-      slot.stopped = true;
-      if (!slot.running) {
-        slot.handle.destroy();
-        slot.handle = nullptr;
-      }
-    }
+  int32_t left = owner.routineCount_;
+  if (left == 0) return;
+  auto from = std::lower_bound(routines_.begin(), routines_.end(), owner.firstRoutineSerial_,
+                               [](const RoutineSlot& slot, uint64_t serial) { return slot.serial < serial; });
+  for (size_t i = static_cast<size_t>(from - routines_.begin()); i < routines_.size() && left > 0; ++i) {
+    RoutineSlot& slot = routines_[i];
+    if (!slot.handle || slot.owner.handle() != owner.handle_) continue;
+    --left;
+    slot.stopped = true;
+    if (!slot.running) FreeRoutine(slot);
+  }
 }
 
 void World::Invoke(Component& owner, std::string_view name, float delay, std::function<void()> call) {
   delayed_.push_back(DelayedCall{Ref<Component>(&owner), std::string(name), clock_.timeTicks() + FrameClock::ToTicks(delay), delayedOrder_++,
                                  std::move(call)});
+  if (owner.delayedCallCount_++ == 0) owner.firstDelayedCallSerial_ = delayed_.back().order;
+}
+
+void World::ReleaseDelayedCall(DelayedCall& call) {
+  call.cancelled = true;
+  if (Component* owner = call.owner.get()) --owner->delayedCallCount_;
+}
+
+size_t World::FirstDelayedCallOf(const Component& owner) const {
+  auto from = std::lower_bound(delayed_.begin(), delayed_.end(), owner.firstDelayedCallSerial_,
+                               [](const DelayedCall& d, uint64_t order) { return d.order < order; });
+  return static_cast<size_t>(from - delayed_.begin());
 }
 
 void World::CancelInvoke(Component& owner, std::string_view name, bool all) {
-  auto cancel = [&](std::vector<DelayedCall>& calls) {
-    for (auto& d : calls)
-      if (!d.cancelled && d.owner.handle() == owner.handle_ && (all || d.name == name)) d.cancelled = true;
+  int32_t left = owner.delayedCallCount_;
+  if (left == 0) return;
+  auto cancel = [&](std::vector<DelayedCall>& calls, size_t from) {
+    for (size_t i = from; i < calls.size() && left > 0; ++i) {
+      DelayedCall& d = calls[i];
+      if (d.cancelled || d.owner.handle() != owner.handle_) continue;
+      --left;
+      if (all || d.name == name) ReleaseDelayedCall(d);
+    }
   };
-  cancel(delayed_);
-  if (runningBatch_) cancel(*runningBatch_);  // due this frame but not yet run
+  if (runningBatch_) cancel(*runningBatch_, 0);  // due this frame but not yet run
+  cancel(delayed_, FirstDelayedCallOf(owner));
 }
 
 bool World::IsInvoking(const Component& owner, std::string_view name) const {
-  return std::any_of(delayed_.begin(), delayed_.end(), [&](const DelayedCall& d) {
-    return !d.cancelled && d.owner.handle() == owner.handle_ && d.name == name;
-  });
+  int32_t left = owner.delayedCallCount_;
+  for (size_t i = left > 0 ? FirstDelayedCallOf(owner) : delayed_.size(); i < delayed_.size() && left > 0; ++i) {
+    const DelayedCall& d = delayed_[i];
+    if (d.cancelled || d.owner.handle() != owner.handle_) continue;
+    if (d.name == name) return true;
+    --left;
+  }
+  return false;
 }
 
 void World::RunDelayedCalls() {
@@ -669,7 +781,9 @@ void World::RunDelayedCalls() {
   dueScratch_.clear();
   runningBatch_ = &due;
   for (auto& d : due) {
-    if (d.cancelled || !d.owner || d.owner->IsDestroying() || !d.call) continue;
+    if (d.cancelled) continue;
+    ReleaseDelayedCall(d);  // before it runs: the call no longer counts as pending
+    if (!d.owner || d.owner->IsDestroying() || !d.call) continue;
     try {
       d.call();
     } catch (const std::exception& e) {

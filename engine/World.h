@@ -11,9 +11,11 @@
 //    added gets OnCreate (if not yet) and then OnActivate. Deactivating walks children-first
 //    and runs OnDeactivate, and ends the routines of the components that became inactive.
 //  - Objects built inside a BuildScope (a scene, a template copy) get no hooks until the scope
-//    closes; then the new subtree is activated as above, in hierarchy order.
+//    closes; then the new subtree is activated as above, in hierarchy order. Only the subtrees
+//    the scope deferred hooks for are walked.
 //  - Destroy takes effect at the end of the frame: OnDeactivate (children-first) for the active
-//    components, then OnDestroy for the created ones; every Ref to them then reads empty.
+//    components, then OnDestroy for the created ones; every Ref to them then reads empty, and
+//    lookups skip them. They leave their lists, and are deleted, when the destruction pass ends.
 //
 // Within one frame (Host::Frame):
 //   clock advance -> Android side poll -> HTTP poll -> scene loads (old scene destroyed, new one
@@ -131,6 +133,7 @@ class World {
   struct RoutineSlot {
     Routine::Handle handle;
     Ref<Component> owner;
+    uint64_t serial = 0;  // start order: routines_ stays sorted by it
     bool running = false;
     bool stopped = false;
   };
@@ -138,7 +141,7 @@ class World {
     Ref<Component> owner;
     std::string name;
     int64_t due = 0;  // clock ticks
-    uint64_t order = 0;
+    uint64_t order = 0;  // scheduling order: delayed_ stays sorted by it
     std::function<void()> call;
     bool cancelled = false;
   };
@@ -159,6 +162,13 @@ class World {
   void LoadSceneNow(const SceneDef& scene);
   std::vector<std::unique_ptr<Object>>& RootListOf(const Object& root);
   void CallHook(Component& c, void (Component::*hook)(), const char* what);
+  void OweHooks(Object& object);
+  void PayOwedHooks();
+  void FreeRoutine(RoutineSlot& slot);
+  void ReleaseHandles(Object& subtree);
+  void SweepRemoved();
+  void ReleaseDelayedCall(DelayedCall& call);
+  size_t FirstDelayedCallOf(const Component& owner) const;
 
   FrameClock& clock_;
   std::vector<std::unique_ptr<Object>> sceneRoots_;
@@ -168,6 +178,7 @@ class World {
   std::vector<RoutineSlot> routines_;
   std::vector<DelayedCall> delayed_;
   uint64_t delayedOrder_ = 0;
+  uint64_t routineSerial_ = 0;
   std::vector<Ref<Object>> pendingObjects_;
   std::vector<Ref<Component>> pendingComponents_;
   int buildDepth_ = 0;
@@ -177,7 +188,17 @@ class World {
   std::vector<DelayedCall> dueScratch_;
   std::vector<DelayedCall>* runningBatch_ = nullptr;
   ScratchLists<Ref<Component>> scratchComponents_;  // the activation and destruction walks
-  ScratchLists<Ref<Object>> scratchObjects_;        // the roots a closing BuildScope refreshes
+  ScratchLists<Ref<Object>> scratchObjects_;        // the destruction walk, the owed subtrees
+  // Objects whose hooks a BuildScope deferred (components attached, activity changed): the
+  // closing scope brings only these subtrees up to date, not the whole world.
+  std::vector<Ref<Object>> hooksOwed_;
+  // What a destruction pass removed: the parents whose children lists hold removed objects, and
+  // whether the root lists do; swept once when the pass ends (SweepRemoved), so destroying many
+  // siblings costs one walk of their list instead of one each.
+  std::vector<Object*> parentsToSweep_;
+  bool sweepSceneRoots_ = false;
+  bool sweepPersistentRoots_ = false;
+  std::vector<std::unique_ptr<Object>> sweptObjects_;
   uint64_t treeVersion_ = 0;
   struct MessageTarget {
     std::string name;

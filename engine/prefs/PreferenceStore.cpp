@@ -94,7 +94,10 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::error_code& ec) {
 struct PreferenceStore::Impl {
   fs::path file;
   int checkpointPages = kCheckpointPages;
-  std::map<std::string, Entry, std::less<>> values;
+  using Values = std::map<std::string, Entry, std::less<>>;
+  Values values;
+  // The dirty entries, so that a commit costs what changed, not what the store holds.
+  std::vector<Values::iterator> dirtyEntries;
   std::set<std::string, std::less<>> deleted;  // keys to delete from the file at the next commit
   bool clearFile = false;                       // DeleteAll since the last commit
   bool pending = false;                         // anything for the next commit
@@ -123,9 +126,20 @@ struct PreferenceStore::Impl {
   void CannotSave();
   int WriteChanges();
   void ReportCheckpointError();
-  void Changed(Entry& entry) {
-    entry.dirty = true;
+  void Changed(Values::iterator entry) {
+    if (!entry->second.dirty) {
+      entry->second.dirty = true;
+      dirtyEntries.push_back(entry);
+    }
     pending = true;
+  }
+  void Erase(Values::iterator entry) {
+    if (entry->second.dirty) std::erase(dirtyEntries, entry);
+    values.erase(entry);
+  }
+  void EraseAllValues() {
+    values.clear();
+    dirtyEntries.clear();
   }
 
   static int OnWalCommit(void* context, sqlite3*, const char*, int pages) {
@@ -160,7 +174,7 @@ OpenResult PreferenceStore::Impl::QueryText(const char* sql, std::string& text, 
 }
 
 OpenResult PreferenceStore::Impl::Open(std::string& reason) {
-  values.clear();
+  EraseAllValues();
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);  // a failure shows at open
   int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -275,8 +289,8 @@ int PreferenceStore::Impl::WriteChanges() {
     rc = BindText(erase.get(), 1, *it);
     if (rc == SQLITE_OK) rc = Run(erase.get());
   }
-  for (auto it = values.begin(); rc == SQLITE_OK && it != values.end(); ++it) {
-    if (!it->second.dirty) continue;
+  for (auto dirty = dirtyEntries.begin(); rc == SQLITE_OK && dirty != dirtyEntries.end(); ++dirty) {
+    Values::iterator it = *dirty;
     rc = BindText(upsert.get(), 1, it->first);
     if (rc != SQLITE_OK) break;
     if (auto* number = std::get_if<int>(&it->second.value))
@@ -317,7 +331,8 @@ bool PreferenceStore::Impl::CommitPending(bool now) {
     CannotSave();
     return false;
   }
-  for (auto& [key, entry] : values) entry.dirty = false;
+  for (Values::iterator entry : dirtyEntries) entry->second.dirty = false;
+  dirtyEntries.clear();
   deleted.clear();
   clearFile = false;
   pending = false;
@@ -355,7 +370,7 @@ PreferenceStore::PreferenceStore(fs::path file, int checkpointPages) : impl_(std
     if (!aside) {
       Log::Error("PreferenceStore: " + name + " is damaged (" + reason + ") and cannot be moved aside (" + ec.message() +
                  "); preferences are kept in memory only");
-      impl_->values.clear();
+      impl_->EraseAllValues();
       return;
     }
     Log::Error("PreferenceStore: " + name + " is damaged (" + reason + "); moved to " + aside->string() +
@@ -364,7 +379,7 @@ PreferenceStore::PreferenceStore(fs::path file, int checkpointPages) : impl_(std
   }
   if (result != OpenResult::Ok) {
     impl_->Close();
-    impl_->values.clear();
+    impl_->EraseAllValues();
     impl_->lastError = "cannot open " + name + " (" + reason + ")";
     Log::Error("PreferenceStore: cannot open " + name + " (" + reason + "); preferences are kept in memory only");
   }
@@ -393,10 +408,10 @@ bool PreferenceStore::HasKey(std::string_view key) const { return impl_->values.
 void PreferenceStore::SetInt(std::string_view key, int value) {
   auto it = impl_->values.find(key);
   if (it == impl_->values.end()) {
-    impl_->Changed(impl_->values.emplace(std::string(key), Entry{value}).first->second);
+    impl_->Changed(impl_->values.emplace(std::string(key), Entry{value}).first);
   } else if (auto* number = std::get_if<int>(&it->second.value); !number || *number != value) {
     it->second.value = value;
-    impl_->Changed(it->second);
+    impl_->Changed(it);
   }
   if (onChange) {
     char text[16];
@@ -408,22 +423,22 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
   auto it = impl_->values.find(key);
   if (it == impl_->values.end()) {
-    impl_->Changed(impl_->values.emplace(std::string(key), Entry{std::string(value)}).first->second);
+    impl_->Changed(impl_->values.emplace(std::string(key), Entry{std::string(value)}).first);
   } else if (auto* text = std::get_if<std::string>(&it->second.value)) {
     if (*text != value) {
       text->assign(value);
-      impl_->Changed(it->second);
+      impl_->Changed(it);
     }
   } else {
     it->second.value.emplace<std::string>(value);
-    impl_->Changed(it->second);
+    impl_->Changed(it);
   }
   if (onChange) onChange("set", key, value);
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
   auto it = impl_->values.find(key);
-  if (it != impl_->values.end()) impl_->values.erase(it);
+  if (it != impl_->values.end()) impl_->Erase(it);
   // Recorded even when absent from memory: the file may hold a row this store ignored on load.
   if (impl_->db) {
     impl_->deleted.emplace(key);
@@ -433,7 +448,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 }
 
 void PreferenceStore::DeleteAll() {
-  impl_->values.clear();
+  impl_->EraseAllValues();
   impl_->deleted.clear();
   if (impl_->db) {
     impl_->clearFile = true;

@@ -1,6 +1,7 @@
 // The host's lifecycle semantics that the game leans on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -304,6 +305,98 @@ TEST_F(Lifecycle, ARoutineThatDeactivatesItsOwnObjectEndsSafely) {
   }(o, after));
   host.RunFrames(3);
   EXPECT_EQ(after, 1);
+}
+
+// A closing scope runs the hooks it deferred, and only those, in hierarchy order across
+// separate subtrees, whatever order they were built in.
+TEST_F(Lifecycle, AClosingScopeRunsOnlyTheHooksItDeferredInHierarchyOrder) {
+  Object* first = host.world.CreateObject("first");
+  Object* second = host.world.CreateObject("second");
+  first->AddComponent<Recorder>();
+  g_events.clear();
+  {
+    World::BuildScope scope(host.world);
+    host.world.CreateObject("late", second)->AddComponent<Recorder>();
+    host.world.CreateObject("early", first)->AddComponent<Recorder>();
+    Object* sleeping = host.world.CreateObject("sleeping", first);
+    sleeping->AddComponent<Recorder>();
+    sleeping->SetActive(false);
+  }
+  EXPECT_EQ(g_events, (std::vector<std::string>{"early:create", "early:activate", "late:create", "late:activate"}));
+}
+
+// Many siblings destroyed in one frame: each runs its hooks once, every Ref to it reads empty,
+// a hook of a later one no longer finds an earlier one, and the survivors keep their order.
+class FindsSibling : public Component {
+ public:
+  std::string sibling;
+  bool* found = nullptr;
+
+ protected:
+  void OnDestroy() override { *found = object().parent()->FindChild(sibling) != nullptr; }
+};
+
+TEST_F(Lifecycle, SiblingsDestroyedInOneFrameLeaveTheSurvivorsInOrder) {
+  Object* parent = host.world.CreateObject("parent");
+  std::vector<Ref<Object>> refs;
+  for (int i = 0; i < 10; ++i) {
+    Object* child = host.world.CreateObject(std::to_string(i), parent);
+    child->AddComponent<Recorder>();
+    refs.emplace_back(child);
+  }
+  bool watcherFoundZero = true;
+  auto* watcher = host.world.CreateObject("watcher", parent)->AddComponent<FindsSibling>();
+  watcher->sibling = "0";
+  watcher->found = &watcherFoundZero;
+  Ref<FindsSibling> watcherRef(watcher);
+  g_events.clear();
+  for (int i = 0; i < 10; i += 2) host.world.Destroy(refs[i].get());
+  host.world.Destroy(&watcher->object());
+  host.Frame(1 / 60.0);
+  EXPECT_FALSE(watcherRef);
+  EXPECT_FALSE(watcherFoundZero) << "a sibling destroyed earlier in the frame is no longer found";
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(static_cast<bool>(refs[i]), i % 2 == 1) << i;
+  std::vector<std::string> survivors;
+  for (size_t i = 0; i < parent->childCount(); ++i) survivors.push_back(parent->child(i)->name());
+  EXPECT_EQ(survivors, (std::vector<std::string>{"1", "3", "5", "7", "9"}));
+  EXPECT_EQ(std::count_if(g_events.begin(), g_events.end(), [](const std::string& e) { return e.ends_with(":destroy"); }), 5);
+}
+
+// A destroyed component's routines and delayed calls end with it among many others' that go on;
+// a call that ran or was cancelled no longer counts as pending.
+TEST_F(Lifecycle, DestroyingAComponentEndsItsOwnRoutinesAndCallsAmongOthers) {
+  std::vector<Timed*> others;
+  int othersTicks = 0, doomedTicks = 0, othersCalls = 0, doomedCalls = 0;
+  auto ticker = [](int& n) -> Routine {
+    for (;;) {
+      co_await NextFrame();
+      ++n;
+    }
+  };
+  for (int i = 0; i < 20; ++i) {
+    auto* c = host.world.CreateObject("other")->AddComponent<Timed>();
+    c->StartRoutine(ticker(othersTicks));
+    c->Invoke("Later", 1.0f, [&] { ++othersCalls; });
+    others.push_back(c);
+  }
+  auto* doomed = host.world.CreateObject("doomed")->AddComponent<Timed>();
+  doomed->StartRoutine(ticker(doomedTicks));
+  doomed->StartRoutine(ticker(doomedTicks));
+  doomed->Invoke("Later", 1.0f, [&] { ++doomedCalls; });
+  doomed->Invoke("Soon", 0.0f, [&] {});
+  host.Frame(1 / 60.0);
+  EXPECT_FALSE(doomed->IsInvoking("Soon")) << "a call that ran is no longer pending";
+  EXPECT_TRUE(doomed->IsInvoking("Later"));
+  host.world.Destroy(&doomed->object());
+  host.Frame(1 / 60.0);
+  const int doomedBefore = doomedTicks, othersBefore = othersTicks;
+  host.RunFor(2);
+  EXPECT_EQ(doomedTicks, doomedBefore);
+  EXPECT_GT(othersTicks, othersBefore);
+  EXPECT_EQ(doomedCalls, 0);
+  EXPECT_EQ(othersCalls, 20);
+  EXPECT_FALSE(others.front()->IsInvoking("Later"));
+  EXPECT_EQ(host.world.delayedCallCount(), 0u);
 }
 
 }  // namespace

@@ -260,6 +260,42 @@ TEST_F(PreferenceStoreTest, HostCommitsWritesToTheFileAtTheEndOfTheFrame) {
   EXPECT_EQ(raw.Value("game_time"), "61");
 }
 
+// A commit writes what changed since the last one and only that, whatever the store holds: a
+// key set and then deleted before the commit, or deleted and set again, ends as memory says.
+TEST_F(PreferenceStoreTest, ACommitWritesTheChangedKeysAmongManyAsMemoryHoldsThem) {
+  {
+    PreferenceStore store(file);
+    for (int i = 0; i < 200; ++i) store.SetInt("k" + std::to_string(i), i);
+    store.Commit();
+    store.SetInt("k7", 70);
+    store.SetString("fresh", "new");
+    store.DeleteKey("fresh");
+    store.DeleteKey("k9");
+    store.SetInt("k9", 90);
+    store.SetInt("k11", 110);
+    store.DeleteKey("k11");
+    store.Commit();
+  }
+  {
+    PreferenceStore reopened(file);
+    EXPECT_EQ(reopened.GetInt("k7"), 70);
+    EXPECT_EQ(reopened.GetInt("k9"), 90);
+    EXPECT_EQ(reopened.GetInt("k199"), 199);
+    EXPECT_FALSE(reopened.HasKey("fresh"));
+    EXPECT_FALSE(reopened.HasKey("k11"));
+    reopened.SetInt("k12", 120);
+    reopened.DeleteAll();
+    reopened.SetInt("k13", 130);
+    reopened.Commit();
+    reopened.SetInt("k13", 131);
+    reopened.Commit();
+  }
+  PreferenceStore last(file);
+  EXPECT_EQ(last.GetInt("k13"), 131);
+  EXPECT_FALSE(last.HasKey("k12"));
+  EXPECT_FALSE(last.HasKey("k0"));
+}
+
 TEST_F(PreferenceStoreTest, FailedCommitLogsOnceAndKeepsItsChangesForTheNextCommit) {
   PreferenceStore store(file);
   store.SetInt("kept", 1);
