@@ -40,20 +40,19 @@ void Trace(std::size_t size) {
   tl_inTrace = false;
 }
 
-void* Allocate(std::size_t size) {
+void Count(std::size_t size) {
   if (tl_counting && !tl_inTrace) {
     ++tl_count;
     Trace(size);
   }
-  if (void* p = std::malloc(size ? size : 1)) return p;
+}
+
+void* Allocate(std::size_t size) {
+  if (void* p = std::malloc(size ? size : 1)) return p;  // counted by malloc below
   throw std::bad_alloc();
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
-  if (tl_counting && !tl_inTrace) {
-    ++tl_count;
-    Trace(size);
-  }
   const std::size_t a = static_cast<std::size_t>(align);
   if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
   throw std::bad_alloc();
@@ -94,3 +93,29 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+// The C allocator too: libraries allocate with malloc and calloc (Bullet does), and a frame that
+// does so allocates as surely as one that calls new. glibc's own entry points do the work.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* __libc_memalign(std::size_t align, std::size_t size);
+
+void* malloc(std::size_t size) {
+  bench::Count(size);
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+  bench::Count(count * size);
+  return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size) {
+  bench::Count(size);
+  return __libc_realloc(p, size);
+}
+void* aligned_alloc(std::size_t align, std::size_t size) {
+  bench::Count(size);
+  return __libc_memalign(align, size);
+}
+}

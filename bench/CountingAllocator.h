@@ -1,6 +1,7 @@
 #pragma once
-// CountingAllocator: the benchmark binary's own global operator new and delete, which count the
-// heap allocations made on a thread while counting is on there (the frames being measured), and
+// CountingAllocator: the benchmark binary's own global operator new and delete and the C
+// allocator's malloc, calloc, realloc and aligned_alloc (over glibc's), which count the heap
+// allocations made on a thread while counting is on there (the frames being measured), and
 // can print where the first few of them came from (BENCH_ALLOC_TRACE=N: N backtraces to stderr).
 // Process-wide for the benchmark binary; benchmarks turn it on around the code they measure.
 #include <cstdint>
