@@ -94,6 +94,12 @@ void Vehicle::ChooseForces(float speed, float& engine, float& brake) {
   }
 }
 
+struct Vehicle::Parts {
+  btRaycastVehicle::btVehicleTuning tuning;
+  std::unique_ptr<btDefaultVehicleRaycaster> raycaster;
+  std::unique_ptr<Driven> vehicle;
+};
+
 void Vehicle::ObserveStep(btCollisionWorld& world) {
   auto* v = parts_->vehicle.get();
   btRigidBody* chassis = body();
@@ -128,12 +134,6 @@ void Vehicle::ObserveStep(btCollisionWorld& world) {
     lastImpactSpeed_ = hardest;
   }
 }
-
-struct Vehicle::Parts {
-  btRaycastVehicle::btVehicleTuning tuning;
-  std::unique_ptr<btDefaultVehicleRaycaster> raycaster;
-  std::unique_ptr<Driven> vehicle;
-};
 
 Vehicle::Vehicle() : parts_(std::make_unique<Parts>()) {
   mass = 800;
