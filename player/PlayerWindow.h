@@ -69,7 +69,7 @@ class PlayerWindow : public Runner::FrameObserver {
   AndroidScreens& androidScreens() { return android_; }
   AdMonitor& monitor() { return monitor_; }
   TextCache& texts() { return texts_; }
-  const GameSounds& sound() const { return *sound_; }
+  GameSounds& sound() { return *sound_; }
   const engine::PointerInput& pointer() const { return pointer_; }
   const KeyControls& keys() const { return keys_; }
 

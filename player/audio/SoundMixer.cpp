@@ -67,7 +67,10 @@ void SoundMixer::Render(int16_t* out, int frames) {
       float game = 0;
       if (gameHeard && Fade(gameGain_, gameHeld)) game = game_[i] * gameGain_;
       Fade(masterGain_, masterHeld);
-      const float mixed = limiter_.Process((game + ui_[i]) * kMixLevel * masterGain_);
+      // A hold fades both buses out; coming back only the game's fades in (a one-shot starts from
+      // nothing by itself, and the click of the press that ends a hold is heard whole).
+      const float ui = ui_[i] * (masterHeld ? masterGain_ : 1.0f);
+      const float mixed = limiter_.Process((game * masterGain_ + ui) * kMixLevel);
       const auto sample = static_cast<int16_t>(std::lround(std::clamp(mixed, -1.0f, 1.0f) * 32767));
       to[2 * i] = sample;
       to[2 * i + 1] = sample;

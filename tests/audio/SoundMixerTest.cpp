@@ -84,6 +84,13 @@ TEST(SoundMixer, AHeldStateIsExactSilenceAfterItsFadeAndTheSoundComesBackAfterIt
   const auto after = Play(mixer, 0.6);
   EXPECT_LT(Sharpest(Part(after, 0, 0.05)), 0.02) << "the dropped click played after the ad";
   EXPECT_GT(Rms(Part(after, 0.3, 0.6)), before * 0.5);
+
+  // The press that ends a hold (the mute switched off) clicks at once, whole.
+  mixer.Publish(ad);
+  Play(mixer, 0.1);
+  mixer.Publish(menu);
+  mixer.Play(OneShot::Click);
+  EXPECT_GT(Sharpest(Part(Play(mixer, 0.05), 0, 0.02)), 0.05);
 }
 
 TEST(SoundMixer, ThePauseWindowHoldsTheGameButItsButtonsStillClick) {
