@@ -28,11 +28,14 @@ float Headroom(float speed, float limit) {
   return std::clamp((limit - speed) / (kFadeShare * limit), 0.0f, 1.0f);
 }
 
-// The chassis slides sideways at this share of its speed (plus a walking-pace floor) before the
-// tyres count as fully sliding: a raycast car that grips drifts a little in every bend.
+// The tyres count as sliding from a sideways share of the speed (over a walking-pace floor) of
+// kSlideStart, fully at kFullSlideShare: a spin, a slide along a wall.
 constexpr float kFullSlideShare = 0.35f;
 constexpr float kSlideFloor = 4.0f;
-constexpr float kSlideStart = 0.08f;  // sideways share below which the tyres grip
+constexpr float kSlideStart = 0.08f;
+// A raycast car grips in every bend the steering allows, so the tyres also count as working at
+// their limit from this share of the cornering grip that full steering asks for, fully at 1.
+constexpr float kCorneringStart = 0.7f;
 
 // Wheel mounts sit just under the chassis box, so no wheel ray starts inside the car's own body.
 float MountHeight(const Vehicle& v) { return v.chassisLift - v.chassisHalfExtents.y - 0.05f; }
@@ -116,6 +119,10 @@ void Vehicle::ObserveStep(btCollisionWorld& world) {
     const float sideways = std::fabs(static_cast<float>(velocity.dot(right)));
     const float share = sideways / std::max(static_cast<float>(velocity.length()), kSlideFloor);
     slide = std::clamp((share - kSlideStart) / (kFullSlideShare - kSlideStart), 0.0f, 1.0f);
+    const btVector3 up = chassis->getWorldTransform().getBasis().getColumn(1);
+    const float sidewaysPull = std::fabs(static_cast<float>(chassis->getAngularVelocity().dot(up) * velocity.length()));
+    const float load = sidewaysPull / cornerGrip;
+    slide = std::max(slide, std::clamp((load - kCorneringStart) / (1 - kCorneringStart), 0.0f, 1.0f));
   }
   slip_ = std::max(1 - grip, slide);
 

@@ -64,9 +64,9 @@ class Vehicle : public Collider {
   float steerAngleLimit() const;  // the wheel angle of steer 1 at the current speed
   float wheelBase() const;
   int wheelsOnGround() const;
-  // How much the tyres slide, 0 (every wheel on the ground grips) to 1: the larger of Bullet's
-  // loss of grip on the worst wheel and the chassis's sideways slide against its speed. From the
-  // last fixed step.
+  // How hard the tyres work at their limit, 0 (easy grip) to 1: the largest of Bullet's loss of
+  // grip on the worst wheel, the chassis's sideways slide against its speed, and the cornering
+  // load near the grip that full steering asks for. From the last fixed step; 0 off the ground.
   float wheelSlip() const { return slip_; }
   // Hits of the chassis on anything (a wall, the ground when it lands on its side): the count so
   // far, which only grows, and the speed change in m/s that the hardest of the last step with a hit

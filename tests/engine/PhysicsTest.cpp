@@ -526,3 +526,66 @@ TEST_F(Physics, AutopilotFollowsTheWaypointsToTheLastOneAndStopsThere) {
 }
 
 }  // namespace
+
+namespace engine_physics_sound {
+
+using namespace engine;
+
+// What the window's sound hears of the car: hits and the tyres' slide.
+class VehicleFeel : public ::testing::Test {
+ protected:
+  void SetUp() override { VehicleInput::Clear(); }
+  void TearDown() override { VehicleInput::Clear(); }
+  Host host;
+  World& world = host.world;
+};
+
+TEST_F(VehicleFeel, AStraightRunNeitherSlidesNorHitsAndAWallAheadIsOneHardHit) {
+  Object* ground = world.CreateObject("Ground");
+  ground->localPosition = {0, -0.5f, 0};
+  ground->AddComponent<BoxCollider>(Vec3{300, 0.5f, 300});
+  Object* wall = world.CreateObject("Wall");
+  wall->localPosition = {0, 1.5f, 60};
+  wall->AddComponent<BoxCollider>(Vec3{20, 1.5f, 1});
+  Object* car = world.CreateObject("Player");
+  car->localPosition = {0, 1.2f, 0};
+  car->AddComponent<Vehicle>();
+  auto* vehicle = car->GetComponent<Vehicle>();
+  host.RunFor(1);
+  vehicle->SetControls(1, 0);
+  float mostSlip = 0;
+  while (vehicle->forwardSpeed() < 12 && host.clock.time() < 10) {
+    host.Frame(1 / 60.0);
+    mostSlip = std::max(mostSlip, vehicle->wheelSlip());
+  }
+  EXPECT_LT(mostSlip, 0.1f);
+  EXPECT_EQ(vehicle->impacts(), 0u) << "the wheels on the ground are no hit";
+  const float speed = vehicle->forwardSpeed();
+  vehicle->SetControls(0, 0);
+  host.RunFor(5);
+  ASSERT_GE(vehicle->impacts(), 1u);
+  EXPECT_LE(vehicle->impacts(), 3u) << "resting against the wall is not hitting it again and again";
+  EXPECT_GT(vehicle->lastImpactSpeed(), speed / 3);
+}
+
+TEST_F(VehicleFeel, AFullTurnAtTopSpeedSlidesTheTyres) {
+  Object* ground = world.CreateObject("Ground");
+  ground->localPosition = {0, -0.5f, 0};
+  ground->AddComponent<BoxCollider>(Vec3{300, 0.5f, 300});
+  Object* car = world.CreateObject("Player");
+  car->localPosition = {0, 1.2f, -280};
+  car->AddComponent<Vehicle>();
+  auto* vehicle = car->GetComponent<Vehicle>();
+  host.RunFor(1);
+  vehicle->SetControls(1, 0);
+  host.RunFor(11);
+  vehicle->SetControls(1, 1);
+  float mostSlip = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    host.Frame(1 / 60.0);
+    mostSlip = std::max(mostSlip, vehicle->wheelSlip());
+  }
+  EXPECT_GT(mostSlip, 0.5f) << "the tyres at the limit of their grip";
+}
+
+}  // namespace engine_physics_sound
