@@ -111,12 +111,16 @@ class WindowSound : public ::testing::Test {
     out = (binary ? std::filesystem::path(binary) : std::filesystem::temp_directory_path()) / "player-sound";
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out / "data");
+    if (const char* driver = std::getenv("SDL_AUDIODRIVER")) driverBefore = driver;
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", (out / "sound.raw").c_str(), 1);
     gMarks.clear();
   }
   void TearDown() override {
-    unsetenv("SDL_AUDIODRIVER");
+    if (driverBefore)
+      setenv("SDL_AUDIODRIVER", driverBefore->c_str(), 1);
+    else
+      unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
   }
 
@@ -132,6 +136,7 @@ class WindowSound : public ::testing::Test {
   }
 
   std::filesystem::path out;
+  std::optional<std::string> driverBefore;
   std::vector<float> sound;
 };
 
