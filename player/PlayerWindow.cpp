@@ -92,6 +92,7 @@ std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string
 }
 
 PlayerWindow::~PlayerWindow() {
+  sound_.reset();  // before SDL's events and video stop
   fanOut_.reset();
   if (heldVideosBefore_ && heldVideos_ && side_ == host_.android()) heldVideos_->SetHoldVideos(*heldVideosBefore_);
   texts_.Close();
