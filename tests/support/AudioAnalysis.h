@@ -73,7 +73,7 @@ inline double ToneAmplitude(std::span<const float> x, int rate, double hz) {
 inline std::optional<double> Fundamental(std::span<const float> x, int rate, double minHz, double maxHz) {
   const int shortest = static_cast<int>(rate / maxHz), longest = static_cast<int>(rate / minHz) + 1;
   if (static_cast<int>(x.size()) < 2 * longest) return std::nullopt;
-  const int n = static_cast<int>(x.size()) - longest;
+  const int n = static_cast<int>(x.size()) - longest - 1;  // x[i + lag] for lags up to longest + 1
   std::vector<double> r(longest + 2, 0);
   double best = 0;
   for (int lag = shortest; lag <= longest + 1; ++lag) {
