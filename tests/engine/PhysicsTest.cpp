@@ -525,32 +525,13 @@ TEST_F(Physics, AutopilotFollowsTheWaypointsToTheLastOneAndStopsThere) {
   EXPECT_LT(worstOffLine, 0.5f);
 }
 
-}  // namespace
-
-namespace engine_physics_sound {
-
-using namespace engine;
-
-// What the window's sound hears of the car: hits and the tyres' slide.
-class VehicleFeel : public ::testing::Test {
- protected:
-  void SetUp() override { VehicleInput::Clear(); }
-  void TearDown() override { VehicleInput::Clear(); }
-  Host host;
-  World& world = host.world;
-};
-
-TEST_F(VehicleFeel, AStraightRunNeitherSlidesNorHitsAndAWallAheadIsOneHardHit) {
-  Object* ground = world.CreateObject("Ground");
-  ground->localPosition = {0, -0.5f, 0};
-  ground->AddComponent<BoxCollider>(Vec3{300, 0.5f, 300});
+// What the window's sound hears of the car: hits and the tyres' work.
+TEST_F(Physics, AStraightRunNeitherSlipsNorHitsAndAWallAheadIsOneHardHit) {
+  AddGround(world);
   Object* wall = world.CreateObject("Wall");
   wall->localPosition = {0, 1.5f, 60};
   wall->AddComponent<BoxCollider>(Vec3{20, 1.5f, 1});
-  Object* car = world.CreateObject("Player");
-  car->localPosition = {0, 1.2f, 0};
-  car->AddComponent<Vehicle>();
-  auto* vehicle = car->GetComponent<Vehicle>();
+  auto* vehicle = AddCar(world, {0, 1.2f, 0})->GetComponent<Vehicle>();
   host.RunFor(1);
   vehicle->SetControls(1, 0);
   float mostSlip = 0;
@@ -568,14 +549,9 @@ TEST_F(VehicleFeel, AStraightRunNeitherSlidesNorHitsAndAWallAheadIsOneHardHit) {
   EXPECT_GT(vehicle->lastImpactSpeed(), speed / 3);
 }
 
-TEST_F(VehicleFeel, AFullTurnAtTopSpeedSlidesTheTyres) {
-  Object* ground = world.CreateObject("Ground");
-  ground->localPosition = {0, -0.5f, 0};
-  ground->AddComponent<BoxCollider>(Vec3{300, 0.5f, 300});
-  Object* car = world.CreateObject("Player");
-  car->localPosition = {0, 1.2f, -280};
-  car->AddComponent<Vehicle>();
-  auto* vehicle = car->GetComponent<Vehicle>();
+TEST_F(Physics, AFullTurnAtTopSpeedWorksTheTyresAtTheirLimit) {
+  AddGround(world);
+  auto* vehicle = AddCar(world, {0, 1.2f, -280})->GetComponent<Vehicle>();
   host.RunFor(1);
   vehicle->SetControls(1, 0);
   host.RunFor(11);
@@ -585,7 +561,7 @@ TEST_F(VehicleFeel, AFullTurnAtTopSpeedSlidesTheTyres) {
     host.Frame(1 / 60.0);
     mostSlip = std::max(mostSlip, vehicle->wheelSlip());
   }
-  EXPECT_GT(mostSlip, 0.5f) << "the tyres at the limit of their grip";
+  EXPECT_GT(mostSlip, 0.5f);
 }
 
-}  // namespace engine_physics_sound
+}  // namespace
