@@ -64,6 +64,8 @@ Settings (JSON, merged over assets/settings.json; nested as written here, e.g.
   services/caFile      an extra CA file for HTTPS; certificates are always verified
   font                 a TTF/TTC file for the window; empty (or one without Chinese glyphs)
                        finds a CJK font
+  sound/enabled        false: the window starts muted (until the player's own choice in the
+                       pause window, which the preference store keeps)
   seed                 seeds the game's random generator (headless runs use 1 unless set)
 
 Exit code: 0 the script ran to its end or quit, 1 an expect failed, 2 a script or settings error,

@@ -230,6 +230,14 @@ int main(int argc, char** argv) {
   }
   rows.push_back({"boost::signals2 call, no slot", ns(micro.Nanos("BM_Signals2Call/0")), "reported", "—"});
 
+  // The window's mixer on the audio thread: a 512-frame buffer lasts 11.6 ms.
+  std::optional<double> mix = micro.Nanos("BM_SoundMixerRenderBuffer");
+  std::optional<double> mixAllocs = micro.Value("BM_SoundMixerRenderBuffer", "allocs_per_op");
+  rows.push_back({"Sound mixer, one 512-frame buffer with everything playing",
+                  ns(mix) + (mixAllocs ? ", " + Fixed(*mixAllocs, 0) + " allocations" : ""),
+                  "< 1 ms (a tenth of the buffer's time), no allocation",
+                  Verdict(mix && mixAllocs ? std::optional<bool>(*mix < 1e6 && *mixAllocs == 0) : std::nullopt)});
+
   // 4: singletons.
   std::optional<double> single = micro.Nanos("BM_SingletonClassInstance");
   std::optional<double> singleAllocs = micro.Value("BM_SingletonClassInstance", "allocs_per_op");

@@ -8,6 +8,7 @@
 #include "ui/PauseBtn.h"
 #include "ui/PauseWnd.h"
 #include "ui/ScenarioMgr.h"
+#include "ui/SoundToggle.h"
 #include "ui/framework/UIMgr.h"
 
 namespace {
@@ -29,13 +30,14 @@ void BuildInGameWindow(World& w, Object* group) {
       .AddComponent<PauseBtn>();
 }
 
-// Modal over the level: the panel with its three buttons, the treasure chest beside it and the
-// room for the Pause native card (beside the panel in landscape, below it in portrait).
+// Modal over the level: the panel with its three buttons and the sound switch, the treasure chest
+// beside it and the room for the Pause native card (beside the panel in landscape, below it in
+// portrait).
 void BuildPauseWindow(World& w, Object* group, const Frame& f) {
   auto* window = Window<PauseWnd>(w, group, "PauseWnd", Fill());
   Object* o = &window->object();
   o->AddComponent<engine::Image>()->color = kBackdrop;
-  const engine::Vec2 panelSize{440, 460}, chestSize{150, 150};
+  const engine::Vec2 panelSize{440, 550}, chestSize{150, 150};
   Rect area = f.Safe();
   const engine::Vec2 slotBeside{440, 260};
   Rect slotAt = f.portrait ? TakeBottom(area, 260) : Rect{};
@@ -48,11 +50,15 @@ void BuildPauseWindow(World& w, Object* group, const Frame& f) {
   Object* panel = &Panel(w, o, "Panel", Place(panelAt, f), kPanel)->object();
   Rect inner{kMargin, kMargin, panelSize.x - 2 * kMargin, panelSize.y - 2 * kMargin};
   Label(w, panel, "Title", Place(TakeTop(inner, 70), panelSize, {0.5f, 1}), "暂停", 48);
-  const auto buttons = Column(inner, 3, {300, 80});
+  const auto buttons = Column(inner, 4, {300, 80});
   window->continueGameButton = MakeButton(w, panel, "continueGameButton", Place(buttons[0], panelSize), "继续游戏");
   window->restartGameButton = MakeButton(w, panel, "restartGameButton", Place(buttons[1], panelSize), "重新开始");
   window->returnToMainMenuButton =
       MakeButton(w, panel, "returnToMainMenuButton", Place(buttons[2], panelSize), "返回菜单");
+  engine::Image* sound = Panel(w, panel, "SoundToggle", Place(buttons[3], panelSize), kBar, "button");
+  Label(w, &sound->object(), "Text", Fill(), "声音", 30);
+  sound->object().AddComponent<engine::Toggle>();
+  sound->object().AddComponent<SoundToggle>();
   NativeSlot(w, o, Place(slotAt, f, {0.5f, 0}));
   AddPauseAdPlacements(w, *o, Place(chestAt, f));
 }

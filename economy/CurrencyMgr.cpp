@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "ads/AdMgr.h"
+#include "core/SoundCues.h"
 #include "engine/Host.h"
 #include "ui/framework/HUDMgr.h"
 
@@ -110,6 +111,7 @@ void CurrencyMgr::Grant(CurrencyType type) {
   if (!Checked(type)) return;
   const int32_t bonus = GetCurrencyAddNum(type);
   SetCurrency(type, Saturate(static_cast<int64_t>(GetCurrency(type)) + bonus));
+  SoundCues::Raise(SoundCue::Reward);
   HUDMgr::ShowHUD(HUDMessage("获得", "恭喜获得 " + std::to_string(bonus) + " " + std::string(GetCurrencyName(type))));
 }
 

@@ -7,6 +7,7 @@
 
 #include "ads/AdLimit.h"
 #include "ads/AdMgr.h"
+#include "core/SoundCues.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
@@ -170,4 +171,5 @@ void PowerPanel::DeclineOffer() {
 void PowerPanel::powerGet(int32_t power) {
   CenterToast("成功获取体力！");
   StorePower(int64_t{StoredPower()} + power);
+  SoundCues::Raise(SoundCue::Reward);
 }

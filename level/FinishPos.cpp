@@ -2,6 +2,7 @@
 
 #include "ads/AdMgr.h"
 #include "core/LevelMgr.h"
+#include "core/SoundCues.h"
 #include "economy/CurrencyMgr.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -31,6 +32,7 @@ const std::function<void()>& FinishPos::BackToMenuAction() {
 void FinishPos::OnTriggerEnter(engine::Collider& other) {
   if (!other.object().CompareTag("Player")) return;
   engine::Log::Info("Win");
+  SoundCues::Raise(SoundCue::Win);
   Vessa::AdFrame::AdMgr::Instance()->ShowNative(Vessa::AdFrame::NativeType::Result, false);
   // A negative spend adds: the win's stamina.
   CurrencyMgr::TryConsumeResourceHasTip(CurrencyType::Power, -kWinStamina, true);

@@ -87,10 +87,12 @@ std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string
     window->texts_.caching = !(cache && std::string_view(cache) == "off");
   }
   window->fanOut_.emplace(std::vector<engine::TraceSink*>{&window->android_, &window->monitor_});
+  window->sound_ = std::make_unique<GameSounds>();
   return window;
 }
 
 PlayerWindow::~PlayerWindow() {
+  sound_.reset();  // before SDL's events and video stop
   fanOut_.reset();
   if (heldVideosBefore_ && heldVideos_ && side_ == host_.android()) heldVideos_->SetHoldVideos(*heldVideosBefore_);
   texts_.Close();
@@ -123,6 +125,7 @@ void PlayerWindow::AfterFrame() {
   lastFrameStart_ = start;
 
   android_.Update(host_.clock.unscaledDeltaTime());
+  sound_->Update(host_, android_);
   // The host's frame may have destroyed what the last list pointed at: rebuild before input.
   ui_.Build(host_.world);
   HandleEvents();

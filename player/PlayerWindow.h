@@ -4,8 +4,9 @@
 // it is resized. After every frame of the runner it takes the input (pointer presses on the UI,
 // W/A/S/D or the arrows to drive, R to reset the car, Esc to pause, F1 for the ad monitor),
 // then draws the 3D scene, the UI canvases, what the Android side shows and the monitor, and
-// presents the frame. It also answers the runner's screenshot verb. Made by RunWindow for one
-// windowed run (or by a test); the host must outlive it, and only one is open at a time.
+// presents the frame; its GameSounds plays the game's sound. It also answers the runner's
+// screenshot verb. Made by RunWindow for one windowed run (or by a test); the host must outlive
+// it, and only one is open at a time.
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "engine/ui/UiDrawList.h"
 #include "player/AdMonitor.h"
 #include "player/AndroidScreens.h"
+#include "player/GameSounds.h"
 #include "player/PngFile.h"
 #include "player/SceneRenderer.h"
 #include "player/TextCache.h"
@@ -67,6 +69,7 @@ class PlayerWindow : public Runner::FrameObserver {
   AndroidScreens& androidScreens() { return android_; }
   AdMonitor& monitor() { return monitor_; }
   TextCache& texts() { return texts_; }
+  GameSounds& sound() { return *sound_; }
   const engine::PointerInput& pointer() const { return pointer_; }
   const KeyControls& keys() const { return keys_; }
 
@@ -107,6 +110,7 @@ class PlayerWindow : public Runner::FrameObserver {
   AndroidScreens android_;
   AdMonitor monitor_;
   std::optional<TraceFanOut> fanOut_;
+  std::unique_ptr<GameSounds> sound_;  // opened with the window, after its video
 
   KeyControls keys_;
   bool mouseInside_ = false;

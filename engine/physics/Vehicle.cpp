@@ -28,6 +28,15 @@ float Headroom(float speed, float limit) {
   return std::clamp((limit - speed) / (kFadeShare * limit), 0.0f, 1.0f);
 }
 
+// The tyres count as sliding from a sideways share of the speed (over a walking-pace floor) of
+// kSlideStart, fully at kFullSlideShare: a spin, a slide along a wall.
+constexpr float kFullSlideShare = 0.35f;
+constexpr float kSlideFloor = 4.0f;
+constexpr float kSlideStart = 0.08f;
+// A raycast car grips in every bend the steering allows, so the tyres also count as working at
+// their limit from this share of the cornering grip that full steering asks for, fully at 1.
+constexpr float kCorneringStart = 0.7f;
+
 // Wheel mounts sit just under the chassis box, so no wheel ray starts inside the car's own body.
 float MountHeight(const Vehicle& v) { return v.chassisLift - v.chassisHalfExtents.y - 0.05f; }
 
@@ -48,6 +57,7 @@ class Vehicle::Driven : public btRaycastVehicle {
     // actions, and clears them at the end of the step, so a force set here would never act.
     chassis->applyCentralImpulse(-v * v.length() * owner_.dragCoefficient * step);
     btRaycastVehicle::updateAction(world, step);
+    owner_.ObserveStep(*world);
   }
 
   void ApplyControls() {
@@ -92,6 +102,45 @@ struct Vehicle::Parts {
   std::unique_ptr<btDefaultVehicleRaycaster> raycaster;
   std::unique_ptr<Driven> vehicle;
 };
+
+void Vehicle::ObserveStep(btCollisionWorld& world) {
+  auto* v = parts_->vehicle.get();
+  btRigidBody* chassis = body();
+  if (!v || !chassis) return;
+  float grip = 1;
+  for (int i = 0; i < v->getNumWheels(); ++i) {
+    const btWheelInfo& w = v->getWheelInfo(i);
+    if (w.m_raycastInfo.m_isInContact) grip = std::min(grip, static_cast<float>(w.m_skidInfo));
+  }
+  float slide = 0;
+  if (wheelsOnGround() > 0) {
+    const btVector3 velocity = chassis->getLinearVelocity();
+    const btVector3 right = chassis->getWorldTransform().getBasis().getColumn(0);
+    const float sideways = std::fabs(static_cast<float>(velocity.dot(right)));
+    const float share = sideways / std::max(static_cast<float>(velocity.length()), kSlideFloor);
+    slide = std::clamp((share - kSlideStart) / (kFullSlideShare - kSlideStart), 0.0f, 1.0f);
+    const btVector3 up = chassis->getWorldTransform().getBasis().getColumn(1);
+    const float sidewaysPull = std::fabs(static_cast<float>(chassis->getAngularVelocity().dot(up) * velocity.length()));
+    const float load = sidewaysPull / cornerGrip;
+    slide = std::max(slide, std::clamp((load - kCorneringStart) / (1 - kCorneringStart), 0.0f, 1.0f));
+  }
+  slip_ = std::max(1 - grip, slide);
+
+  // This step's contacts of the chassis, with the impulses the solver gave them.
+  float hardest = 0;
+  btDispatcher* dispatcher = world.getDispatcher();
+  for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
+    const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+    if (manifold->getBody0() != chassis && manifold->getBody1() != chassis) continue;
+    float impulse = 0;
+    for (int p = 0; p < manifold->getNumContacts(); ++p) impulse += manifold->getContactPoint(p).getAppliedImpulse();
+    hardest = std::max(hardest, impulse * static_cast<float>(chassis->getInvMass()));
+  }
+  if (hardest >= kImpactSpeed) {
+    ++impacts_;
+    lastImpactSpeed_ = hardest;
+  }
+}
 
 Vehicle::Vehicle() : parts_(std::make_unique<Parts>()) {
   mass = 800;

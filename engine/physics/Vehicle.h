@@ -5,10 +5,13 @@
 // upright. While active, its object's localPosition/localRotation follow the chassis every fixed
 // step. Controls are set by VehicleController (or a test) and hold until changed.
 // Coordinates: +Y up, +Z forward, +X right; the object's origin is the chassis's centre of mass.
+#include <cstdint>
 #include <memory>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Pose.h"
+
+class btCollisionWorld;
 
 namespace engine {
 
@@ -61,6 +64,17 @@ class Vehicle : public Collider {
   float steerAngleLimit() const;  // the wheel angle of steer 1 at the current speed
   float wheelBase() const;
   int wheelsOnGround() const;
+  // How hard the tyres work at their limit, 0 (easy grip) to 1: the largest of Bullet's loss of
+  // grip on the worst wheel, the chassis's sideways slide against its speed, and the cornering
+  // load near the grip that full steering asks for. From the last fixed step; 0 off the ground.
+  float wheelSlip() const { return slip_; }
+  // Hits of the chassis on anything (a wall, the ground when it lands on its side): the count so
+  // far, which only grows, and the speed change in m/s that the hardest of the last step with a hit
+  // imposed. A hit is a contact that changes the chassis's speed by at least kImpactSpeed in one
+  // step; a car resting on its roof does not keep hitting.
+  static constexpr float kImpactSpeed = 1.0f;
+  uint64_t impacts() const { return impacts_; }
+  float lastImpactSpeed() const { return lastImpactSpeed_; }
   // How high the centre of mass stands over flat ground when the car rests on its wheels.
   float rideHeight() const;
 
@@ -83,11 +97,16 @@ class Vehicle : public Collider {
   class Driven;
   // The engine force and brake of this fixed step, from the controls and the speed.
   void ChooseForces(float speed, float& engine, float& brake);
+  // After each fixed step: the slip and the hits of that step.
+  void ObserveStep(btCollisionWorld& world);
 
   std::unique_ptr<Parts> parts_;
   float throttle_ = 0;
   float steer_ = 0;
   bool holding_ = false;
+  float slip_ = 0;
+  uint64_t impacts_ = 0;
+  float lastImpactSpeed_ = 0;
 };
 
 }  // namespace engine

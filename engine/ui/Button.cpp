@@ -17,6 +17,7 @@ bool Button::pressable() const { return interactable && isActiveAndEnabled() && 
 
 bool Button::Press() {
   if (!pressable()) return false;
+  ++presses_;
   // Walk a copy: a handler may attach more handlers or destroy this button.
   auto handlers = onClick_;
   for (auto& h : handlers)
@@ -36,6 +37,7 @@ bool Toggle::pressable() const { return interactable && isActiveAndEnabled() && 
 
 bool Toggle::Press() {
   if (!pressable()) return false;
+  ++Button::presses_;
   SetIsOn(!isOn_);
   return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Button: runs its click handlers, in the order attached, when pressed while interactable and
 // active. Handlers attached during a click run from the next click on.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -19,9 +20,14 @@ class Button : public Component {
   bool pressable() const;
   // A press from input or a script; false when the button cannot be pressed now.
   bool Press();
+  // Presses taken so far by every button and toggle of the process (the window's sound clicks on
+  // each new one). Only grows.
+  static uint64_t presses() { return presses_; }
 
  private:
+  friend class Toggle;
   std::vector<std::function<void()>> onClick_;
+  static inline uint64_t presses_ = 0;
 };
 
 // Toggle: an on/off switch; flipping it runs its handlers with the new value.

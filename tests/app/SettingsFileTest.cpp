@@ -120,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadSettings{R"({"screen": {"height": 720.5}})", "\"screen/height\" must be"},
         BadSettings{R"({"screen": {"width": 99999999999}})", "\"screen/width\" must be"},
         BadSettings{R"({"android": {"present": "yes"}})", "\"android/present\" must be true or false"},
+        BadSettings{R"({"sound": {"enabled": 1}})", "\"sound/enabled\" must be true or false"},
         BadSettings{R"({"android": {"side": "phone"}})", "\"android/side\" must be one of"},
         BadSettings{R"({"android": {"replies": []}})", "\"android/replies\" must be an object"},
         BadSettings{R"({"android": {"replies": {"vivo": "none"}}})", "\"android/replies/vivo\""},
@@ -264,7 +265,8 @@ TEST(SettingsDocs, HelpAndReadmeNameEveryKey) {
   const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (const char* key : {"start", "screen/width", "screen/height", "android/present", "android/side", "android/jvm",
                           "android/info", "android/replies", "services/switchFile", "services/ipLocation",
-                          "services/params", "services/attribution", "services/caFile", "font", "seed"}) {
+                          "services/params", "services/attribution", "services/caFile", "font", "seed",
+                          "sound/enabled"}) {
     const std::string usage = CommandLine::Usage(), named = std::string(" ") + key;
     size_t at = usage.find(named);
     while (at != std::string::npos && at + named.size() < usage.size() && std::string_view(" ,\n").find(usage[at + named.size()]) == std::string_view::npos)

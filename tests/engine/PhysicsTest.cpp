@@ -525,4 +525,43 @@ TEST_F(Physics, AutopilotFollowsTheWaypointsToTheLastOneAndStopsThere) {
   EXPECT_LT(worstOffLine, 0.5f);
 }
 
+// What the window's sound hears of the car: hits and the tyres' work.
+TEST_F(Physics, AStraightRunNeitherSlipsNorHitsAndAWallAheadIsOneHardHit) {
+  AddGround(world);
+  Object* wall = world.CreateObject("Wall");
+  wall->localPosition = {0, 1.5f, 60};
+  wall->AddComponent<BoxCollider>(Vec3{20, 1.5f, 1});
+  auto* vehicle = AddCar(world, {0, 1.2f, 0})->GetComponent<Vehicle>();
+  host.RunFor(1);
+  vehicle->SetControls(1, 0);
+  float mostSlip = 0;
+  while (vehicle->forwardSpeed() < 12 && host.clock.time() < 10) {
+    host.Frame(1 / 60.0);
+    mostSlip = std::max(mostSlip, vehicle->wheelSlip());
+  }
+  EXPECT_LT(mostSlip, 0.1f);
+  EXPECT_EQ(vehicle->impacts(), 0u) << "the wheels on the ground are no hit";
+  const float speed = vehicle->forwardSpeed();
+  vehicle->SetControls(0, 0);
+  host.RunFor(5);
+  ASSERT_GE(vehicle->impacts(), 1u);
+  EXPECT_LE(vehicle->impacts(), 3u) << "resting against the wall is not hitting it again and again";
+  EXPECT_GT(vehicle->lastImpactSpeed(), speed / 3);
+}
+
+TEST_F(Physics, AFullTurnAtTopSpeedWorksTheTyresAtTheirLimit) {
+  AddGround(world);
+  auto* vehicle = AddCar(world, {0, 1.2f, -280})->GetComponent<Vehicle>();
+  host.RunFor(1);
+  vehicle->SetControls(1, 0);
+  host.RunFor(11);
+  vehicle->SetControls(1, 1);
+  float mostSlip = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    host.Frame(1 / 60.0);
+    mostSlip = std::max(mostSlip, vehicle->wheelSlip());
+  }
+  EXPECT_GT(mostSlip, 0.5f);
+}
+
 }  // namespace
