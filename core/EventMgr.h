@@ -12,6 +12,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/EventIDEnum.h"
 #include "core/EventInfo.h"
@@ -71,12 +72,14 @@ class EventMgr {
     return info;
   }
 
-  // The record slot of an id; nullptr (after an assertion) for a value outside the enumeration.
+  // The record slot of an id; nullptr for a value outside the enumeration, which is a programming
+  // error (logged once per value, then asserted).
   static std::unique_ptr<IEventInfo>* Slot(EventIDEnum id);
   static void KindMismatch(EventIDEnum id);
   // Logs `text` at error level and asserts.
   static void ProgrammingError(const std::string& text);
 
   static inline std::array<std::unique_ptr<IEventInfo>, kEventIdCount> eventHandlerDict;
+  static inline std::vector<int32_t> reportedOutside;  // ids outside the enumeration already logged
   static inline const bool resetRegistered_ = engine::ProcessState::RegisterReset(&ResetForTests);
 };
