@@ -23,7 +23,7 @@ using engine::World;
 constexpr int kEconomyOrder = 300;
 constexpr int kTreasureOrder = 400;
 
-// The rules under which the treasure box is withheld, besides its master switch.
+// The rules under which the treasure box is withheld, its master switch HasTreasure among them.
 void HideWhileTreasureWithheld(Object& object) {
   auto* limit = object.AddComponent<Vessa::AdFrame::LimitObject>();
   limit->useLocationLimit = true;
