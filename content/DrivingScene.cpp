@@ -8,6 +8,7 @@
 #include "ui/PauseBtn.h"
 #include "ui/PauseWnd.h"
 #include "ui/ScenarioMgr.h"
+#include "ui/framework/BackButtons.h"
 #include "ui/framework/UIMgr.h"
 
 namespace {
@@ -53,6 +54,7 @@ void BuildPauseWindow(World& w, Object* group, const Frame& f) {
   window->restartGameButton = MakeButton(w, panel, "restartGameButton", Place(buttons[1], panelSize), "重新开始");
   window->returnToMainMenuButton =
       MakeButton(w, panel, "returnToMainMenuButton", Place(buttons[2], panelSize), "返回菜单");
+  o->AddComponent<BackButtons>()->buttons = {window->continueGameButton};  // back resumes the game
   NativeSlot(w, o, Place(slotAt, f, {0.5f, 0}));
   AddPauseAdPlacements(w, *o, Place(chestAt, f));
 }
