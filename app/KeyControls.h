@@ -3,8 +3,8 @@
 // key verb (headless too): W/A/S/D or the arrows drive while held, R presses the reset button (the
 // car upright, at most once a second), Esc is the phone's back key (BackKey: closes the topmost
 // dialog or window, else pauses during play; nothing while loading or while an ad is up), F1 shows
-// or hides the window's ad monitor. Owned by the window (keys
-// from SDL) or by the runner (headless); lives for a run, between frames of the host it is given.
+// or hides the window's ad monitor. Owned by the window (keys from SDL) or by the runner
+// (headless); lives for a run, between frames of the host it is given.
 #include <array>
 #include <functional>
 #include <optional>
