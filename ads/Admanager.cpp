@@ -71,7 +71,8 @@ VendorSDKComponent* Admanager::Vendor(const VendorChannel& channel) {
 }
 
 bool Admanager::videoWaiting() const {
-  return videoSentAt_ && engine::host().clock.unscaledTicks() - *videoSentAt_ < engine::FrameClock::ToTicks(kVideoReplySeconds);
+  return videoSentAt_ &&
+         engine::host().clock.unscaledTicks() - *videoSentAt_ < engine::FrameClock::ToTicks(kVideoReplySeconds);
 }
 
 void Admanager::WatchVideo(std::function<void()> action, const std::string& videoId) {

@@ -24,7 +24,8 @@ void AddStartupMenuButtons(engine::World& w, engine::Object* parent, const uibui
   MakeButton(w, android, "MoreBtn", Place(cells[1], size, {0.5f, 0}), "更多游戏", uitheme::kStore)
       ->object()
       .AddComponent<MoreBtn>();
-  engine::Button* privacy = MakeButton(w, android, "PrivacyBtn", Place(cells[2], size, {0.5f, 0}), "隐私政策", uitheme::kStore);
+  engine::Button* privacy =
+      MakeButton(w, android, "PrivacyBtn", Place(cells[2], size, {0.5f, 0}), "隐私政策", uitheme::kStore);
   if (engine::Settings::String("start", "official") == "official") {
     privacy->object().AddComponent<PrivacyBtn>();  // the Android side shows the policy (message -2)
   } else {
