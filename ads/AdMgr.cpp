@@ -72,6 +72,14 @@ AdMgr* AdMgr::Instance() {
   return manager;
 }
 
+void AdMgr::StartWithConsent() {
+  if (hasInit_ || instance_) return;
+  engine::World& world = engine::host().world;
+  // In a scope, so that the configuration is set before the component's creation runs OnInit.
+  engine::World::BuildScope scope(world);
+  world.CreateObject("AdMgr")->AddComponent<AdMgr>()->adParamSO = AdConfigAssets::LoadAdParams();
+}
+
 void AdMgr::OnInit() {
   if (hasInit_) return;
   if (AdMgr* recorded = instance_.get(); recorded && recorded != this) {

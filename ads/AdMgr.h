@@ -31,6 +31,11 @@ class AdMgr : public engine::Component {
  public:
   // The one manager; found in the loaded scenes or created on a new object "AdMgr". Never nullptr.
   static AdMgr* Instance();
+  // Starts the manager as a shipped build places it, on a new object "AdMgr" whose configuration
+  // "广告参数SO" is set before it starts (so it neither looks it up nor warns); nothing when a
+  // manager is recorded already. Called where the player's consent is there: the official start page
+  // at the end of its chain, the consent pages at agree (or a consent found stored), and the menu scene.
+  static void StartWithConsent();
 
   // Idempotent: returns at once once it has run to completion. Runs when the component is created.
   virtual void OnInit();

@@ -5,6 +5,7 @@
 
 #include "ads/AdConfigAssets.h"
 #include "ads/AdMgr.h"
+#include "engine/Host.h"
 #include "engine/Log.h"
 #include "platform/PlatformMessage.h"
 #include "platform/VendorSDKComponent.h"
@@ -40,7 +41,7 @@ void Admanager::OnInit(const AdParam& adParam) {
   for (const ApkBuild& build : kApkBuilds) {
     if (build.platform != adParam.platform) continue;
     if (const VendorChannel* channel = FindVendorChannel(build.channel))
-      if (VendorSDKComponent* vendor = channel->component()) vendor->Common(EVENT_OnInit, json);
+      if (VendorSDKComponent* vendor = Vendor(*channel)) vendor->Common(EVENT_OnInit, json);
   }
 }
 
@@ -56,26 +57,50 @@ void Admanager::showNativeAD(const std::string& nativeIds) {
 
 void Admanager::SendToChannel(const VendorChannel& channel, int event, const std::string& id) {
   if (channel.channel == PlatformMessage::PLATFORM_OPPO && top) return;
-  if (VendorSDKComponent* vendor = channel.component()) vendor->Common(event, id);
+  if (VendorSDKComponent* vendor = Vendor(channel)) vendor->Common(event, id);
+}
+
+VendorSDKComponent* Admanager::Vendor(const VendorChannel& channel) {
+  VendorSDKComponent* vendor = channel.component();
+  if (!vendor && !saidNoVendor_) {
+    saidNoVendor_ = true;
+    engine::Log::Warning("Admanager: GameEntry." + std::string(channel.entry) +
+                         " is empty (no boot entry published it); its ad requests are dropped (said once)");
+  }
+  return vendor;
+}
+
+bool Admanager::videoWaiting() const {
+  return videoSentAt_ &&
+         engine::host().clock.unscaledTicks() - *videoSentAt_ < engine::FrameClock::ToTicks(kVideoReplySeconds);
 }
 
 void Admanager::WatchVideo(std::function<void()> action, const std::string& videoId) {
   engine::Log::Info("观看视频");
+  // A second press before the video is up would send a second request whose reply replaces the
+  // first one's callback: the video already asked for is the one that pays.
+  if (videoWaiting()) {
+    engine::Log::Info("激励视频已在请求中，本次请求不发送");
+    return;
+  }
   // The reward is granted once per request, on code 1 only, even if a vendor reported twice.
   auto pending = std::make_shared<std::function<void()>>(std::move(action));
   auto granted = std::make_shared<bool>(false);
   engine::Ref<Admanager> self(this);
   std::function<void(int)> callback = [self, pending, granted](int code) {
-    if (code != 1 || *granted) return;
     Admanager* channel = self.get();
     if (!channel) return;
+    channel->videoSentAt_.reset();
+    if (code != 1 || *granted) return;
     *granted = true;
     channel->videoReward(*pending);
   };
   // Without a video channel the action never runs.
   if (const VendorChannel* channel = ReportedAdChannel())
-    if (VendorSDKComponent* vendor = channel->component())
+    if (VendorSDKComponent* vendor = Vendor(*channel)) {
+      videoSentAt_ = engine::host().clock.unscaledTicks();
       vendor->Send(VendorSDKComponent::Request::ADVideo, videoId, std::move(callback));
+    }
 }
 
 void Admanager::videoReward(const std::function<void()>& action) {

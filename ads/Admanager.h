@@ -4,7 +4,9 @@
 // to the vendor component of the channel the Android side reported (PlatformMessage::mChannel),
 // where the channel table (VendorChannel) marks it an ad channel.
 // Created by AndroidApkSdk on the ad manager's object; lives as long as that object.
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ads/AdParam.h"
@@ -26,8 +28,13 @@ class Admanager : public engine::Component {
   void OnInit(const AdParam& adParam);
   void showBannerAD(const std::string& bannerId);
   void showNativeAD(const std::string& nativeIds);
-  // Plays the rewarded video; `action` runs at most once, when the platform reports code 1.
+  // A video request waits this long (unscaled) for its reply before another may be sent.
+  static constexpr double kVideoReplySeconds = 60;
+
+  // Plays the rewarded video; `action` runs at most once, when the platform reports code 1. While
+  // an earlier request waits for its reply (any code), the request is dropped with a log line.
   void WatchVideo(std::function<void()> action, const std::string& videoId);
+  bool videoWaiting() const;
   void videoReward(const std::function<void()>& action);
 
   // While set, banner and native requests on the OPPO channel are dropped; nothing sets it here.
@@ -36,6 +43,11 @@ class Admanager : public engine::Component {
  private:
   // One ad request to the vendor of an ad channel (on OPPO only while top is empty).
   void SendToChannel(const VendorChannel& channel, int event, const std::string& id);
+  // The channel's published vendor component; a missing one is said once, then its requests drop.
+  VendorSDKComponent* Vendor(const VendorChannel& channel);
+
+  bool saidNoVendor_ = false;
+  std::optional<int64_t> videoSentAt_;  // unscaled ticks of the request waiting for its reply
 };
 
 }  // namespace Vessa::AdFrame

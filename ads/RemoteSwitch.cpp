@@ -24,6 +24,12 @@ bool CarriesPort(std::string_view host) {
   return true;
 }
 
+std::string_view Trim(std::string_view piece) {
+  while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.front()))) piece.remove_prefix(1);
+  while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.back()))) piece.remove_suffix(1);
+  return piece;
+}
+
 // The digit right after the first occurrence of `marker`, if there is one.
 std::optional<int32_t> DigitAfter(std::string_view segment, std::string_view marker) {
   size_t at = segment.find(marker);
@@ -50,12 +56,17 @@ RemoteSwitch::Answer RemoteSwitch::Parse(std::string_view body) {
   std::vector<std::string> pieces = Split(body, '&', false);
   size_t position = 0;
   if (pieces.size() > 1) {
-    const std::string& p = pieces[1];
+    // An operator's file saved by a text editor ends in a line break, and a value may be written
+    // "+1": both name the position they would in any integer field.
+    std::string_view p = Trim(pieces[1]);
+    if (p.size() > 1 && p.front() == '+' && p[1] != '-') p.remove_prefix(1);
     long long value = 0;
     auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), value);
     if (ec == std::errc() && end == p.data() + p.size() && !p.empty()) {
       if (value < 0) return {};  // names no segment
       position = static_cast<size_t>(value);
+    } else {
+      engine::Log::Warning("Vessa_AD_Frame 开关位置不是整数: \"" + pieces[1] + "\"，读取第0段");
     }
   }
   std::vector<std::string> segments = Split(pieces[0], '#', false);
@@ -69,10 +80,7 @@ std::vector<std::string> RemoteSwitch::Split(std::string_view text, char separat
   while (true) {
     size_t end = text.find(separator, start);
     std::string_view piece = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (trim) {
-      while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.front()))) piece.remove_prefix(1);
-      while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.back()))) piece.remove_suffix(1);
-    }
+    if (trim) piece = Trim(piece);
     out.emplace_back(piece);
     if (end == std::string_view::npos) break;
     start = end + 1;

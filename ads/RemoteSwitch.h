@@ -24,7 +24,9 @@ class RemoteSwitch {
   // "/api/index/params?pkm=...&canshu=...&url=new&yys=yd", the two values percent-encoded.
   static std::string Address(std::string_view package, std::string_view parameter);
 
-  // The answer's switch value (GG) and second value (GD), each when present as a digit.
+  // The answer's switch value (GG) and second value (GD), each when present as a digit. The
+  // position after "&" is read with white space round it and an optional "+"; a position that is
+  // still no integer is logged and reads as 0.
   struct Answer {
     std::optional<int32_t> gg;
     std::optional<int32_t> gd;

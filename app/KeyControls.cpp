@@ -7,6 +7,7 @@
 #include "engine/Object.h"
 #include "engine/physics/VehicleInput.h"
 #include "engine/ui/Button.h"
+#include "ui/BackKey.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void KeyControls::Key(ControlKey key, bool down, bool repeat) {
       if (pressed && !PressButton("ResetBtn")) engine::VehicleInput::resetRequested = true;
       return;
     case ControlKey::Esc:
-      if (pressed) PressButton("PauseBtn");
+      if (pressed) Back();
       return;
     case ControlKey::F1:
       if (!pressed) return;
@@ -69,6 +70,11 @@ void KeyControls::Key(ControlKey key, bool down, bool repeat) {
   };
   engine::VehicleInput::throttle = axis(ControlKey::W, ControlKey::Up, ControlKey::S, ControlKey::Down);
   engine::VehicleInput::steer = axis(ControlKey::D, ControlKey::Right, ControlKey::A, ControlKey::Left);
+}
+
+void KeyControls::Back() {
+  const BackKey::Outcome outcome = BackKey::Press(world_, ui_, adOnScreen_ && adOnScreen_());
+  engine::Log::Info("Esc (back): " + std::string(BackKey::Name(outcome)));
 }
 
 bool KeyControls::PressButton(std::string_view name) {

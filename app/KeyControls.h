@@ -1,12 +1,16 @@
 #pragma once
 // KeyControls: the game's keyboard controls, the same for the window's keyboard and the runner's
-// key verb (headless too): W/A/S/D or the arrows drive while held, R presses the reset button (the car upright, at most once a second), Esc
-// presses the pause button, F1 shows or hides the window's ad monitor. Owned by the window (keys
-// from SDL) or by the runner (headless); lives for a run, between frames of the host it is given.
+// key verb (headless too): W/A/S/D or the arrows drive while held, R presses the reset button (the
+// car upright, at most once a second), Esc is the phone's back key (BackKey: closes the topmost
+// dialog or window, else pauses during play; nothing while loading or while an ad is up), F1 shows
+// or hides the window's ad monitor. Owned by the window (keys from SDL) or by the runner
+// (headless); lives for a run, between frames of the host it is given.
 #include <array>
 #include <functional>
 #include <optional>
 #include <string_view>
+
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 class World;
@@ -25,6 +29,9 @@ class KeyControls {
 
   // What F1 does; without one (headless) F1 only logs that there is no monitor to show.
   void SetMonitorToggle(std::function<void()> toggle) { monitorToggle_ = std::move(toggle); }
+  // Whether the Android side's screens cover the game now (a video, an interstitial, a page);
+  // without one only a rewarded video waiting for its reply counts.
+  void SetAdOnScreen(std::function<bool()> adOnScreen) { adOnScreen_ = std::move(adOnScreen); }
 
   // A key goes down (repeat: the keyboard's auto-repeat while it is held) or comes up.
   void Key(ControlKey key, bool down, bool repeat = false);
@@ -36,8 +43,11 @@ class KeyControls {
   // Presses the first pressable button on an active object whose path ends with name; true
   // when such an object is there at all, pressable or not.
   bool PressButton(std::string_view name);
+  void Back();
 
   engine::World& world_;
   std::function<void()> monitorToggle_;
+  std::function<bool()> adOnScreen_;
+  engine::UiDrawList ui_;  // scratch for the back key, kept for its capacity
   std::array<bool, static_cast<size_t>(ControlKey::F1) + 1> held_{};
 };

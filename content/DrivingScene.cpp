@@ -9,6 +9,7 @@
 #include "ui/PauseWnd.h"
 #include "ui/ScenarioMgr.h"
 #include "ui/SoundToggle.h"
+#include "ui/framework/BackButtons.h"
 #include "ui/framework/UIMgr.h"
 
 namespace {
@@ -59,6 +60,7 @@ void BuildPauseWindow(World& w, Object* group, const Frame& f) {
   Label(w, &sound->object(), "Text", Fill(), "声音", 30);
   sound->object().AddComponent<engine::Toggle>();
   sound->object().AddComponent<SoundToggle>();
+  o->AddComponent<BackButtons>()->buttons = {window->continueGameButton};  // back resumes the game
   NativeSlot(w, o, Place(slotAt, f, {0.5f, 0}));
   AddPauseAdPlacements(w, *o, Place(chestAt, f));
 }

@@ -10,6 +10,7 @@
 #include "economy/TreasureBtn.h"
 #include "economy/TreasureWnd.h"
 #include "engine/Assets.h"
+#include "ui/framework/BackButtons.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using engine::World;
 constexpr int kEconomyOrder = 300;
 constexpr int kTreasureOrder = 400;
 
-// The rules under which the treasure box is withheld, besides its master switch.
+// The rules under which the treasure box is withheld, its master switch HasTreasure among them.
 void HideWhileTreasureWithheld(Object& object) {
   auto* limit = object.AddComponent<Vessa::AdFrame::LimitObject>();
   limit->useLocationLimit = true;
@@ -88,6 +89,7 @@ Object* BuildTreasureWindow(World& w) {
       Panel(w, &window->slider->object(), "hander", {{0, 0.5f}, {0, 0.5f}, {0, 0}, {0, 36}, {0, 0.5f}}, kFill);
   window->hander->raycastTarget = false;
   window->open = MakeButton(w, root, "open", Place(CentreIn(tap, {240, 90}), f), "点击");
+  root->AddComponent<BackButtons>()->buttons = {window->close};
   return root;
 }
 
@@ -117,7 +119,8 @@ Object* BuildPowerPanel(World& w, Object* parent) {
   Label(w, offer, "addNum", Place(CentreIn(inner, {200, 70}), offerSize), "", 52);
   engine::Button* yes = MakeButton(w, offer, "BtnYes", Place(buttons[0], offerSize, {0.5f, 0}), "观看视频");
   Icon(w, &yes->object(), "videoImg", At({0, 0.5f}, {22, 0}, {30, 30}), kIconVideo);
-  MakeButton(w, offer, "BtnNo", Place(buttons[1], offerSize, {0.5f, 0}), "取消", kCancel);
+  offer->AddComponent<BackButtons>()->buttons = {
+      MakeButton(w, offer, "BtnNo", Place(buttons[1], offerSize, {0.5f, 0}), "取消", kCancel)};
   root->AddComponent<PowerPanel>();
   return root;
 }

@@ -24,5 +24,7 @@ engine::Object* BuildPrivacyWindow(engine::World& world);
 
 // The privacy, more-games and log-off buttons (each shows itself where its build needs it) in a
 // column "StartupBtns" at `column` of `parent`, switched by a PlatformMono that also sets the
-// parent canvas's reference by orientation. Called by the menu scene.
+// parent canvas's reference by orientation. The privacy button asks the Android side for the policy
+// in the official form and opens the privacy window for reading in the consent forms, which have no
+// bridge. Called by the menu scene.
 void AddStartupMenuButtons(engine::World& world, engine::Object* parent, const uibuild::Layout& column);

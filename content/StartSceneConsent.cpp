@@ -7,6 +7,7 @@
 #include "startup/Advise.h"
 #include "startup/PrivacyWnd.h"
 #include "startup/StartAll.h"
+#include "ui/framework/BackButtons.h"
 
 namespace {
 
@@ -124,5 +125,7 @@ Object* BuildPrivacyWindow(World& w) {
   window->ysok = panel->FindChild("ysok")->GetComponent<engine::Button>();
   window->ysno = panel->FindChild("ysno")->GetComponent<engine::Button>();
   window->ysknow = panel->FindChild("ysknow")->GetComponent<engine::Button>();
+  // The back key closes the window shown for reading; asking for consent, it has no way out.
+  root->AddComponent<BackButtons>()->buttons = {window->ysknow};
   return root;
 }

@@ -1,11 +1,13 @@
 // The menu's account and store buttons.
 #include "content/StartScene.h"
 #include "content/UiBuild.h"
+#include "engine/Settings.h"
 #include "startup/ActionMonoLife.h"
 #include "startup/LogOffBtn.h"
 #include "startup/MoreBtn.h"
 #include "startup/PlatformMono.h"
 #include "startup/PrivacyBtn.h"
+#include "startup/PrivacyWnd.h"
 
 // A column, bottom up; a button its build does not need hides itself on its first frame and
 // leaves its place empty.
@@ -22,9 +24,17 @@ void AddStartupMenuButtons(engine::World& w, engine::Object* parent, const uibui
   MakeButton(w, android, "MoreBtn", Place(cells[1], size, {0.5f, 0}), "更多游戏", uitheme::kStore)
       ->object()
       .AddComponent<MoreBtn>();
-  MakeButton(w, android, "PrivacyBtn", Place(cells[2], size, {0.5f, 0}), "隐私政策", uitheme::kStore)
-      ->object()
-      .AddComponent<PrivacyBtn>();
+  engine::Button* privacy =
+      MakeButton(w, android, "PrivacyBtn", Place(cells[2], size, {0.5f, 0}), "隐私政策", uitheme::kStore);
+  if (engine::Settings::String("start", "official") == "official") {
+    privacy->object().AddComponent<PrivacyBtn>();  // the Android side shows the policy (message -2)
+  } else {
+    // A consent build has no bridge to ask: the button reopens the game's own privacy window, for
+    // reading, in every build.
+    privacy->AddListener([] {
+      if (PrivacyWnd* window = PrivacyWnd::Instance()) window->ShowPrivacyAgain();
+    });
+  }
   auto* variants = android->AddComponent<PlatformMono>();
   variants->AndroidGO = android;
   variants->WebGLGO = web;

@@ -3,6 +3,7 @@
 #include "content/UiBuild.h"
 #include "engine/Assets.h"
 #include "ui/LoadingWnd.h"
+#include "ui/framework/BackButtons.h"
 #include "ui/framework/HUDWnd.h"
 #include "ui/framework/Toast.h"
 
@@ -67,6 +68,8 @@ Object* BuildHudWnd(World& w) {
       MakeButton(w, root, "cancleBtn", Place(buttons[1], size, {0.5f, 0}), "", kCancel, "cancelText");
   dialog->cancleBtn = cancel;
   dialog->cancelText = cancel->object().FindChild("cancelText")->GetComponent<engine::Text>();
+  // The back key: the X where the request lets it close, else cancel; a notice has neither.
+  root->AddComponent<BackButtons>()->buttons = {dialog->closeBtn, dialog->cancleBtn};
   return root;
 }
 

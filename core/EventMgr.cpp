@@ -1,13 +1,20 @@
 #include "core/EventMgr.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/Log.h"
 
 std::unique_ptr<IEventInfo>* EventMgr::Slot(EventIDEnum id) {
   const auto index = static_cast<size_t>(static_cast<int32_t>(id));
-  assert(index < eventHandlerDict.size() && "event id outside EventIDEnum");
-  return index < eventHandlerDict.size() ? &eventHandlerDict[index] : nullptr;
+  if (index < eventHandlerDict.size()) return &eventHandlerDict[index];
+  // Said once per id: a caller that keeps using it would otherwise fill the log every frame.
+  const int32_t value = static_cast<int32_t>(id);
+  if (std::find(reportedOutside.begin(), reportedOutside.end(), value) == reportedOutside.end()) {
+    reportedOutside.push_back(value);
+    ProgrammingError("事件 " + std::to_string(value) + " 不在 EventIDEnum 中，不登记也不执行任何回调");
+  }
+  return nullptr;
 }
 
 void EventMgr::KindMismatch(EventIDEnum id) {
@@ -21,4 +28,5 @@ void EventMgr::ProgrammingError(const std::string& text) {
 
 void EventMgr::ResetForTests() {
   for (auto& record : eventHandlerDict) record.reset();
+  reportedOutside.clear();
 }

@@ -5,13 +5,14 @@
 // owners' lifetimes: an owner that goes away removes its callbacks itself. Main thread only.
 //
 // A caller's programming errors, found before anything changes, are logged at error level and
-// assert: an empty callback ("要添加的事件是空的" / "要移除的事件是空的") and a call of another
-// kind than the id's record. A build without assertions goes on with the bus as it was (the call
+// assert: an empty callback ("要添加的事件是空的" / "要移除的事件是空的"), a call of another
+// kind than the id's record, and an id outside the enumeration (logged once per id). A build without assertions goes on with the bus as it was (the call
 // does nothing). A callback that throws ends its raise, and the error reaches the caller of
 // CallEvent. Raising an id without a record costs one array read.
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/EventIDEnum.h"
 #include "core/EventInfo.h"
@@ -71,12 +72,14 @@ class EventMgr {
     return info;
   }
 
-  // The record slot of an id; nullptr (after an assertion) for a value outside the enumeration.
+  // The record slot of an id; nullptr for a value outside the enumeration, which is a programming
+  // error (logged once per value, then asserted).
   static std::unique_ptr<IEventInfo>* Slot(EventIDEnum id);
   static void KindMismatch(EventIDEnum id);
   // Logs `text` at error level and asserts.
   static void ProgrammingError(const std::string& text);
 
   static inline std::array<std::unique_ptr<IEventInfo>, kEventIdCount> eventHandlerDict;
+  static inline std::vector<int32_t> reportedOutside;  // ids outside the enumeration already logged
   static inline const bool resetRegistered_ = engine::ProcessState::RegisterReset(&ResetForTests);
 };

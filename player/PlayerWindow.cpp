@@ -51,6 +51,11 @@ PlayerWindow::PlayerWindow(engine::Host& host)
       keys_(host.world) {
   pointer_.SetOverlay(&android_);
   keys_.SetMonitorToggle([this] { monitor_.SetVisible(!monitor_.visible()); });
+  // The back key is the Android side's while one of its full screens is up.
+  keys_.SetAdOnScreen([this] {
+    return android_.videoShown() || android_.interstitialShown() || android_.splashShown() ||
+           android_.page() != AndroidScreens::Page::None;
+  });
 }
 
 std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string& error) {

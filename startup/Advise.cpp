@@ -1,5 +1,6 @@
 #include "startup/Advise.h"
 
+#include "ads/AdMgr.h"
 #include "engine/Host.h"
 #include "engine/ui/Text.h"
 #include "platform/boot/StartPageParts.h"
@@ -26,6 +27,8 @@ void Advise::OnFirstFrame() {
     prefs.DeleteAll();  // until consent is given, every start begins from an empty store
     Invoke("ShowPrivacy", kAdviseSeconds, [this] { ShowPrivacy(); });
   } else {
+    // Consent is there: the ad framework's lookups run during the advisory, ready for the menu.
+    Vessa::AdFrame::AdMgr::StartWithConsent();
     Invoke("LoadScene", kAdviseSeconds, [this] { LoadScene(); });
   }
   if (engine::Text* text = startpage::TextAt(&object(), "accession")) text->SetText(accession);

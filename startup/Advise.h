@@ -2,7 +2,8 @@
 // Advise: the advisory page of a consent build's first scene (age icon, rights-holder and
 // registration lines). It clears the whole preference store at every start until the privacy
 // window has stored consent under "PrivacyWnd", and 3 s after it is shown either opens the privacy
-// window (no consent) or loads the menu. A scene component of the first scene; ends with it.
+// window (no consent) or loads the menu; with consent stored it starts the ad manager at once. A
+// scene component of the first scene; ends with it.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -1,5 +1,6 @@
 #include "startup/PrivacyWnd.h"
 
+#include "ads/AdMgr.h"
 #include "engine/Assets.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
@@ -113,6 +114,7 @@ void PrivacyWnd::Agree() {
   world().LoadSceneAsync(kMenuScene);
   Hide();
   engine::host().prefs->SetInt(kConsentKey, kConsentValue);
+  Vessa::AdFrame::AdMgr::StartWithConsent();
 }
 
 void PrivacyWnd::Hide() { object().SetActive(false); }

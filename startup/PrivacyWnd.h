@@ -2,7 +2,8 @@
 // PrivacyWnd: the privacy window of the consent builds, made on demand from the template
 // "UI/Wnd/PrivacyWnd" and reached through Instance(). It shows the privacy text (the company put
 // into its template, or a whole text from the configuration), for consent (agree, disagree) or
-// for reading (acknowledge); agreeing stores 2 under "PrivacyWnd" and loads the menu. Sized once,
+// for reading (acknowledge); agreeing stores 2 under "PrivacyWnd", starts the ad
+// manager and loads the menu. Sized once,
 // when it is created, for the screen's orientation. Once made it survives scene changes and lives
 // for the rest of the run; hiding it keeps it. Advise calls it; a new host forgets it.
 #include <memory>

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "ads/AdMgr.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/ui/Text.h"
@@ -71,6 +72,8 @@ void StartAll::OnFirstFrame() {
   startpage::SetShown(YS.get(), false);
   engine::PreferenceStore& prefs = *engine::host().prefs;
   if (prefs.GetInt(StorageKey, 0) > 0) {
+    // Consent is there: the ad framework's lookups run during the advisory, ready for the menu.
+    Vessa::AdFrame::AdMgr::StartWithConsent();
     Invoke("finish", kAdviseSeconds, [this] { finish(); });
   } else {
     prefs.DeleteAll();  // until consent is given, every start begins from an empty store
@@ -97,12 +100,14 @@ void StartAll::YSshow() {
 
 void StartAll::Agree() {
   engine::host().prefs->SetInt(StorageKey, 1);
+  Vessa::AdFrame::AdMgr::StartWithConsent();
   HidePanel();
   finish();
 }
 
 void StartAll::Acknowledge() {
   engine::host().prefs->SetInt(StorageKey, 1);
+  Vessa::AdFrame::AdMgr::StartWithConsent();
   HidePanel();
 }
 

@@ -2,7 +2,7 @@
 // StartPageConfig: the configuration asset "广告参数SO" for the consent start pages and the privacy
 // window, loaded by path by the page itself. The ad manager is not asked: these pages show before
 // consent, and the manager starts the ad adapter and the ad-limit policy (with their requests) only
-// when the game first asks it for something, in the menu. Logs "广告参数SO没找到" and gives nullptr
+// once consent is there (AdMgr::StartWithConsent). Logs "广告参数SO没找到" and gives nullptr
 // when the asset is missing or unreadable. Stateless.
 #include <memory>
 

@@ -2,10 +2,12 @@
 
 #include "core/EventMgr.h"
 #include "engine/Assets.h"
+#include "engine/Host.h"
 #include "engine/Log.h"
 #include "ui/InGameGroup.h"
 #include "ui/LoadingWnd.h"
 #include "ui/MenuGroup.h"
+#include "ui/PauseWnd.h"
 #include "ui/framework/UIMgr.h"
 
 namespace {
@@ -28,6 +30,10 @@ bool ScenarioMgr::RefuseWhileSwitching(ScenarioEnum target) const {
 void ScenarioMgr::SwitchScenario(ScenarioEnum _scenarioEnum, std::function<void()> _actionBeforeUnloadCurrentScene,
                                  std::function<void()> _actionAfterLoadNewScene) {
   if (RefuseWhileSwitching(_scenarioEnum)) return;
+  // Only the pause window slows the game. A switch asked for from above it (the finish dialog's
+  // restart, over a pause window the back key opened) closes it first, as its own buttons do, so
+  // the loading clock runs at normal speed.
+  if (engine::host().clock.timeScale() != 1) UIMgr::CloseWnd<PauseWnd>();
   StartRoutine(LoadScenario(_scenarioEnum, std::move(_actionBeforeUnloadCurrentScene),
                             std::move(_actionAfterLoadNewScene)));
 }

@@ -3,7 +3,8 @@
 // raises TransportStart, waits for the loading window's open animation, raises
 // BeforeScenarioLoad, loads the scene, keeps the window up until its progress clock passes 1.1
 // (2.2 s of game time at least), raises AfterScenarioLoad, swaps the window groups of the menu and
-// the driving scene, and closes the window. One switch at a time: a request while one runs is
+// the driving scene, and closes the window. A switch closes an open pause window first, so that the
+// game runs at normal speed while it loads. One switch at a time: a request while one runs is
 // refused with a warning. A persistent component singleton; level selection, the pause window and
 // the finish dialog call it.
 #include <functional>

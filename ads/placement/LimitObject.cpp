@@ -13,7 +13,9 @@ void LimitObject::OnFirstFrame() {
       useLocationLimit && AdLimit::IsLimitLocation(),
       useWorkingTimeLimit && AdLimit::IsWorkingTime(),
       useTimeLimit && policy && policy->IsLimitTime(),
-      useTreasureLimit && policy && policy->IsLimitOver_treasure(),
+      // The box switched off in the configuration withholds it as its release moment does: a
+      // chest that opens nothing (or an empty box) is not shown.
+      useTreasureLimit && policy && (!AdLimit::HasTreasure || policy->IsLimitOver_treasure()),
   };
   for (bool hide : withheld)
     if (hide) object().SetActive(false);

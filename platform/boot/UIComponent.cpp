@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ads/AdConfigAssets.h"
+#include "ads/AdMgr.h"
 #include "engine/Application.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
@@ -235,6 +236,10 @@ void UIComponent::RetryHuaweiLogin() {
 
 void UIComponent::ScheduleGameIn() {
   chain_ = ChainStep::WaitingToEnter;
+  // The agreement is recorded and the vendor's chain is through: the ad framework starts now,
+  // not at the first menu, so that its lookups have answered before the menu decides on its
+  // treasure button and first banner.
+  Vessa::AdFrame::AdMgr::StartWithConsent();
   Invoke("gameIn", delay, [this] { gameIn(); });
 }
 

@@ -2,9 +2,9 @@
 // UIComponent: the official start page of a store build, on the boot scene's "Canvas" object. It
 // shows the age advisory, the store's official images and the protocol text, records "IsAgree",
 // and runs the vendor start-up chain (ad SDK, splash, game centre, HUAWEI login) through the
-// vendor components; when the chain ends it has GameEntry::Scene load the menu behind the advisory
-// page. Published as GameEntry::UI; GameEntry calls OnShow once, on its first frame. It lives with
-// the boot objects (`mysdk`) for the life of the app.
+// vendor components; when the chain ends it starts the ad manager and has GameEntry::Scene load the
+// menu behind the advisory page, 3 s later. Published as GameEntry::UI; GameEntry calls OnShow
+// once, on its first frame. It lives with the boot objects (`mysdk`) for the life of the app.
 //
 // The chain runs once per launch. The vendor components keep each result callback and call it
 // for every reply of its kind, so each step acts on a reply only while the chain waits for that

@@ -161,8 +161,40 @@ TEST_F(AndroidApp, MissingVendorComponentDropsTheRequest) {
   int rewarded = 0;
   manager->ShowBanner();
   manager->ShowReward([&] { ++rewarded; });
+  manager->ShowNative(NativeType::Result);
   EXPECT_TRUE(android->sent.empty());
   EXPECT_EQ(rewarded, 0);
+  EXPECT_EQ(log.Count("Admanager: GameEntry.VIVOSDK is empty (no boot entry published it); its ad requests are "
+                      "dropped (said once)"),
+            1);
+}
+
+TEST_F(AndroidApp, AVideoRequestedAgainBeforeTheFirstAnswersIsNotSentTwice) {
+  AdMgr* manager = Init(Platform::VivoApk);
+  std::vector<std::string> paid;
+  manager->ShowReward([&] { paid.push_back("first"); });
+  host.Frame(1.0 / 60.0);
+  manager->ShowReward([&] { paid.push_back("second"); });
+  EXPECT_EQ(SentIds(), (std::vector<int>{205}));
+  EXPECT_TRUE(log.Contains("激励视频已在请求中，本次请求不发送"));
+  Reply(205, 1);
+  EXPECT_EQ(paid, (std::vector<std::string>{"first"}));
+
+  // Answered (whatever the code), the next request goes out.
+  manager->ShowReward([&] { paid.push_back("third"); });
+  Reply(205, 0);
+  manager->ShowReward([&] { paid.push_back("fourth"); });
+  EXPECT_EQ(SentIds(), (std::vector<int>{205, 205, 205}));
+
+  // A reply that never comes holds the button back for a minute of real time, not for good.
+  host.RunFor(Admanager::kVideoReplySeconds - 1, 1.0 / 60.0);
+  manager->ShowReward(nullptr);
+  EXPECT_EQ(SentIds().size(), 3u);
+  host.RunFor(1, 1.0 / 60.0);
+  manager->ShowReward([&] { paid.push_back("fifth"); });
+  EXPECT_EQ(SentIds().size(), 4u);
+  Reply(205, 1);
+  EXPECT_EQ(paid, (std::vector<std::string>{"first", "fifth"}));
 }
 
 TEST_F(AndroidApp, OppoChannelDropsBannersWhileTopIsSet) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,28 @@ TEST_F(RemoteSwitchPolicy, AnswersDecidePerPolicy) {
       }
       host.world.Destroy(&policy->object());
     }
+  }
+}
+
+// An operator's answer file saved by a text editor: the position is read round white space and a
+// plus sign; what is still no integer is said, and segment 0 is read as before.
+TEST_F(RemoteSwitchPolicy, ThePositionIsReadAsAnOperatorWroteIt) {
+  struct Case {
+    std::string body;
+    std::optional<int32_t> gg;
+    bool unreadable;
+  };
+  const std::vector<Case> cases = {
+      {"GG0#GG3&1\n", 3, false}, {"GG0#GG3&1\r\n", 3, false}, {"GG0#GG3& 1", 3, false},
+      {"GG0#GG3&\t1 ", 3, false}, {"GG0#GG3&+1", 3, false},   {"GG0#GG3&0\n", 0, false},
+      {"GG3&-1\n", std::nullopt, false}, {"GG3&+-1", 3, true}, {"GG3&1 2", 3, true},
+      {"GG3&abc", 3, true},       {"GG3&", 3, true},          {"GG3&+", 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    log.Clear();
+    EXPECT_EQ(RemoteSwitch::Parse(c.body).gg, c.gg);
+    EXPECT_EQ(log.ContainsPart("开关位置不是整数"), c.unreadable);
   }
 }
 

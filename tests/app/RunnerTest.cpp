@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "support/LogCapture.h"
+#include "ui/PauseBtn.h"
 
 namespace {
 
@@ -301,7 +302,7 @@ class RunnerPointerTest : public RunnerTest {
       button("CoveredBtn", canvas, 400, 0);
       button("LockedBtn", canvas, 0, -240)->interactable = false;
       button("FarBtn", canvas, 700, 0);
-      button("PauseBtn", canvas, 0, 260);
+      button("PauseBtn", canvas, 0, 260)->object().AddComponent<PauseBtn>();  // what Esc presses during play
       engine::Object* dialog = element("Dialog", canvas, 400, 0, 500, 600);
       button("OkBtn", dialog, 0, 160);
     });

@@ -55,6 +55,18 @@ TEST_F(EconomyContentTest, TheTreasureButtonIsHiddenWhileTheWorkingTimeRuleWithh
   EXPECT_TRUE(Shown("EconomyCanvas/PowerPanel/PowerTag"));
 }
 
+// Shown with the box off, the menu's chest would do nothing and the pause window's open an empty box.
+TEST_F(EconomyContentTest, TheBoxSwitchedOffInTheConfigurationHidesBothChestButtons) {
+  InstallAdMgr(false);
+  BuildEconomyCanvas(host.world);
+  engine::Object* pause = uibuild::Node(host.world, nullptr, "PauseWnd", uibuild::Fill());
+  AddPauseAdPlacements(host.world, *pause, uibuild::At({0.5f, 0.5f}, {350, 0}, {150, 150}));
+  Frames(1);
+  EXPECT_FALSE(Shown("EconomyCanvas/TreasureBtn"));
+  EXPECT_FALSE(Shown("PauseWnd/TreasureChestBtn"));
+  EXPECT_TRUE(Shown("EconomyCanvas/PowerPanel/PowerTag"));
+}
+
 TEST_F(EconomyContentTest, ThePauseWindowAsksForThePauseNativeEachTimeItIsShownAndItsChestOpensTheBox) {
   InstallAdMgr(true);
   engine::Object* pause = uibuild::Node(host.world, nullptr, "PauseWnd", uibuild::Fill());

@@ -159,6 +159,24 @@ TEST_F(EventMgrTest, ACallOfAnotherKindFailsAndLeavesTheRecordAsItWas) {
   EXPECT_EQ(g_calls, (Calls{"a", "b:2"}));
 }
 
+TEST_F(EventMgrTest, AnIdOutsideTheEnumerationIsSaidOnceAndRunsNothing) {
+  const auto outside = static_cast<EventIDEnum>(static_cast<int32_t>(kEventIdCount));
+  const std::string text = "事件 " + std::to_string(kEventIdCount) + " 不在 EventIDEnum 中，不登记也不执行任何回调";
+  ExpectProgrammingError([&] { EventMgr::AddHandler(outside, aEvent); }, text);
+#ifdef NDEBUG
+  // Later calls with the same id say nothing more; another id outside is said on its own.
+  testing_support::LogCapture log;
+  EventMgr::AddHandler(outside, aEvent);
+  EventMgr::CallEvent(outside);
+  EventMgr::CallEvent<int>(outside, 1);
+  EventMgr::RemoveHandler(outside, aEvent);
+  EventMgr::CallEvent(static_cast<EventIDEnum>(-1));
+  EXPECT_TRUE(g_calls.empty());
+  EXPECT_EQ(log.Count("EventMgr: " + text), 0);
+  EXPECT_EQ(log.Count("EventMgr: 事件 -1 不在 EventIDEnum 中，不登记也不执行任何回调"), 1);
+#endif
+}
+
 TEST_F(EventMgrTest, AFailingCallbackEndsTheRaiseAndReachesTheCaller) {
   EventMgr::AddHandler(EventIDEnum::BeforeScenarioLoad, aEvent);
   EventMgr::AddHandler(EventIDEnum::BeforeScenarioLoad,

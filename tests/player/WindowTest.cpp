@@ -15,6 +15,7 @@
 #include "engine/physics/VehicleController.h"
 #include "engine/physics/VehicleReset.h"
 #include "support/LogCapture.h"
+#include "ui/PauseBtn.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ TEST_F(WindowTest, AButtonShowsHoverAndPressLooksUnderTheMouse) {
 TEST_F(WindowTest, KeysDriveResetAndPause) {
   Object* canvas = MakeCanvas(world, "Canvas");
   CountedButton pause = MakeButton(world, canvas, "PauseBtn", {500, 300, 100, 60});
+  pause.object->AddComponent<PauseBtn>();  // what Esc presses during play
   Frame();
   PushKey(SDL_SCANCODE_W, true);
   PushKey(SDL_SCANCODE_LEFT, true);
@@ -203,6 +205,7 @@ TEST_F(WindowTest, RunnerVerbsMeetTheNativeCardAndShareTheKeyboard) {
   ASSERT_EQ(window->androidScreens().CoverAt(cx, cy), AndroidScreens::kNativeName);
   CountedButton back = MakeButton(world, screen, "BackBtn", {cx - 640, cy - 360, 160, 60});
   CountedButton pause = MakeButton(world, canvas, "PauseBtn", {-500, 300, 100, 60});
+  pause.object->AddComponent<PauseBtn>();
   Frame();
 
   Runner runner(host, nullptr);

@@ -95,8 +95,9 @@ TEST_F(ConsentPages, AdviseAsksOnlyWhileNoPositiveConsentIsStored) {
 
 // Nothing leaves the device before the agree press: no HTTP request, no message to the Android
 // side, no ad manager (whose adapter and policy would send them). Every service host points at a
-// loopback server, so a request that went out would reach it. After agreeing, the menu's first ad
-// request starts the manager there, and a quick-app build's manager records its consent then.
+// loopback server, so a request that went out would reach it. The agree press starts the manager
+// at once, before the menu decides on its treasure button (a quick-app build's manager records its
+// consent then); on a later run the consent found stored starts it during the advisory.
 struct BeforeConsentCase {
   const char* form;
   Platform platform;
@@ -113,7 +114,7 @@ class ConsentBeforeAgree : public StartupTest, public ::testing::WithParamInterf
   std::vector<std::string> requests;  // every request the game made, by URL
 };
 
-TEST_P(ConsentBeforeAgree, NothingLeavesTheDeviceAndTheAdManagerStartsInTheMenu) {
+TEST_P(ConsentBeforeAgree, NothingLeavesTheDeviceAndTheAdManagerStartsWithConsent) {
   const BeforeConsentCase& c = GetParam();
   AdParam record;
   record.platform = c.platform;
@@ -143,12 +144,25 @@ TEST_P(ConsentBeforeAgree, NothingLeavesTheDeviceAndTheAdManagerStartsInTheMenu)
   EXPECT_EQ(events, (std::vector<std::string>{"pref delete_all "})) << "the store is only cleared";
 
   ASSERT_TRUE(Press(c.agree));
+  EXPECT_EQ(Scene(), 0);
+  EXPECT_TRUE(Vessa::AdFrame::AdMgr::hasInit());
+  EXPECT_FALSE(requests.empty()) << "the policy's first request goes out with the agree press";
   Frames(2);
   EXPECT_EQ(Scene(), 1);
-  EXPECT_TRUE(Vessa::AdFrame::AdMgr::hasInit());
-  EXPECT_FALSE(requests.empty()) << "the policy's first request goes out from the menu";
   EXPECT_GT(host.prefs->GetInt(c.consentKey), 0);
   EXPECT_EQ(host.prefs->GetInt("PrivacyWnd"), c.platform == Platform::VivoRpk || c.consentKey == std::string("PrivacyWnd") ? 2 : 0);
+
+  // The next launch: consent is stored, and the manager starts with the advisory, 3 s before the menu.
+  ResetProcessState();
+  SetSetting("services", Json{{"switchFile", https.host()}, {"ipLocation", https.host()},
+                              {"params", http.host()}, {"attribution", https.host()}});
+  requests.clear();
+  Start(c.form);
+  EXPECT_EQ(Scene(), 0);
+  EXPECT_TRUE(Vessa::AdFrame::AdMgr::hasInit());
+  EXPECT_FALSE(requests.empty());
+  RunFor(3.1);
+  EXPECT_EQ(Scene(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

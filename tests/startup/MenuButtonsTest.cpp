@@ -132,6 +132,30 @@ TEST_F(MenuButtons, WithoutTheBridgeTheButtonsSendNothingAndLogWhatIsMissing) {
   EXPECT_EQ(warned("PrivacyBtn: GameEntry.CommonSDK is empty"), 1);
 }
 
+// A consent build has no bridge to ask for the policy: its menu button reopens the game's own
+// privacy window for reading, on every platform (a store reviewer must be able to read it again).
+TEST_F(MenuButtons, InAConsentBuildThePrivacyButtonReopensThePolicyForReading) {
+  HandAnsweredSide& side = UseAndroidSide("");
+  for (const char* form : {"startall", "advise"})
+    for (Platform platform : {Platform::VivoApk, Platform::VivoRpk}) {
+      SCOPED_TRACE(std::string(form) + " " + Vessa::AdFrame::ToString(platform));
+      SetSetting("start", form);
+      AdMgr::Instance()->Platform = platform;
+      BuildButtons();
+      ASSERT_TRUE(Shown(kPrivacy));
+      ASSERT_TRUE(Press(kPrivacy));
+      Frames(1);
+      EXPECT_TRUE(Shown("PrivacyWnd/Panel/ysknow"));
+      EXPECT_FALSE(Shown("PrivacyWnd/Panel/ysok"));
+      EXPECT_FALSE(Shown("PrivacyWnd/Panel/ysno"));
+      ASSERT_TRUE(Press("PrivacyWnd/Panel/ysknow"));
+      EXPECT_FALSE(Shown("PrivacyWnd"));
+    }
+  EXPECT_TRUE(side.sent.empty());
+  EXPECT_FALSE(log.ContainsPart("PrivacyBtn: GameEntry.CommonSDK is empty"));
+  EXPECT_FALSE(host.prefs->HasKey("PrivacyWnd"));  // reading stores nothing
+}
+
 TEST_F(MenuButtons, AButtonComponentWithoutAButtonWiresNothingButStillHidesItself) {
   AdMgr::Instance()->Platform = Platform::VivoRpk;
   engine::Object* plain = uibuild::Node(host.world, nullptr, "Plain", uibuild::Fill());

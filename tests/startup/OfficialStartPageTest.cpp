@@ -34,11 +34,15 @@ TEST_F(OfficialStartPage, VivoReleaseStoresIsAgreeThenRunsTheChainAndLoadsTheMen
   Reply(202, 1);
   Frames(1);
   EXPECT_TRUE(log.Contains("安卓传来信息 游戏中心 : 1"));
+  // The chain is through: the ad manager starts now, 3 s before the menu, and sends the vendor its
+  // configuration (event 95) after the chain's messages.
+  EXPECT_TRUE(Vessa::AdFrame::AdMgr::hasInit());
+  EXPECT_EQ(SentIds(side), (std::vector<int>{201, 206, 202, 295}));
   RunFor(2.95);
   EXPECT_EQ(Scene(), 0);
   RunFor(0.1);
   EXPECT_EQ(Scene(), 1);
-  EXPECT_EQ(side.sent.size(), 3u);
+  EXPECT_EQ(side.sent.size(), 4u);
 
   // The boot objects are kept; the advisory page covered the load and is hidden now.
   EXPECT_NE(Find("MenuRoot"), nullptr);
@@ -71,7 +75,8 @@ TEST_F(OfficialStartPage, DevelopmentBuildGoesToTheMenuAfterTheDelayWithoutAnyVe
   EXPECT_EQ(Scene(), 0);
   RunFor(0.1);
   EXPECT_EQ(Scene(), 1);
-  EXPECT_TRUE(side.sent.empty());
+  // No vendor message; the ad manager, started at once, sends its configuration only.
+  EXPECT_EQ(SentIds(side), (std::vector<int>{295}));
 }
 
 TEST_F(OfficialStartPage, AResultOtherThanOneStopsTheChainWhereItIs) {
@@ -119,7 +124,8 @@ TEST_F(OfficialStartPage, HuaweiFailedLoginShowsTheLoginPageAndBtnEnterLogsInAga
 
   Reply(307, 1);
   Frames(1);
-  EXPECT_EQ(side.sent.back(), (Sent{306, ""}));
+  ASSERT_EQ(side.sent.size(), 7u);
+  EXPECT_EQ(side.sent[5], (Sent{306, ""}));
   RunFor(3.1);
   EXPECT_EQ(Scene(), 1);
 }
@@ -262,7 +268,7 @@ struct ChainCase {
   const char* name;
   int channel;
   std::vector<std::vector<std::pair<int, int>>> frames;  // the replies of each frame
-  std::vector<int> sent;
+  std::vector<int> sent;  // the chain's messages, then the ad manager's configuration it starts
   int lateWarnings;
 };
 
@@ -308,14 +314,14 @@ std::vector<std::pair<int, int>> Repeated(int id, int count) { return std::vecto
 INSTANTIATE_TEST_SUITE_P(
     Boot, ChainRunsOnce,
     ::testing::Values(
-        ChainCase{"VivoTwiceInOneFrame", 2, {{{201, 1}, {201, 1}}, {{202, 1}, {202, 1}}}, {201, 206, 202}, 2},
-        ChainCase{"VivoLateAfterEachStep", 2, {{{201, 1}}, {{201, 1}, {202, 1}}, {{202, 1}}, {{201, 1}}}, {201, 206, 202}, 2},
+        ChainCase{"VivoTwiceInOneFrame", 2, {{{201, 1}, {201, 1}}, {{202, 1}, {202, 1}}}, {201, 206, 202, 295}, 2},
+        ChainCase{"VivoLateAfterEachStep", 2, {{{201, 1}}, {{201, 1}, {202, 1}}, {{202, 1}}, {{201, 1}}}, {201, 206, 202, 295}, 2},
         // A failed answer leaves the step waiting; the next answer 1 still moves it on.
-        ChainCase{"VivoFailedThenAgain", 2, {{{201, 0}}, {{201, 1}}, {{202, 1}}}, {201, 206, 202}, 0},
+        ChainCase{"VivoFailedThenAgain", 2, {{{201, 0}}, {{201, 1}}, {{202, 1}}}, {201, 206, 202, 295}, 0},
         ChainCase{"HuaweiEveryStepTwice", 3, {{{301, 1}}, {{301, 1}, {302, 1}}, {{302, 1}, {307, 1}}, {{307, 1}, {301, 1}}},
-                  {301, 302, 307, 306}, 3},
-        ChainCase{"OppoLateGameCentreWhileWaitingToEnter", 1, {{{101, 1}}, {{102, 1}}, {}, {{102, 1}}}, {101, 106, 102}, 1},
-        ChainCase{"AFloodOf20000AdInitRepliesInOneFrame", 2, {Repeated(201, 20001), {{202, 1}}}, {201, 206, 202}, 1}),
+                  {301, 302, 307, 306, 295}, 3},
+        ChainCase{"OppoLateGameCentreWhileWaitingToEnter", 1, {{{101, 1}}, {{102, 1}}, {}, {{102, 1}}}, {101, 106, 102, 295}, 1},
+        ChainCase{"AFloodOf20000AdInitRepliesInOneFrame", 2, {Repeated(201, 20001), {{202, 1}}}, {201, 206, 202, 295}, 1}),
     [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ChainRunsOnce, TheHuaweiLoginPageActsOnlyWhileItIsShown) {
@@ -344,7 +350,7 @@ TEST_F(ChainRunsOnce, AgreeingAfterTheChainHasMovedOnStartsNoSecondChain) {
   Page()->OnClickBtnOK();
   RunFor(3.1);
   EXPECT_EQ(menuLoads, 1);
-  EXPECT_TRUE(side.sent.empty());
+  EXPECT_EQ(SentIds(side), (std::vector<int>{295}));  // the ad manager's configuration, no chain
 }
 
 class StrayRepliesInALevel : public ChainRunsOnce {};

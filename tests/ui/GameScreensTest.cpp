@@ -130,4 +130,17 @@ TEST_F(GameScreensTest, ShowingTheInGameGroupWhilePausedClosesThePauseWindowAtNo
   EXPECT_TRUE(Shown("InGameGroup/InGameWnd"));
 }
 
+// The finish dialog's restart, pressed over a pause window, switches at once: the switch closes
+// the pause window first, so the loading window does not crawl at a hundredth of normal speed.
+TEST_F(GameScreensTest, ASwitchAskedForOverThePauseWindowLoadsAtNormalSpeed) {
+  StartLevel();
+  Pause();
+  RunFor(0.3);
+  ScenarioMgr::Instance()->SwitchScenario(ScenarioEnum::Scene, nullptr, nullptr);
+  EXPECT_EQ(TimeScale(), 1.0f);
+  RunFor(3);
+  EXPECT_FALSE(Switcher()->IsSwitching());
+  EXPECT_FALSE(Shown("InGameGroup/PauseWnd"));
+}
+
 }  // namespace screens_test

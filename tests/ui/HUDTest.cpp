@@ -146,6 +146,34 @@ TEST_F(HUDTest, ConfirmStartsTheFadeAndRunsItsCallbackInTheSameFrameThenHideActi
   EXPECT_FALSE(dialog->object().activeSelf());
 }
 
+TEST_F(HUDTest, AClosingDialogTakesNoMorePressesUntilItIsGone) {
+  int confirmed = 0, cancelled = 0, hidden = 0;
+  HUDMessage m = WithButtons("观看视频");
+  m.CloseBtnEnable = true;
+  m.ConfirmAction = [&] { ++confirmed; };
+  m.CancelAction = [&] { ++cancelled; };
+  m.HideAction = [&] { ++hidden; };
+  HUDWnd* dialog = HUDMgr::ShowHUD(m);
+  ASSERT_TRUE(Press(&dialog->confirmBtn->object()));
+  // A second tap in the same frame, then taps during the fade, on every button.
+  for (int frame = 0; frame < 17; ++frame) {
+    Press(&dialog->confirmBtn->object());
+    Press(&dialog->cancleBtn->object());
+    Press(&dialog->closeBtn->object());
+    Frames(1);
+  }
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_EQ(cancelled, 0);
+  Frames(1);
+  EXPECT_EQ(hidden, 1);  // one fade, at its usual pace
+  EXPECT_FALSE(Active(dialog));
+
+  // Shown again, it takes presses again.
+  HUDMgr::ShowHUD(m);
+  ASSERT_TRUE(Press(&dialog->cancleBtn->object()));
+  EXPECT_EQ(cancelled, 1);
+}
+
 TEST_F(HUDTest, ADialogThatMayNotCloseStaysWhileItsButtonsStillRunTheirCallbacks) {
   int confirmed = 0, cancelled = 0;
   HUDMessage m = WithButtons("Locked");

@@ -26,20 +26,19 @@ void HUDWnd::OnCreate() {
   thisCanvas = object().GetComponent<engine::Canvas>();
   thisGroup = object().GetComponent<engine::CanvasGroup>();
   engine::Ref<HUDWnd> self(this);
-  // Each button closes first and then runs its callback, even when the request cannot close.
-  if (engine::Button* b = closeBtn.get()) b->AddListener([self] {
-      if (self) self->CloseWnd();
-    });
-  if (engine::Button* b = confirmBtn.get()) b->AddListener([self] {
-      if (!self) return;
+  // Each button closes first and then runs its callback, even when the request cannot close. From
+  // the press that starts the fade until the dialog is gone its buttons take no press: a second
+  // "观看视频" would ask for a second video, a second confirm spend twice.
+  auto press = [self](std::function<void()> HUDWnd::*action) {
+    return [self, action] {
+      if (!self || self->isFading) return;
       self->CloseWnd();
-      if (self) Run(self->confirmAction);
-    });
-  if (engine::Button* b = cancleBtn.get()) b->AddListener([self] {
-      if (!self) return;
-      self->CloseWnd();
-      if (self) Run(self->cancelAction);
-    });
+      if (self && action) Run(self.get()->*action);
+    };
+  };
+  if (engine::Button* b = closeBtn.get()) b->AddListener(press(nullptr));
+  if (engine::Button* b = confirmBtn.get()) b->AddListener(press(&HUDWnd::confirmAction));
+  if (engine::Button* b = cancleBtn.get()) b->AddListener(press(&HUDWnd::cancelAction));
 }
 
 void HUDWnd::ShowWnd(const HUDMessage& _hudMessage) {
@@ -70,8 +69,9 @@ void HUDWnd::ShowWnd(const HUDMessage& _hudMessage) {
 }
 
 void HUDWnd::CloseWnd() {
-  // A dialog already closed has nothing to fade (a late self-close of a reused notice).
-  if (!closeEnable || !object().activeInHierarchy()) return;
+  // A dialog already closed has nothing to fade (a late self-close of a reused notice), and one
+  // that is fading is closing already.
+  if (!closeEnable || isFading || !object().activeInHierarchy()) return;
   StartRoutine(OnHideAnimation());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // HUDWnd: one prompt dialog, the component on the root of the dialog template. It shows a
 // HUDMessage (texts, buttons, scale), runs the request's callbacks from its buttons and fades out
-// when closed; a request without buttons closes itself after 1.5 s of game time. Made by HUDMgr
+// when closed (while it fades, its buttons take no press); a request without buttons closes itself after 1.5 s of game time. Made by HUDMgr
 // under the persistent dialog parent and kept for reuse: closing only deactivates it.
 #include <functional>
 
@@ -33,7 +33,8 @@ class HUDWnd : public engine::Component {
   engine::CanvasGroup* ThisGroup();
 
   void ShowWnd(const HUDMessage& _hudMessage);
-  // Starts the fade-out when the request shown allows closing; also the self-close's call name.
+  // Starts the fade-out when the request shown allows closing and it is not fading already; also
+  // the self-close's call name.
   void CloseWnd();
   engine::Routine OnHideAnimation();
 
