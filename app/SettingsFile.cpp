@@ -44,6 +44,8 @@ constexpr Key kKeys[] = {
     {"services/attribution", Kind::String},
     {"services/caFile", Kind::String},
     {"font", Kind::String},
+    {"driving", Kind::Object},
+    {"driving/steeringAssist", Kind::Boolean},
 };
 
 constexpr std::string_view kStartChoices[] = {"official", "startall", "advise"};

@@ -1,12 +1,16 @@
 #include "engine/physics/ChaseCamera.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/Object.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Pose.h"
+#include "engine/physics/TriggerVolume.h"
 
 namespace engine {
 namespace {
@@ -23,7 +27,37 @@ float PullBack() {
   return narrower > 1 ? std::sqrt(narrower) : 1.0f;
 }
 
+bool Under(const Object& object, const Object* ancestor) {
+  for (const Object* o = &object; o; o = o->parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
 }  // namespace
+
+float ChaseCamera::ClearHeightAt(Vec3 point) const {
+  const Object* own = target.get();
+  float needed = -std::numeric_limits<float>::infinity();
+  auto keepOut = [&](const Object& box, Vec3 half) {
+    if (own && Under(box, own)) return;
+    const Pose pose = WorldPose(box);
+    const Quat inverse{-pose.rotation.x, -pose.rotation.y, -pose.rotation.z, pose.rotation.w};
+    const Vec3 local = Rotate(inverse, point - pose.position);
+    // How far outside the box's footprint (grown by the clearance) the point lies.
+    const float outside = std::max({std::fabs(local.x) - half.x - clearance, std::fabs(local.z) - half.z - clearance, 0.0f});
+    // Boxes are upright in this world (the road, walls, gates turn about the vertical only).
+    const float top = pose.position.y + half.y, bottom = pose.position.y - half.y;
+    const float over = top + clearance - outside * climb;
+    // A box well above the camera (a sign it passes under) is not in its way.
+    if (point.y > bottom - clearance) needed = std::max(needed, over);
+  };
+  world().VisitActiveComponents([&](Component& c) {
+    if (auto* box = dynamic_cast<BoxCollider*>(&c)) keepOut(box->object(), box->halfExtents);
+    else if (auto* volume = dynamic_cast<TriggerVolume*>(&c)) keepOut(volume->object(), volume->halfExtents);
+    return false;
+  });
+  return needed;
+}
 
 void ChaseCamera::Follow(bool snap) {
   Object* t = target.get();
@@ -39,6 +73,7 @@ void ChaseCamera::Follow(bool snap) {
   float y = snap ? wanted : pose.position.y + (wanted - pose.position.y) * k;
   pose.position = aim.position + Vec3{-std::sin(yaw_), 0, -std::cos(yaw_)} * (distance * back);
   pose.position.y = y;
+  pose.position.y = std::max(y, ClearHeightAt(pose.position));
   pose.rotation = LookRotation(aim.position + Vec3{0, lookHeight, 0} - pose.position);
   SetWorldPose(object(), pose);
 }
