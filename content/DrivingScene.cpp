@@ -5,6 +5,7 @@
 #include "content/UiBuild.h"
 #include "engine/ui/HoldButton.h"
 #include "level/DrivingControls.h"
+#include "level/FinishText.h"
 #include "level/Speedometer.h"
 #include "ui/InGameGroup.h"
 #include "ui/InGameWnd.h"
@@ -106,6 +107,13 @@ void BuildDrivingControls(World& w, Object* hud, const Frame& f) {
 
   if (Object* reset = hud->FindChild("ResetBtn"))
     if (auto* rect = reset->GetComponent<engine::RectTransform>()) Relayout(*rect, Place(resetAt, hudSize, {1, 0}));
+
+  // The band the controls take at the bottom, which the finish's label keeps above.
+  float bandTop = 0;
+  for (const Rect& r : {steering[0], brakeAt, acceleratorAt, speedAt}) bandTop = std::max(bandTop, r.y + r.height);
+  Object* band = Node(w, hud, "ControlsBand", {{0, 0}, {1, 0}, {0, bandTop / 2}, {0, bandTop}});
+  if (Object* finish = w.FindByPath("FinishPos"))
+    if (auto* label = finish->GetComponent<FinishText>()) label->keepAbove = band->GetComponent<engine::RectTransform>();
 
   engine::Text* speed = Label(w, hud, "Speedometer", Place(speedAt, hudSize, {speedBetween ? 0.5f : 0.0f, 0}), "0 km/h",
                               kFontSpeed);

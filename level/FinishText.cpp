@@ -1,5 +1,6 @@
 #include "level/FinishText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/Host.h"
@@ -70,10 +71,18 @@ void FinishText::OnFrame() {
       const float scale = canvas ? canvas->ScaleFactor() : 1;
       arrowSize = {rect->CanvasRect().width * scale, rect->CanvasRect().height * scale};
     }
+  float bottom = edgeBuffer + (edge_ == Edge::Bottom ? arrowSize.y : 0);
+  if (engine::RectTransform* band = keepAbove.get()) {
+    engine::Canvas* canvas = CanvasAbove(band->object());
+    const float scale = canvas ? canvas->ScaleFactor() : 1;
+    const engine::Rect r = band->CanvasRect();
+    auto* labelRect = text->object().GetComponent<engine::RectTransform>();
+    const float halfLabel = labelRect ? labelRect->CanvasRect().height * scale / 2 : 0;
+    bottom = std::max(bottom, (r.y + r.height) * scale + halfLabel + (edge_ == Edge::Bottom ? arrowSize.y : 0));
+  }
   float x = ClampToEdges(p.x, edgeBuffer + (edge_ == Edge::Left ? arrowSize.x : 0),
                          width - edgeBuffer - (edge_ == Edge::Right ? arrowSize.x : 0));
-  float y = ClampToEdges(p.y, edgeBuffer + (edge_ == Edge::Bottom ? arrowSize.y : 0),
-                         height - edgeBuffer - (edge_ == Edge::Top ? arrowSize.y : 0));
+  float y = ClampToEdges(p.y, bottom, height - edgeBuffer - (edge_ == Edge::Top ? arrowSize.y : 0));
   Place(text->object(), x, y);
   ShowArrow(x, y);
 }
