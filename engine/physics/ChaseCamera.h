@@ -24,8 +24,8 @@ class ChaseCamera : public Component {
   float height = 3.5f;   // above the target (on a landscape screen)
   float lookHeight = 1;  // the point looked at, above the target's origin
   float followRate = 4;  // per second, for the swing round and the height; higher follows more tightly
-  float clearance = 1;   // metres kept above a box and around its sides
-  float climb = 1;       // metres of rise per metre of approach toward a box: a 45-degree glide
+  float clearance = 1.5f;  // metres kept above a box and around its sides
+  float climb = 0.35f;     // metres of rise per metre of approach toward a box: a long, gentle glide
 
   // The height the camera must keep at a point so as to stay out of the world's boxes; -infinity
   // where nothing is in the way.

@@ -43,7 +43,7 @@ void VehicleController::OnFrame() {
 }
 
 VehicleController::Controls VehicleController::Player(const Vehicle& vehicle, float dt) {
-  const float wanted = std::clamp(VehicleInput::steer, -1.0f, 1.0f);
+  const float wanted = std::isfinite(VehicleInput::steer) ? std::clamp(VehicleInput::steer, -1.0f, 1.0f) : 0.0f;
   // Away from the middle at steerRate, toward it (or across it) at centreRate.
   const bool outward = wanted * steer_ >= 0 && std::fabs(wanted) > std::fabs(steer_);
   const float step = (outward ? steerRate : centreRate) * dt;
