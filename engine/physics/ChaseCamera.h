@@ -9,6 +9,8 @@
 // volume but the target's own) it rises to clearance above the box's top, on a slope that starts
 // before the box, so it glides over instead of jumping. Runs in game time; snaps into place on
 // its first frame.
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
@@ -39,6 +41,7 @@ class ChaseCamera : public Component {
   void Follow(bool snap);
 
   float yaw_ = 0;  // the heading the camera looks along
+  mutable std::vector<Component*> near_;  // the boxes near it, refilled by each ClearHeightAt
 };
 
 }  // namespace engine
