@@ -30,7 +30,8 @@ Script verbs (one a line, '#' at the start of a line makes it a comment):
   clock YYYY-MM-DDTHH:MM:SS    set the local wall clock (it runs on with the frames)
   drive THROTTLE STEER         vehicle input, each from -1 to 1
   autopilot on|off             let the autopilot steer to the finish
-  screen                       write the visible UI into the trace
+  screen                       write the visible UI into the trace: each element's path, text and
+                               "rect" [x, y, width, height] in screen pixels from the top-left
   expect visible PATH          an active object's path ends with PATH
   expect hidden PATH           no active object's path ends with PATH
   expect text PATH TEXT        the text on that object is TEXT (the rest of the line)
@@ -40,13 +41,21 @@ Script verbs (one a line, '#' at the start of a line makes it a comment):
                                and is topmost at its centre under the mouse's hit-testing (in
                                the window with the Android side's screens over the game)
   tap X Y                      a press at a screen point (pixels from the top-left corner)
+  touch ID down X Y            finger ID (0 to 1000) goes down at a screen point, through the
+                               same hit-testing as tap; it holds a driving control (Accelerator,
+                               Brake, SteerLeft, SteerRight) while it stays down, across waits
+  touch ID move X Y            finger ID slides to the point: onto another control, or off one
+                               (which lets go of it)
+  touch ID up                  finger ID comes up where it is: a button it went down on and is
+                               still over is pressed
   key NAME [down|up]           a key (F1, Esc, W, A, S, D, R, Up, Down, Left, Right): pressed
                                and released, or held down until up
   screenshot FILE              save the frame as PNG (window only; skipped headless)
   quit                         end the run
 
 Keys in the window: W/A/S/D or the arrows drive while held, R presses the reset button (复位), Esc pauses,
-F1 shows the ad monitor.
+F1 shows the ad monitor. On a touch screen (or with the mouse) the driving screen's buttons drive
+while held: 油门 (accelerator), 刹车 (brake, then reverse), ◀ and ▶ (steering), several fingers at once.
 
 Settings (JSON, merged over assets/settings.json; nested as written here, e.g.
 {"screen": {"width": 720, "height": 1280}}):
@@ -67,6 +76,8 @@ Settings (JSON, merged over assets/settings.json; nested as written here, e.g.
   sound/enabled        false: the window starts muted (until the player's own choice in the
                        pause window, which the preference store keeps)
   seed                 seeds the game's random generator (headless runs use 1 unless set)
+  driving/steeringAssist   true (the default): steering at speed eases off the accelerator so the
+                       car takes a bend; false: the player alone sets the speed
 
 Exit code: 0 the script ran to its end or quit, 1 an expect failed, 2 a script or settings error,
 3 progress or trace not saved (disk full, store locked, data folder in use by another game).

@@ -68,8 +68,14 @@ void KeyControls::Key(ControlKey key, bool down, bool repeat) {
   auto axis = [this](ControlKey plus, ControlKey plusArrow, ControlKey minus, ControlKey minusArrow) {
     return (held(plus) || held(plusArrow) ? 1.0f : 0.0f) - (held(minus) || held(minusArrow) ? 1.0f : 0.0f);
   };
-  engine::VehicleInput::throttle = axis(ControlKey::W, ControlKey::Up, ControlKey::S, ControlKey::Down);
-  engine::VehicleInput::steer = axis(ControlKey::D, ControlKey::Right, ControlKey::A, ControlKey::Left);
+  engine::VehicleInput::Hold(engine::VehicleInput::Source::Keys,
+                             axis(ControlKey::W, ControlKey::Up, ControlKey::S, ControlKey::Down),
+                             axis(ControlKey::D, ControlKey::Right, ControlKey::A, ControlKey::Left));
+}
+
+void KeyControls::ReleaseAll() {
+  for (size_t i = 0; i < held_.size(); ++i)
+    if (held_[i]) Key(static_cast<ControlKey>(i), false);
 }
 
 void KeyControls::Back() {

@@ -37,6 +37,8 @@ class KeyControls {
   void Key(ControlKey key, bool down, bool repeat = false);
   // Forgets the held keys (a new run); the vehicle input is left as it is.
   void Forget() { held_.fill(false); }
+  // Lets go of every held key, as if each came up (the window lost the keyboard).
+  void ReleaseAll();
   bool held(ControlKey key) const { return held_[static_cast<size_t>(key)]; }
 
  private:

@@ -12,6 +12,7 @@
 #include "engine/Screen.h"
 #include "engine/physics/VehicleInput.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/HoldButton.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -74,6 +75,7 @@ int Runner::Run(const std::vector<ScriptCommand>& commands) {
   engine::Application::ResetQuit();
   engine::VehicleInput::Clear();
   keys_.Forget();
+  pointer_.Cancel();
   nextFrameDue_ = std::chrono::steady_clock::now();
   for (const ScriptCommand& command : commands) {
     Step step = Execute(command);
@@ -132,8 +134,11 @@ Runner::Step Runner::Execute(const ScriptCommand& command) {
       if (trace_) {
         trace_->WriteScreen(world);
       } else {
-        for (auto& element : SceneQuery::VisibleUi(world))
-          std::cout << "[screen] " << element.path << (element.text ? " \"" + *element.text + "\"" : "") << '\n';
+        for (auto& element : SceneQuery::VisibleUi(world)) {
+          const SceneQuery::ScreenRect& r = element.rect;
+          std::cout << "[screen] " << element.path << (element.text ? " \"" + *element.text + "\"" : "") << " ["
+                    << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "]\n";
+        }
       }
       return Step::Next;
     case ScriptVerb::ExpectVisible:
@@ -157,6 +162,8 @@ Runner::Step Runner::Execute(const ScriptCommand& command) {
       return ExpectPressable(command);
     case ScriptVerb::Tap:
       return Tap(command);
+    case ScriptVerb::Touch:
+      return Touch(command);
     case ScriptVerb::Key:
       Key(command);
       return Step::Next;
@@ -231,11 +238,15 @@ Runner::Step Runner::ExpectPressable(const ScriptCommand& command) {
   return Fail(Step::ExpectFailed, command, path + ": at its centre " + Point(x, height - y) + " " + Describe(hit) + " is on top");
 }
 
+std::optional<Runner::Step> Runner::OffScreen(const ScriptCommand& command) {
+  if (command.x < engine::Screen::width && command.y < engine::Screen::height) return std::nullopt;
+  return Fail(Step::ScriptError, command,
+              Point(command.x, command.y) + " lies outside the " + std::to_string(engine::Screen::width) + "x" +
+                  std::to_string(engine::Screen::height) + " screen");
+}
+
 Runner::Step Runner::Tap(const ScriptCommand& command) {
-  if (command.x >= engine::Screen::width || command.y >= engine::Screen::height)
-    return Fail(Step::ScriptError, command,
-                Point(command.x, command.y) + " lies outside the " + std::to_string(engine::Screen::width) + "x" +
-                    std::to_string(engine::Screen::height) + " screen");
+  if (auto failed = OffScreen(command)) return *failed;
   PreparePointer();
   // The UI's y runs up from the bottom; the script's down from the top, as in a screenshot.
   const float x = command.x, y = static_cast<float>(engine::Screen::height) - command.y;
@@ -244,6 +255,50 @@ Runner::Step Runner::Tap(const ScriptCommand& command) {
   pointer_.Down(ui_, x, y);
   bool pressed = pointer_.Up(ui_, x, y);
   engine::Log::Info("tap " + Point(command.x, command.y) + ": " + (pressed ? "pressed " : "met ") + met);
+  return Step::Next;
+}
+
+Runner::Step Runner::Touch(const ScriptCommand& command) {
+  using Phase = ScriptCommand::Touch;
+  const engine::PointerId finger = command.finger;
+  const std::string name = "touch " + std::to_string(finger);
+  const bool down = pointer_.IsDown(finger);
+  if (command.touch == Phase::Down && down)
+    return Fail(Step::ScriptError, command, "finger " + std::to_string(finger) + " is down already");
+  if (command.touch != Phase::Down && !down)
+    return Fail(Step::ScriptError, command, "finger " + std::to_string(finger) + " is not down");
+  // A finger goes down on the screen; it may slide off it, which lets go of what it held.
+  if (command.touch == Phase::Down)
+    if (auto failed = OffScreen(command)) return *failed;
+  PreparePointer();
+  const float x = command.x, y = static_cast<float>(engine::Screen::height) - command.y;
+  switch (command.touch) {
+    case Phase::Down: {
+      std::string met = Describe(pointer_.At(ui_, x, y));
+      if (!pointer_.Down(ui_, finger, x, y))
+        return Fail(Step::ScriptError, command,
+                    "more than " + std::to_string(engine::PointerInput::kMaxPointers) + " fingers are down");
+      engine::Log::Info(name + " down " + Point(command.x, command.y) + ": met " + met);
+      return Step::Next;
+    }
+    case Phase::Move: {
+      engine::Component* before = pointer_.Holding(finger);
+      pointer_.Move(ui_, finger, x, y);
+      engine::Component* now = pointer_.Holding(finger);
+      if (now != before)
+        engine::Log::Info(name + " move " + Point(command.x, command.y) + ": holds " +
+                          (now ? now->object().Path() : std::string("nothing")));
+      return Step::Next;
+    }
+    case Phase::Up: {
+      engine::Component* holding = pointer_.Holding(finger);
+      engine::Component* target = pointer_.Target(finger);
+      std::string path = holding ? holding->object().Path() : target ? target->object().Path() : std::string();
+      bool pressed = pointer_.Up(ui_, finger);
+      engine::Log::Info(name + " up: " + (holding ? "let go of " + path : pressed ? "pressed " + path : "let go"));
+      return Step::Next;
+    }
+  }
   return Step::Next;
 }
 

@@ -3,11 +3,14 @@
 // turns its outcome into the process's exit code (0 ran to its end or quit, 1 a failed expect,
 // 2 a script error, 3 the trace could not be written). It keeps every log line of the run for `expect log`. Made by the app for one
 // run (or by a test), after the host, content and first scene load are set up; it must not
-// outlive the host or the trace writer it is given. Taps and pressable checks go through the
-// pointer's hit-testing (engine::PointerInput over the frame's engine::UiDrawList): headless
-// against the game's UI alone, in the window also against what the window draws over it.
+// outlive the host or the trace writer it is given. Taps, touches and pressable checks go through
+// the pointer's hit-testing (engine::PointerInput over the frame's engine::UiDrawList): headless
+// against the game's UI alone, in the window also against what the window draws over it. A
+// script's fingers stay down across its waits, holding what they hold, until their touch up (or
+// the end of the run).
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +88,9 @@ class Runner : public engine::LogSink {
   void PreparePointer();
   Step ExpectPressable(const ScriptCommand& command);
   Step Tap(const ScriptCommand& command);
+  Step Touch(const ScriptCommand& command);
+  // A script error when the command's point lies outside the screen.
+  std::optional<Step> OffScreen(const ScriptCommand& command);
   void Key(const ScriptCommand& command);
   Step ExpectText(const ScriptCommand& command);
   Step ExpectPref(const ScriptCommand& command);

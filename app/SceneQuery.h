@@ -20,9 +20,15 @@ class SceneQuery {
   // hierarchy order.
   static std::vector<engine::Object*> FindActive(const engine::World& world, std::string_view name);
 
+  // A rectangle on the screen in pixels from the top-left corner, as a script's tap and touch
+  // verbs (and a screenshot) count them.
+  struct ScreenRect {
+    double x = 0, y = 0, width = 0, height = 0;  // to a tenth of a pixel
+  };
   struct VisibleElement {
     std::string path;
     std::optional<std::string> text;  // the Text component's text, if the object has one
+    ScreenRect rect;                  // where its layout rectangle lies, scaled by its canvas
   };
   // UI objects (with a RectTransform) that are active in the hierarchy and not hidden (nor under
   // a hidden object), in hierarchy order: scene roots, then persistent roots.

@@ -16,6 +16,8 @@ constexpr double kMaxWaitSeconds = 1e6;
 constexpr int64_t kMaxFrames = static_cast<int64_t>(kMaxWaitSeconds) * Script::kFramesPerSecond;
 // Far beyond any screen; whether a tap lies on this run's screen is checked when it runs.
 constexpr double kMaxScreenPixels = 100000;
+// Fingers are named by small numbers in scripts.
+constexpr int64_t kMaxFinger = 1000;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -77,6 +79,7 @@ class LineParser {
     if (verb == "screen") return NoArguments(ScriptVerb::Screen, rest, "screen");
     if (verb == "expect") return ParseExpect(rest);
     if (verb == "tap") return ParseTap(rest);
+    if (verb == "touch") return ParseTouch(rest);
     if (verb == "key") return ParseKey(rest);
     if (verb == "screenshot") return RestOfLine(ScriptVerb::Screenshot, rest, "screenshot FILE");
     if (verb == "quit") return NoArguments(ScriptVerb::Quit, rest, "quit");
@@ -154,6 +157,11 @@ class LineParser {
     command_.verb = ScriptVerb::Tap;
     auto words = Words(rest);
     if (words.size() != 2) return Usage("tap X Y");
+    return ParsePoint(words[0], words[1]);
+  }
+
+  std::optional<std::string> ParsePoint(std::string_view x, std::string_view y) {
+    const std::string_view words[2] = {x, y};
     float* into[2] = {&command_.x, &command_.y};
     for (size_t i = 0; i < 2; ++i) {
       auto v = ParseNumber(words[i]);
@@ -162,6 +170,26 @@ class LineParser {
       *into[i] = static_cast<float>(*v);
     }
     return std::nullopt;
+  }
+
+  std::optional<std::string> ParseTouch(std::string_view rest) {
+    command_.verb = ScriptVerb::Touch;
+    constexpr std::string_view kForm = "touch ID down X Y, touch ID move X Y or touch ID up";
+    auto words = Words(rest);
+    if (words.size() < 2) return Usage(kForm);
+    auto finger = ParseInteger(words[0]);
+    if (!finger || *finger < 0 || *finger > kMaxFinger)
+      return "bad finger " + Quoted(words[0]) + " (a whole number from 0 to " + std::to_string(kMaxFinger) + ")";
+    command_.finger = *finger;
+    if (words[1] == "up") {
+      command_.touch = ScriptCommand::Touch::Up;
+      return words.size() == 2 ? std::nullopt : std::optional<std::string>(Usage(kForm));
+    }
+    if (words[1] != "down" && words[1] != "move")
+      return "touch takes down, move or up after its ID, not " + Quoted(words[1]);
+    command_.touch = words[1] == "down" ? ScriptCommand::Touch::Down : ScriptCommand::Touch::Move;
+    if (words.size() != 4) return Usage(kForm);
+    return ParsePoint(words[2], words[3]);
   }
 
   std::optional<std::string> ParseKey(std::string_view rest) {

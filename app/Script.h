@@ -32,6 +32,7 @@ enum class ScriptVerb {
   ExpectPref,
   ExpectPressable,
   Tap,
+  Touch,
   Key,
   Screenshot,
   Quit,
@@ -49,7 +50,9 @@ struct ScriptCommand {
   float steer = 0;
   bool on = false;  // autopilot
   engine::DateTime clock;
-  float x = 0, y = 0;  // tap: screen pixels from the top-left corner
+  float x = 0, y = 0;  // tap, touch down|move: screen pixels from the top-left corner
+  int64_t finger = 0;  // touch ID
+  enum class Touch { Down, Move, Up } touch = Touch::Down;
   ControlKey key = ControlKey::Esc;
   enum class Stroke { Press, Down, Up } stroke = Stroke::Press;  // key NAME, key NAME down|up
 };

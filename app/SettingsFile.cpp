@@ -46,6 +46,8 @@ constexpr Key kKeys[] = {
     {"font", Kind::String},
     {"sound", Kind::Object},
     {"sound/enabled", Kind::Boolean},
+    {"driving", Kind::Object},
+    {"driving/steeringAssist", Kind::Boolean},
 };
 
 constexpr std::string_view kStartChoices[] = {"official", "startall", "advise"};

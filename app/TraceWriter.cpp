@@ -147,6 +147,8 @@ void TraceWriter::WriteScreen(const engine::World& world) {
     Json entry = Json::object();
     entry["path"] = element.path;
     entry["text"] = element.text ? Json(*element.text) : Json();
+    const SceneQuery::ScreenRect& r = element.rect;
+    entry["rect"] = Json::array({r.x, r.y, r.width, r.height});
     visible.push_back(std::move(entry));
   }
   Json line = Line("screen");

@@ -3,6 +3,10 @@
 #include "content/DrivingWorld.h"
 #include "content/EconomyContent.h"
 #include "content/UiBuild.h"
+#include "engine/ui/HoldButton.h"
+#include "level/DrivingControls.h"
+#include "level/FinishText.h"
+#include "level/Speedometer.h"
 #include "ui/InGameGroup.h"
 #include "ui/InGameWnd.h"
 #include "ui/PauseBtn.h"
@@ -74,6 +78,57 @@ Object* BuildLevelHud(World& w) {
                                       {0, -Vessa::AdFrame::kBannerRoomUnits}});
 }
 
+// The driving controls for a touch screen at the bottom of the HUD, where the thumbs rest:
+// the steering buttons under the left thumb, the pedals under the right (the accelerator
+// outermost, the brake inside it), the reset button above the pedals, and the speedometer
+// between the two groups, or above the steering where the screen is too narrow for it there.
+// In the HUD's units, its origin at the bottom-left of the room above the banner's.
+void BuildDrivingControls(World& w, Object* hud, const Frame& f) {
+  const engine::Vec2 hudSize{f.width, f.height - f.bannerRoom};
+  const float size = kDriveControlSize;
+  const engine::Vec2 speedSize{240, 60};
+  Rect area{kMargin, kMargin, hudSize.x - 2 * kMargin, hudSize.y - 2 * kMargin};
+  Rect left = TakeLeft(area, 2 * size + kGap);
+  Rect right = TakeRight(area, 2 * size + kGap);
+
+  const auto steering = Row(TakeBottom(left, size), 2, {size, size});
+  const Rect pedals = TakeBottom(right, kAcceleratorHeight);
+  const Rect brakeAt{pedals.x, pedals.y, size, size};
+  const Rect acceleratorAt{pedals.x + size + kGap, pedals.y, size, kAcceleratorHeight};
+  const Rect resetAt{right.x + right.width - kResetSize, right.y, kResetSize, kResetSize};
+  const bool speedBetween = area.width >= speedSize.x;
+  const Rect speedAt = speedBetween ? CentreIn(TakeBottom(area, speedSize.y), speedSize)
+                                    : CentreIn(TakeBottom(left, speedSize.y), speedSize);
+
+  auto* controls = hud->AddComponent<DrivingControls>();
+  controls->idleColor = kDriveControl;
+  controls->pressedColor = kDriveControlPressed;
+  auto control = [&](const char* name, const Rect& at, engine::Vec2 anchor, std::string_view label, int fontSize) {
+    auto* button = MakeButton<engine::HoldButton>(w, hud, name, Place(at, hudSize, anchor), label, kDriveControl);
+    button->object().FindChild("Text")->GetComponent<engine::Text>()->fontSize = fontSize;
+    return button;
+  };
+  controls->steerLeft = control("SteerLeft", steering[0], {0, 0}, kSteerLeftLabel, kFontArrow);
+  controls->steerRight = control("SteerRight", steering[1], {0, 0}, kSteerRightLabel, kFontArrow);
+  controls->brake = control("Brake", brakeAt, {1, 0}, kBrakeLabel, kFontHeading);
+  controls->accelerator = control("Accelerator", acceleratorAt, {1, 0}, kAcceleratorLabel, kFontHeading);
+
+  if (Object* reset = hud->FindChild("ResetBtn"))
+    if (auto* rect = reset->GetComponent<engine::RectTransform>()) Relayout(*rect, Place(resetAt, hudSize, {1, 0}));
+
+  // The band the controls take at the bottom, which the finish's label keeps above.
+  float bandTop = 0;
+  for (const Rect& r : {steering[0], brakeAt, acceleratorAt, speedAt}) bandTop = std::max(bandTop, r.y + r.height);
+  Object* band = Node(w, hud, "ControlsBand", {{0, 0}, {1, 0}, {0, bandTop / 2}, {0, bandTop}});
+  if (Object* finish = w.FindByPath("FinishPos"))
+    if (auto* label = finish->GetComponent<FinishText>()) label->keepAbove = band->GetComponent<engine::RectTransform>();
+
+  engine::Text* speed = Label(w, hud, "Speedometer", Place(speedAt, hudSize, {speedBetween ? 0.5f : 0.0f, 0}), "0 km/h",
+                              kFontSpeed);
+  speed->color = kSpeedometer;
+  speed->object().AddComponent<Speedometer>();
+}
+
 }  // namespace
 
 void BuildDrivingScene(World& world) {
@@ -84,5 +139,7 @@ void BuildDrivingScene(World& world) {
   group->AddComponent<InGameGroup>();
   BuildInGameWindow(world, group);
   BuildPauseWindow(world, group, f);
-  BuildDrivingWorld(world, BuildLevelHud(world));
+  Object* hud = BuildLevelHud(world);
+  BuildDrivingWorld(world, hud);
+  BuildDrivingControls(world, hud, f);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Object.h"
+#include "engine/Settings.h"
 #include "engine/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BrakeZone.h"
@@ -184,7 +185,9 @@ Object* BuildPlayer(World& world, const Extent& e) {
   const float slack = 2 * kWallHalfThickness;
   reset->worldMin = {e.minX - slack, -kFallDepth, e.minZ - slack};
   reset->worldMax = {e.maxX + slack, 200, e.maxZ + slack};
-  car->AddComponent<engine::VehicleController>()->waypoints = DrivingRoute();
+  auto* controller = car->AddComponent<engine::VehicleController>();
+  controller->waypoints = DrivingRoute();
+  controller->steeringAssist = engine::Settings::Bool("driving/steeringAssist", true);
   return car;
 }
 
@@ -245,7 +248,15 @@ void BuildFinish(World& world, Object* canvas) {
   auto* text = label->AddComponent<engine::Text>();
   text->fontSize = 30;
   text->color = {1, 0.85f, 0.2f, 1};
-  finish->AddComponent<FinishText>()->uiText = text;
+  auto* finishText = finish->AddComponent<FinishText>();
+  finishText->uiText = text;
+  // Shown by the label beside it while the finish is off the screen.
+  Object* arrow = AddRect(world, "FinishArrow", canvas, {0, 0}, {640, 360}, {50, 60});
+  auto* glyph = arrow->AddComponent<engine::Text>();
+  glyph->fontSize = 40;
+  glyph->color = text->color;
+  arrow->SetActive(false);
+  finishText->arrow = glyph;
 }
 
 void BuildControls(World& world, Object* parent) {

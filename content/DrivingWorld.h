@@ -6,7 +6,8 @@
 // centre line for the autopilot), the main camera chasing it, three arrival triggers
 // "ArriveToast1".."ArriveToast3", the finish "FinishPos" with its trigger, the brake zone that
 // stops the car past the line and the distance label, and the level's UI: the label
-// "FinishText" on a canvas of its own, and "ResetBtn" (with its cooldown image) and "TimeText".
+// "FinishText" with its arrow "FinishArrow" on a canvas of its own, and "ResetBtn" (with its
+// cooldown image) and "TimeText".
 // The driving scene's builder calls it once per load, passing the in-game window's object as
 // `window` to hold ResetBtn and TimeText; without one they go on the level's canvas.
 #include <vector>

@@ -49,14 +49,18 @@ inline Layout At(engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size) 
   return {anchor, anchor, position, size};
 }
 
+// Gives an existing rectangle the layout.
+inline void Relayout(engine::RectTransform& rect, const Layout& layout) {
+  rect.anchorMin = layout.anchorMin;
+  rect.anchorMax = layout.anchorMax;
+  rect.anchoredPosition = layout.position;
+  rect.sizeDelta = layout.size;
+  rect.pivot = layout.pivot;
+}
+
 inline engine::Object* Node(engine::World& world, engine::Object* parent, std::string name, const Layout& layout) {
   engine::Object* object = world.CreateObject(std::move(name), parent);
-  auto* rect = object->AddComponent<engine::RectTransform>();
-  rect->anchorMin = layout.anchorMin;
-  rect->anchorMax = layout.anchorMax;
-  rect->anchoredPosition = layout.position;
-  rect->sizeDelta = layout.size;
-  rect->pivot = layout.pivot;
+  Relayout(*object->AddComponent<engine::RectTransform>(), layout);
   return object;
 }
 
@@ -201,13 +205,14 @@ inline engine::Text* Label(engine::World& world, engine::Object* parent, std::st
   return label;
 }
 
-// A button: an image with a label child (named labelName) filling it.
-inline engine::Button* MakeButton(engine::World& world, engine::Object* parent, std::string name, const Layout& layout,
-                                  std::string_view label, engine::Color color = {0.95f, 0.6f, 0.1f, 1},
-                                  std::string labelName = "Text") {
+// A button (of class B: a Button, or a HoldButton that acts while held): an image with a label
+// child (named labelName) filling it.
+template <class B = engine::Button>
+B* MakeButton(engine::World& world, engine::Object* parent, std::string name, const Layout& layout,
+              std::string_view label, engine::Color color = {0.95f, 0.6f, 0.1f, 1}, std::string labelName = "Text") {
   engine::Image* image = Panel(world, parent, std::move(name), layout, color, "button");
   Label(world, &image->object(), std::move(labelName), Fill(), label, 30);
-  return image->object().AddComponent<engine::Button>();
+  return image->object().AddComponent<B>();
 }
 
 // The dimmed backdrop of a modal screen: the first child of `parent`, over the whole canvas even

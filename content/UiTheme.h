@@ -27,6 +27,10 @@ inline constexpr engine::Color kTrack{0.25f, 0.25f, 0.3f, 1};
 inline constexpr engine::Color kFill{1, 0.8f, 0.1f, 1};
 inline constexpr engine::Color kAgeBadge{0.2f, 0.6f, 0.3f, 1};
 inline constexpr engine::Color kIcon{1, 1, 1, 1};  // icons are drawn in their own colours
+// The driving controls over the game view: see-through while idle, bright while a thumb holds them.
+inline constexpr engine::Color kDriveControl{0.05f, 0.06f, 0.1f, 0.55f};
+inline constexpr engine::Color kDriveControlPressed{0.95f, 0.6f, 0.1f, 0.9f};
+inline constexpr engine::Color kSpeedometer{1, 1, 1, 1};
 
 // Font sizes, in canvas units.
 inline constexpr int kFontHero = 72;
@@ -43,6 +47,14 @@ inline constexpr float kTopBar = 90;
 inline constexpr float kButtonHeight = 72;
 inline constexpr float kSmallButton = 52;
 inline constexpr float kIconSize = 44;
+// The driving controls: a thumb's pad at the lower corners (at least 9 mm on a phone: 150 units
+// is 225 pixels at a 1080-pixel short side), the accelerator a little taller, the reset button
+// above the pedals.
+inline constexpr float kDriveControlSize = 150;
+inline constexpr float kAcceleratorHeight = 190;
+inline constexpr float kResetSize = 140;
+inline constexpr int kFontSpeed = 40;
+inline constexpr int kFontArrow = 96;  // the steering buttons' arrows, small glyphs in the font
 
 // Sprite names the desktop player draws as icons; the same icon wherever a screen shows it.
 inline constexpr std::string_view kIconCoin = "coin";
@@ -58,5 +70,11 @@ inline constexpr std::string_view kHealthAdvice =
     "适度游戏益脑，沉迷游戏伤身。合理安排时间，享受健康生活。";
 inline constexpr std::string_view kChestLabel = "宝箱";
 inline constexpr std::string_view kClose = "关闭";
+
+// The driving controls' labels.
+inline constexpr std::string_view kAcceleratorLabel = "油门";
+inline constexpr std::string_view kBrakeLabel = "刹车";
+inline constexpr std::string_view kSteerLeftLabel = "◀";
+inline constexpr std::string_view kSteerRightLabel = "▶";
 
 }  // namespace uitheme

@@ -26,6 +26,11 @@ std::string Settings::String(std::string_view path, std::string_view fallback) {
   return v && v->is_string() ? v->get<std::string>() : std::string(fallback);
 }
 
+bool Settings::Bool(std::string_view path, bool fallback) {
+  const auto* v = Find(path);
+  return v && v->is_boolean() ? v->get<bool>() : fallback;
+}
+
 std::string Settings::ServiceHost(std::string_view service) {
   std::string host = String("services/" + std::string(service));
   auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };

@@ -16,6 +16,7 @@ class Settings {
   // A value by path of keys ("services/<name>"); nullptr when absent.
   static const nlohmann::ordered_json* Find(std::string_view path);
   static std::string String(std::string_view path, std::string_view fallback = "");
+  static bool Bool(std::string_view path, bool fallback);
   // The host (with an optional port) of the remote service the game names (its key under
   // "services"), cleaned of surrounding blanks and trailing "/" so that every caller builds its
   // address the same way. Empty when none is configured.

@@ -1,5 +1,6 @@
 #include "level/FinishText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/Host.h"
@@ -51,21 +52,68 @@ void FinishText::OnFrame() {
   engine::Camera* camera = mainCamera.get();
   if (!camera) return;
   engine::ScreenPoint p = camera->WorldToScreenPoint(finish);
+  const float width = static_cast<float>(engine::Screen::width), height = static_cast<float>(engine::Screen::height);
   if (p.behind) {
-    // The projection of a point behind the camera is mirrored through the centre, which put a
-    // finish behind the car up in the sky: the label goes to the bottom edge instead, on the
-    // side where the finish lies.
-    p.x = engine::Screen::width - p.x;
-    p.y = 0;
+    // The projection of a point behind the camera is mirrored through the centre: its side is
+    // the mirror's other side. The label goes to that side's edge, two thirds of the way up:
+    // clear of the car at the bottom of the view and of the controls at the lower corners.
+    edge_ = width - p.x < width / 2 ? Edge::Left : Edge::Right;
+    p.x = edge_ == Edge::Left ? 0 : width;
+    p.y = height * 2 / 3;
+  } else {
+    edge_ = p.x < 0 ? Edge::Left : p.x > width ? Edge::Right : p.y > height ? Edge::Top : p.y < 0 ? Edge::Bottom : Edge::None;
   }
-  float x = ClampToEdges(p.x, edgeBuffer, engine::Screen::width - edgeBuffer);
-  float y = ClampToEdges(p.y, edgeBuffer, engine::Screen::height - edgeBuffer);
-  PlaceLabel(x, y);
+  // Room for the arrow between the label and the edge it points at.
+  engine::Vec2 arrowSize{};
+  if (engine::Text* a = arrow.get(); a && edge_ != Edge::None)
+    if (auto* rect = a->object().GetComponent<engine::RectTransform>()) {
+      engine::Canvas* canvas = CanvasAbove(a->object());
+      const float scale = canvas ? canvas->ScaleFactor() : 1;
+      arrowSize = {rect->CanvasRect().width * scale, rect->CanvasRect().height * scale};
+    }
+  float bottom = edgeBuffer + (edge_ == Edge::Bottom ? arrowSize.y : 0);
+  if (engine::RectTransform* band = keepAbove.get()) {
+    engine::Canvas* canvas = CanvasAbove(band->object());
+    const float scale = canvas ? canvas->ScaleFactor() : 1;
+    const engine::Rect r = band->CanvasRect();
+    auto* labelRect = text->object().GetComponent<engine::RectTransform>();
+    const float halfLabel = labelRect ? labelRect->CanvasRect().height * scale / 2 : 0;
+    bottom = std::max(bottom, (r.y + r.height) * scale + halfLabel + (edge_ == Edge::Bottom ? arrowSize.y : 0));
+  }
+  float x = ClampToEdges(p.x, edgeBuffer + (edge_ == Edge::Left ? arrowSize.x : 0),
+                         width - edgeBuffer - (edge_ == Edge::Right ? arrowSize.x : 0));
+  float y = ClampToEdges(p.y, bottom, height - edgeBuffer - (edge_ == Edge::Top ? arrowSize.y : 0));
+  Place(text->object(), x, y);
+  ShowArrow(x, y);
 }
 
-// Moves the label so that its pivot sits on the screen point, in its canvas's units.
-void FinishText::PlaceLabel(float x, float y) {
-  engine::Object& label = uiText->object();
+void FinishText::ShowArrow(float x, float y) {
+  engine::Text* a = arrow.get();
+  if (!a) return;
+  engine::Object& o = a->object();
+  if (o.activeSelf() != (edge_ != Edge::None)) o.SetActive(edge_ != Edge::None);
+  if (edge_ == Edge::None) return;
+  engine::Canvas* canvas = CanvasAbove(o);
+  const float scale = canvas ? canvas->ScaleFactor() : 1;
+  auto* labelRect = uiText->object().GetComponent<engine::RectTransform>();
+  auto* arrowRect = o.GetComponent<engine::RectTransform>();
+  if (!labelRect || !arrowRect) return;
+  // Beside the label's drawn text (a half of the label's width from its centre), on the edge's side.
+  const float halfLabel = edgeBuffer, halfLabelHeight = labelRect->CanvasRect().height * scale / 2;
+  const float halfArrow = arrowRect->CanvasRect().width * scale / 2, halfArrowHeight = arrowRect->CanvasRect().height * scale / 2;
+  static constexpr std::string_view kGlyphs[] = {"", "◀", "▶", "▲", "▼"};
+  a->SetText(kGlyphs[static_cast<int>(edge_)]);
+  switch (edge_) {
+    case Edge::Left: Place(o, x - halfLabel - halfArrow, y); break;
+    case Edge::Right: Place(o, x + halfLabel + halfArrow, y); break;
+    case Edge::Top: Place(o, x, y + halfLabelHeight + halfArrowHeight); break;
+    case Edge::Bottom: Place(o, x, y - halfLabelHeight - halfArrowHeight); break;
+    case Edge::None: break;
+  }
+}
+
+// Moves the element so that its pivot sits on the screen point, in its canvas's units.
+void FinishText::Place(engine::Object& label, float x, float y) {
   auto* rect = label.GetComponent<engine::RectTransform>();
   if (!rect) return;
   engine::Canvas* canvas = CanvasAbove(label);

@@ -143,10 +143,12 @@ void PlayerWindow::AfterFrame() {
 void PlayerWindow::HandleEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
-  if (mouseInside_)
+  // A pressed mouse is a finger: dragged out of the window it lets go of what it held, and its
+  // press is kept for a release back over the same button.
+  if (mouseInside_ || pointer_.IsDown(engine::PointerInput::kMouse))
     pointer_.Move(ui_, mouseX_, mouseY_);
-  else if (!pointer_.held())
-    pointer_.Cancel();
+  else
+    pointer_.Cancel(engine::PointerInput::kMouse);
 }
 
 void PlayerWindow::HandleEvent(const SDL_Event& event) {
@@ -162,10 +164,17 @@ void PlayerWindow::HandleEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FollowDrawableSize();
       if (event.window.event == SDL_WINDOWEVENT_LEAVE) mouseInside_ = false;
       if (event.window.event == SDL_WINDOWEVENT_ENTER) mouseInside_ = true;
+      // The window no longer gets the fingers' and keys' releases: everything lets go.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        pointer_.Cancel();
+        keys_.ReleaseAll();
+      }
       break;
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;  // touches come as finger events
-      mouseInside_ = true;
+      // Outside the window only while a button holds the mouse captured.
+      mouseInside_ = event.motion.x >= 0 && event.motion.y >= 0 && event.motion.x < width_ / pointScale_ &&
+                     event.motion.y < height_ / pointScale_;
       fromPoints(event.motion.x, event.motion.y, mouseX_, mouseY_);
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -180,12 +189,17 @@ void PlayerWindow::HandleEvent(const SDL_Event& event) {
       break;
     }
     case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+      // Each finger by its id, several at once; its point is a fraction of the window.
       float x = event.tfinger.x * width_, y = (1 - event.tfinger.y) * height_;
+      const engine::PointerId finger = event.tfinger.fingerId;
       if (event.type == SDL_FINGERDOWN)
-        PointerDown(x, y);
+        pointer_.Down(ui_, finger, x, y);
+      else if (event.type == SDL_FINGERMOTION)
+        pointer_.Move(ui_, finger, x, y);
       else
-        PointerUp(x, y);
+        pointer_.Up(ui_, finger, x, y);
       break;
     }
     case SDL_KEYDOWN:

@@ -4,9 +4,10 @@
 // it is resized. After every frame of the runner it takes the input (pointer presses on the UI,
 // W/A/S/D or the arrows to drive, R to reset the car, Esc to pause, F1 for the ad monitor),
 // then draws the 3D scene, the UI canvases, what the Android side shows and the monitor, and
-// presents the frame; its GameSounds plays the game's sound. It also answers the runner's
-// screenshot verb. Made by RunWindow for one windowed run (or by a test); the host must outlive
-// it, and only one is open at a time.
+// presents the frame; its GameSounds plays the game's sound. Touch comes as SDL's finger events,
+// each finger tracked by its id (the mouse is one more pointer), through the one
+// engine::PointerInput. It also answers the runner's screenshot verb. Made by RunWindow for one
+// windowed run (or by a test); the host must outlive it, and only one is open at a time.
 #include <array>
 #include <chrono>
 #include <filesystem>

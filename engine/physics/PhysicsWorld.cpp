@@ -206,6 +206,23 @@ std::optional<PhysicsWorld::RayHit> PhysicsWorld::CastRayAtStatic(Vec3 from, Vec
   return RayHit{FromBt(closest.m_hitPointWorld), FromBt(closest.m_hitNormalWorld)};
 }
 
+void PhysicsWorld::FindNear(Vec3 min, Vec3 max, std::vector<Component*>& out) const {
+  out.clear();
+  struct Near : btBroadphaseAabbCallback {
+    Near(const Impl& impl, std::vector<Component*>& out) : impl(impl), out(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      const int kind = object->getUserIndex2();
+      if (kind == kCollider || kind == kTrigger)
+        if (const Impl::Entry* e = impl.Find(static_cast<uint32_t>(object->getUserIndex()))) out.push_back(e->owner);
+      return true;
+    }
+    const Impl& impl;
+    std::vector<Component*>& out;
+  } near(*impl_, out);
+  impl_->broadphase.aabbTest(ToBt(min), ToBt(max), near);
+}
+
 void PhysicsWorld::AddBody(Collider& owner, btRigidBody& body) {
   bool dynamic = body.getInvMass() > 0;
   impl_->Register(body, owner, kCollider, dynamic);

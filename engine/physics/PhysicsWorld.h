@@ -56,6 +56,11 @@ class PhysicsWorld {
   };
   std::optional<RayHit> CastRayAtStatic(Vec3 from, Vec3 to) const;
 
+  // The colliders and trigger volumes whose bounds overlap the box from `min` to `max` (what
+  // stands near a point: the chase camera's clearance), into `out`, which is cleared first and
+  // keeps its capacity, so a query each frame allocates nothing once it has grown.
+  void FindNear(Vec3 min, Vec3 max, std::vector<Component*>& out) const;
+
   // Registration, used by the physics components. A body is dynamic when its mass is positive;
   // only dynamic bodies write their pose back to their object.
   void AddBody(Collider& owner, btRigidBody& body);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Object.h"
+#include "engine/World.h"
 #include "engine/physics/Route.h"
 #include "engine/physics/Vehicle.h"
 #include "engine/physics/VehicleInput.h"
@@ -32,11 +33,30 @@ void VehicleController::OnFrame() {
   }
   if (!VehicleInput::autopilot) {
     engaged_ = false;
-    vehicle->SetControls(VehicleInput::throttle, VehicleInput::steer);
+    Controls c = Player(*vehicle, static_cast<float>(world().clock().deltaTime()));
+    vehicle->SetControls(c.throttle, c.steer);
     return;
   }
   Controls c = Autopilot(*vehicle);
+  steer_ = c.steer;  // the player takes over from where the autopilot left the wheel
   vehicle->SetControls(c.throttle, c.steer);
+}
+
+VehicleController::Controls VehicleController::Player(const Vehicle& vehicle, float dt) {
+  const float wanted = std::isfinite(VehicleInput::steer) ? std::clamp(VehicleInput::steer, -1.0f, 1.0f) : 0.0f;
+  // Away from the middle at steerRate, toward it (or across it) at centreRate.
+  const bool outward = wanted * steer_ >= 0 && std::fabs(wanted) > std::fabs(steer_);
+  const float step = (outward ? steerRate : centreRate) * dt;
+  steer_ += std::clamp(wanted - steer_, -step, step);
+
+  Controls c{VehicleInput::throttle, steer_};
+  if (steeringAssist && c.throttle > 0 && steer_ != 0) {
+    const float limit = vehicle.topSpeed - (vehicle.topSpeed - assistCornerSpeed) * std::fabs(steer_);
+    const float over = vehicle.forwardSpeed() - limit;
+    // Off the accelerator as the speed nears the limit, a light brake past it.
+    if (over > -1) c.throttle = std::clamp(-over * 0.3f, -0.6f, c.throttle);
+  }
+  return c;
 }
 
 float VehicleController::Along(size_t i, Vec3 p) const {

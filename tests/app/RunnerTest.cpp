@@ -12,6 +12,7 @@
 #include "engine/physics/VehicleInput.h"
 #include "engine/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/HoldButton.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -303,6 +304,12 @@ class RunnerPointerTest : public RunnerTest {
       button("LockedBtn", canvas, 0, -240)->interactable = false;
       button("FarBtn", canvas, 700, 0);
       button("PauseBtn", canvas, 0, 260)->object().AddComponent<PauseBtn>();  // what Esc presses during play
+      auto hold = [&](const char* name, float x) {
+        engine::Object* o = element(name, canvas, x, -320, 60, 60);
+        return o->AddComponent<engine::HoldButton>();
+      };
+      pedal = hold("Pedal", -450);
+      steer = hold("Steer", 100);
       engine::Object* dialog = element("Dialog", canvas, 400, 0, 500, 600);
       button("OkBtn", dialog, 0, 160);
     });
@@ -314,6 +321,7 @@ class RunnerPointerTest : public RunnerTest {
   }
 
   std::vector<std::string> presses;
+  engine::Ref<engine::HoldButton> pedal, steer;
 };
 
 TEST_F(RunnerPointerTest, ExpectPressableChecksTheControlIsTopmostAtItsCentreAndNamesWhatIsOnTop) {
@@ -356,6 +364,52 @@ TEST_F(RunnerPointerTest, TapPressesOnlyTheTopmostControlAndABlankPanelSwallowsI
   EXPECT_TRUE(logs.ContainsPart("tap (1279, 719): met nothing that takes presses"));
   EXPECT_EQ(Run("tap 1280 10\n"), Runner::kExitScriptError);
   EXPECT_NE(runner.failure().find("(1280, 10) lies outside the 1280x720 screen"), std::string::npos) << runner.failure();
+}
+
+TEST_F(RunnerPointerTest, FingersHoldWhatTheyAreOnAcrossWaitsAndSlideFromOneControlToAnother) {
+  // The pedal's centre is at (190, 680), the steering's at (740, 680), the pause button's at (640, 100).
+  ASSERT_EQ(Run("frames 1\n"
+                "expect pressable Pedal\n"
+                "touch 1 down 190 680\n"
+                "touch 2 down 740 680\n"
+                "wait 1\n"
+                "touch 3 down 640 100\n"
+                "touch 3 up\n"),
+            Runner::kExitOk)
+      << runner.failure();
+  EXPECT_TRUE(pedal->held() && steer->held()) << "two fingers, two controls, across a wait";
+  EXPECT_EQ(presses, (std::vector<std::string>{"PauseBtn"})) << "a third finger presses while the others hold";
+  EXPECT_TRUE(logs.ContainsPart("touch 1 down (190, 680): met Canvas/Pedal"));
+  EXPECT_TRUE(logs.ContainsPart("touch 3 up: pressed Canvas/PauseBtn"));
+}
+
+TEST_F(RunnerPointerTest, AFingerSlidingOffLetsGoAndMistakesAboutFingersAreScriptErrors) {
+  ASSERT_EQ(Run("frames 1\ntouch 1 down 190 680\ntouch 1 move 740 680\n"), Runner::kExitOk) << runner.failure();
+  EXPECT_FALSE(pedal->held());
+  EXPECT_TRUE(steer->held()) << "slid from one control onto the other";
+  EXPECT_TRUE(logs.ContainsPart("touch 1 move (740, 680): holds Canvas/Steer"));
+  ASSERT_EQ(Run("touch 1 down 740 680\ntouch 1 move 5000 680\n"), Runner::kExitOk) << runner.failure();
+  EXPECT_FALSE(steer->held()) << "slid off the screen";
+  EXPECT_TRUE(logs.ContainsPart("touch 1 move (5000, 680): holds nothing"));
+  ASSERT_EQ(Run("touch 1 down 190 680\ntouch 1 up\n"), Runner::kExitOk);
+  EXPECT_FALSE(pedal->held());
+  EXPECT_TRUE(logs.ContainsPart("touch 1 up: let go of Canvas/Pedal"));
+  struct Case {
+    const char* script;
+    const char* failure;
+  } cases[] = {
+      {"touch 4 up\n", "finger 4 is not down"},
+      {"touch 4 move 10 10\n", "finger 4 is not down"},
+      {"touch 4 down 10 10\ntouch 4 down 10 10\n", "finger 4 is down already"},
+      {"touch 4 down 1280 10\n", "(1280, 10) lies outside the 1280x720 screen"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.script), Runner::kExitScriptError) << c.script;
+    EXPECT_NE(runner.failure().find(c.failure), std::string::npos) << runner.failure();
+  }
+  ASSERT_EQ(Run("touch 1 down 190 680\n"), Runner::kExitOk);
+  ASSERT_EQ(Run("frames 1\n"), Runner::kExitOk);
+  EXPECT_FALSE(pedal->held()) << "a new run starts with no finger down";
 }
 
 TEST_F(RunnerPointerTest, KeysDriveWhileHeldAndPressResetPauseAndTheMonitor) {

@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"expect log Vessa_AD_Frame banner", ScriptVerb::ExpectLog, "Vessa_AD_Frame banner", "", 0},
         GoodLine{R"(expect pref behavior_data {"a": 1})", ScriptVerb::ExpectPref, "behavior_data", R"({"a": 1})", 0},
         GoodLine{"expect pressable PauseWnd/返回菜单", ScriptVerb::ExpectPressable, "PauseWnd/返回菜单", "", 0},
-        GoodLine{"tap 10 20.5", ScriptVerb::Tap, "", "", 0}, GoodLine{"key Esc", ScriptVerb::Key, "", "", 0},
+        GoodLine{"tap 10 20.5", ScriptVerb::Tap, "", "", 0}, GoodLine{"touch 1 down 10 20", ScriptVerb::Touch, "", "", 0},
+        GoodLine{"touch 1 up", ScriptVerb::Touch, "", "", 0}, GoodLine{"key Esc", ScriptVerb::Key, "", "", 0},
         GoodLine{"screenshot out/menu.png", ScriptVerb::Screenshot, "out/menu.png", "", 0},
         GoodLine{"  quit  ", ScriptVerb::Quit, "", "", 0}));
 
@@ -73,6 +74,22 @@ TEST(Script, ReadsTapPointsAndKeysWithTheirStroke) {
   EXPECT_EQ(parsed.commands[2].stroke, ScriptCommand::Stroke::Up);
   EXPECT_EQ(parsed.commands[3].key, ControlKey::F1);
   EXPECT_EQ(parsed.commands[3].stroke, ScriptCommand::Stroke::Press);
+}
+
+TEST(Script, ReadsTouchesWithTheirFingerPhaseAndPoint) {
+  ParsedScript parsed = Script::Parse("touch 0 down 1189 529.5\ntouch 7 move 20 30\ntouch 1000 up\n");
+  ASSERT_FALSE(parsed.error) << parsed.error->Describe();
+  ASSERT_EQ(parsed.commands.size(), 3u);
+  using Touch = ScriptCommand::Touch;
+  EXPECT_EQ(parsed.commands[0].finger, 0);
+  EXPECT_EQ(parsed.commands[0].touch, Touch::Down);
+  EXPECT_FLOAT_EQ(parsed.commands[0].x, 1189);
+  EXPECT_FLOAT_EQ(parsed.commands[0].y, 529.5f);
+  EXPECT_EQ(parsed.commands[1].finger, 7);
+  EXPECT_EQ(parsed.commands[1].touch, Touch::Move);
+  EXPECT_FLOAT_EQ(parsed.commands[1].y, 30);
+  EXPECT_EQ(parsed.commands[2].finger, 1000);
+  EXPECT_EQ(parsed.commands[2].touch, Touch::Up);
 }
 
 TEST(Script, SkipsCommentsAndBlankLinesButCountsThem) {
@@ -132,7 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"tap -1 10", "bad number \"-1\""}, BadLine{"tap 10 nan", "bad number"},
         BadLine{"tap 1e9 10", "bad number"}, BadLine{"key", "wrong number of arguments"},
         BadLine{"key Space", "unknown key \"Space\" (F1, Esc"}, BadLine{"key W held", "down or up"},
-        BadLine{"key W down now", "wrong number of arguments"}, BadLine{"quit now", "wrong number of arguments"}));
+        BadLine{"key W down now", "wrong number of arguments"}, BadLine{"touch 1", "wrong number of arguments"},
+        BadLine{"touch 1 down 10", "wrong number of arguments"}, BadLine{"touch 1 up 10 20", "wrong number of arguments"},
+        BadLine{"touch one down 1 2", "bad finger \"one\""}, BadLine{"touch -1 up", "bad finger"},
+        BadLine{"touch 1001 up", "bad finger"}, BadLine{"touch 1 press 1 2", "down, move or up"},
+        BadLine{"touch 1 down -5 2", "bad number \"-5\""}, BadLine{"quit now", "wrong number of arguments"}));
 
 TEST(Script, ErrorDescriptionNamesLineNumberAndText) {
   ParsedScript parsed = Script::Parse("\n\n\njump 3\n");

@@ -122,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadSettings{R"({"android": {"present": "yes"}})", "\"android/present\" must be true or false"},
         BadSettings{R"({"sound": {"enabled": 1}})", "\"sound/enabled\" must be true or false"},
         BadSettings{R"({"android": {"side": "phone"}})", "\"android/side\" must be one of"},
+        BadSettings{R"({"driving": {"steeringAssist": "off"}})", "\"driving/steeringAssist\" must be true or false"},
+        BadSettings{R"({"driving": {"assist": false}})", "\"driving/assist\""},
         BadSettings{R"({"android": {"replies": []}})", "\"android/replies\" must be an object"},
         BadSettings{R"({"android": {"replies": {"vivo": "none"}}})", "\"android/replies/vivo\""},
         BadSettings{R"({"android": {"replies": {"305": "never"}}})", "\"android/replies/305\" must be"},

@@ -138,7 +138,15 @@ TEST_F(TraceWriterTest, ScreenListsActiveVisibleUiInHierarchyOrder) {
     return o;
   };
   engine::Object* canvas = ui("Canvas", nullptr, nullptr);
-  ui("Title", canvas, "开始");
+  // Anchored 10 across and 20 down from its parent's top-left corner (the parent, 100 x 100 in
+  // the middle of the 1280 x 720 screen, has its own there at 590, 310): the trace counts
+  // screen pixels from the top-left, down.
+  engine::Object* title = ui("Title", canvas, "开始");
+  auto* rect = title->GetComponent<engine::RectTransform>();
+  rect->anchorMin = rect->anchorMax = {0, 1};
+  rect->pivot = {0, 1};
+  rect->anchoredPosition = {10, -20};
+  rect->SetSize(200, 50);
   ui("Off", canvas, "x")->SetActive(false);
   ui("Secret", canvas, "y")->hidden = true;
   host.world.CreateObject("NotUi", canvas);
@@ -150,11 +158,11 @@ TEST_F(TraceWriterTest, ScreenListsActiveVisibleUiInHierarchyOrder) {
   Json line = Last();
   EXPECT_EQ(line["type"], "screen");
   EXPECT_EQ(Members(line), Json::parse(R"({"visible": [
-      {"path": "Canvas", "text": null},
-      {"path": "Canvas/Title", "text": "开始"},
-      {"path": "Canvas/Panel", "text": null},
-      {"path": "Canvas/Panel/Label", "text": "z"},
-      {"path": "Loading", "text": "loading"}]})"));
+      {"path": "Canvas", "text": null, "rect": [590, 310, 100, 100]},
+      {"path": "Canvas/Title", "text": "开始", "rect": [600, 330, 200, 50]},
+      {"path": "Canvas/Panel", "text": null, "rect": [590, 310, 100, 100]},
+      {"path": "Canvas/Panel/Label", "text": "z", "rect": [590, 310, 100, 100]},
+      {"path": "Loading", "text": "loading", "rect": [590, 310, 100, 100]}]})"));
 }
 
 TEST_F(TraceWriterTest, QuitLineAndNothingAfterDetach) {

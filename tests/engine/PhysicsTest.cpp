@@ -407,6 +407,85 @@ TEST_F(Physics, ResetRequestFromTheInputGoesThroughTheControllerOnce) {
   EXPECT_GT(car->GetComponent<Vehicle>()->up().y, 0.99f);
 }
 
+TEST_F(Physics, PlayersSteeringEasesInAndOutSoATapNudgesAndAHoldTurnsFully) {
+  AddGround(world);
+  Object* car = AddCar(world, {0, 1.2f, 0});
+  auto* controller = car->AddComponent<VehicleController>();
+  auto* vehicle = car->GetComponent<Vehicle>();
+  host.RunFor(0.5);
+  VehicleInput::Hold(VehicleInput::Source::Touch, 0, 1);
+  host.RunFrames(6);  // a tap of a tenth of a second
+  EXPECT_NEAR(controller->easedSteer(), 6 * controller->steerRate / 60, 1e-4f);
+  EXPECT_FLOAT_EQ(vehicle->steer(), controller->easedSteer());
+  VehicleInput::Hold(VehicleInput::Source::Touch, 0, 0);
+  host.RunFrames(3);
+  EXPECT_NEAR(controller->easedSteer(), 0.4f - 3 * controller->centreRate / 60, 1e-4f) << "back toward the middle, quicker";
+  host.RunFrames(10);
+  EXPECT_EQ(controller->easedSteer(), 0);
+  VehicleInput::Hold(VehicleInput::Source::Keys, 0, -1);  // a key eases the same way
+  host.RunFor(0.25);
+  EXPECT_FLOAT_EQ(controller->easedSteer(), -1);
+  VehicleInput::Hold(VehicleInput::Source::Keys, 0, 1);  // straight across: toward the middle first
+  host.RunFrames(10);
+  EXPECT_NEAR(controller->easedSteer(), -1 + 10 * controller->centreRate / 60, 1e-4f);
+}
+
+TEST_F(Physics, SteeringAssistEasesOffTheAcceleratorInABendAtSpeedAndTheSettingTurnsItOff) {
+  // Full throttle to speed on a straight, then full lock with the accelerator still held.
+  auto run = [](bool assist) {
+    Host fresh;
+    AddGround(fresh.world);
+    Object* car = AddCar(fresh.world, {0, 1.2f, -280});
+    auto* controller = car->AddComponent<VehicleController>();
+    controller->steeringAssist = assist;
+    auto* vehicle = car->GetComponent<Vehicle>();
+    fresh.RunFor(0.5);
+    VehicleInput::Hold(VehicleInput::Source::Touch, 1, 0);
+    fresh.RunFor(8);
+    EXPECT_GT(vehicle->forwardSpeed(), 20);
+    EXPECT_EQ(vehicle->throttle(), 1) << "going straight, the assist leaves the accelerator alone";
+    VehicleInput::Hold(VehicleInput::Source::Touch, 1, 1);
+    fresh.RunFor(3);
+    return vehicle->forwardSpeed();
+  };
+  const float assisted = run(true), unassisted = run(false);
+  Host probe;
+  const float corner = probe.world.CreateObject("Car")->AddComponent<VehicleController>()->assistCornerSpeed;
+  EXPECT_LT(assisted, corner + 1) << "slowed to what full lock holds";
+  EXPECT_GT(assisted, corner - 3) << "not stopped in the bend";
+  EXPECT_GT(unassisted, corner + 4) << "without the assist the player alone sets the speed";
+}
+
+TEST_F(Physics, ChaseCameraGlidesOverAGateOverTheRoadAndNeverEntersIt) {
+  AddGround(world);
+  Object* target = world.CreateObject("Target");
+  target->localPosition = {0, 0.9f, -30};
+  // A gate over the road whose top is at 4 m, where a landscape chase camera rides.
+  Object* gate = world.CreateObject("ArriveToast1");
+  gate->localPosition = {0, 1.5f, 0};
+  gate->AddComponent<TriggerVolume>(Vec3{8, 2.5f, 1.5f});
+  Object* eye = world.CreateObject("Main Camera");
+  eye->AddComponent<Camera>();
+  auto* chase = eye->AddComponent<ChaseCamera>();
+  chase->target = target;
+  host.Frame(1 / 60.0);
+  const float resting = WorldPose(*eye).position.y;
+  ASSERT_LT(resting, 4 + chase->clearance) << "the case needs a camera that would go through the gate";
+  float highest = 0;
+  for (int frame = 0; frame < 60 * 5; ++frame) {
+    target->localPosition.z += 12.0f / 60;  // 12 m/s along the road
+    host.Frame(1 / 60.0);
+    Vec3 p = WorldPose(*eye).position;
+    highest = std::max(highest, p.y);
+    const bool overGate = std::fabs(p.z) < 1.5f + chase->clearance && std::fabs(p.x) < 8 + chase->clearance;
+    if (overGate) {
+      ASSERT_GE(p.y, 4 + chase->clearance - 1e-3f) << "inside the gate at z " << p.z;
+    }
+  }
+  EXPECT_GT(highest, 4 + chase->clearance - 1e-3f);
+  EXPECT_LT(WorldPose(*eye).position.y, resting + 0.05f) << "back down at its height past the gate";
+}
+
 // The height a box has fallen after the given frames of 1/60 s at the time scale, in a fresh host.
 float FallAfter(float timeScale, int frames, uint64_t* steps = nullptr) {
   Host fresh;

@@ -200,6 +200,12 @@ class DistanceLabel : public LevelPlay {
     label->anchorMin = label->anchorMax = {0, 0};
     label->SetSize(360, 60);
     text = labelObject->AddComponent<Text>();
+    Object* arrowObject = world.CreateObject("FinishArrow", canvas);
+    arrow = arrowObject->AddComponent<RectTransform>();
+    arrow->anchorMin = arrow->anchorMax = {0, 0};
+    arrow->SetSize(50, 60);
+    arrowText = arrowObject->AddComponent<Text>();
+    arrowObject->SetActive(false);
     Object* eye = world.CreateObject("Main Camera");
     eye->SetTag("MainCamera");
     eye->localPosition = {0, 2, 0};
@@ -210,6 +216,7 @@ class DistanceLabel : public LevelPlay {
   FinishText* AddLabel() {
     auto* component = finish->AddComponent<FinishText>();
     component->uiText = text;
+    component->arrow = arrowText;
     return component;
   }
   // The label's pivot on the screen, in pixels.
@@ -219,6 +226,8 @@ class DistanceLabel : public LevelPlay {
   }
   RectTransform* label;
   Text* text;
+  RectTransform* arrow;
+  Text* arrowText;
   Object* finish;
 };
 
@@ -236,31 +245,49 @@ TEST_F(DistanceLabel, FollowsTheFinishOnScreenAndStaysWholeInsideEveryEdge) {
   auto* component = AddLabel();
   host.Frame(1 / 60.0);
   ASSERT_FLOAT_EQ(component->edgeBuffer, 180);  // half the label's 360 pixels
-  const float w = Screen::width, h = Screen::height, e = 180;
+  const float w = Screen::width, h = Screen::height, e = 180, a = 50, ah = 60;
+  using Edge = FinishText::Edge;
   struct Case {
     Vec3 finish;
     Vec2 expected;
+    Edge edge;  // where the arrow points; None: no arrow
   };
   const Case cases[] = {
-      {{0, 2, 40}, {w / 2, h / 2}},       // straight ahead: the centre
-      {{-200, 2, 40}, {e, h / 2}},        // far left
-      {{200, 2, 40}, {w - e, h / 2}},     // far right
-      {{0, 200, 40}, {w / 2, h - e}},     // far up
-      {{0, -200, 40}, {w / 2, e}},        // far down
-      {{300, 300, 40}, {w - e, h - e}},   // a corner
-      // Behind the camera: on the bottom edge, on the finish's side, never up in the sky.
-      {{-100, 2, -40}, {e, e}},
-      {{0, 2, -40}, {w / 2, e}},
-      {{100, 30, -40}, {w - e, e}},
+      {{0, 2, 40}, {w / 2, h / 2}, Edge::None},           // straight ahead: the centre
+      {{-200, 2, 40}, {e + a, h / 2}, Edge::Left},        // far left, the arrow between it and the edge
+      {{200, 2, 40}, {w - e - a, h / 2}, Edge::Right},    // far right
+      {{0, 200, 40}, {w / 2, h - e - ah}, Edge::Top},     // far up
+      {{0, -200, 40}, {w / 2, e + ah}, Edge::Bottom},     // far down
+      {{300, 300, 40}, {w - e - a, h - e}, Edge::Right},  // a corner
+      // Behind the camera: on the side edge where the finish lies, above the car and the
+      // controls at the bottom, never up in the sky or down on the car.
+      {{-100, 2, -40}, {e + a, h * 2 / 3}, Edge::Left},
+      {{0.5f, 2, -40}, {w - e - a, h * 2 / 3}, Edge::Right},
+      {{100, 30, -40}, {w - e - a, h * 2 / 3}, Edge::Right},
   };
   for (const Case& c : cases) {
     finish->localPosition = c.finish;
     host.Frame(1 / 60.0);
     Vec2 p = LabelPoint();
-    EXPECT_NEAR(p.x, c.expected.x, 0.01f) << c.finish.x << "," << c.finish.y << "," << c.finish.z;
-    EXPECT_NEAR(p.y, c.expected.y, 0.01f) << c.finish.x << "," << c.finish.y << "," << c.finish.z;
+    std::string at = std::to_string(c.finish.x) + "," + std::to_string(c.finish.y) + "," + std::to_string(c.finish.z);
+    EXPECT_NEAR(p.x, c.expected.x, 0.01f) << at;
+    EXPECT_NEAR(p.y, c.expected.y, 0.01f) << at;
+    EXPECT_EQ(component->edge(), c.edge) << at;
     const Rect r = label->CanvasRect();
-    EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= w && r.y + r.height <= h) << "cut by the edge";
+    EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= w && r.y + r.height <= h) << "cut by the edge " << at;
+    EXPECT_EQ(arrow->object().activeSelf(), c.edge != Edge::None) << at;
+    if (c.edge == Edge::None) continue;
+    // The arrow lies beside the label on the edge's side, whole on the screen, and points there.
+    const Rect ar = arrow->CanvasRect();
+    EXPECT_TRUE(ar.x >= 0 && ar.y >= 0 && ar.x + ar.width <= w && ar.y + ar.height <= h) << "arrow cut " << at;
+    const std::string_view glyphs[] = {"", "◀", "▶", "▲", "▼"};
+    EXPECT_EQ(arrowText->text(), glyphs[static_cast<int>(c.edge)]) << at;
+    if (c.edge == Edge::Left) {
+      EXPECT_NEAR(ar.x + ar.width, r.x, 0.01f) << at;
+    }
+    if (c.edge == Edge::Right) {
+      EXPECT_NEAR(ar.x, r.x + r.width, 0.01f) << at;
+    }
   }
 }
 

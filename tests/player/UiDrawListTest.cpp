@@ -1,6 +1,7 @@
 // The UI as the player lays it out and as the pointer meets it: drawing order across canvases,
 // opacity and input flags down the canvas groups, local scale, and which control a press reaches.
 #include "PlayerTestSupport.h"
+#include "engine/ui/HoldButton.h"
 #include "engine/ui/PointerInput.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -188,6 +189,115 @@ TEST_F(UiDrawListTest, AButtonInANonInteractableGroupIsNotPressed) {
   pointer.Down(ui, 640, 360);
   EXPECT_FALSE(pointer.Up(ui, 640, 360));
   EXPECT_EQ(*ok.presses, 0);
+}
+
+// Two hold controls (pedals) and a button, for the fingers of a touch screen.
+class FingersTest : public UiDrawListTest {
+ protected:
+  FingersTest() {
+    Object* canvas = MakeCanvas(world, "Canvas");
+    accelerator = Hold(canvas, "Accelerator", {300, -200, 150, 150});
+    brake = Hold(canvas, "Brake", {100, -200, 150, 150});
+    pause = MakeButton(world, canvas, "PauseBtn", {0, 200, 150, 100});
+    ui.Build(world);
+  }
+  engine::HoldButton* Hold(Object* canvas, std::string name, engine::Rect r) {
+    return MakeImage(world, canvas, std::move(name), r, {})->AddComponent<engine::HoldButton>();
+  }
+  // Window pixels (y up) of the controls' centres on the 1280 x 720 canvas.
+  static constexpr float kAccX = 940, kBrakeX = 740, kPedalY = 160, kPauseX = 640, kPauseY = 560;
+
+  engine::HoldButton* accelerator;
+  engine::HoldButton* brake;
+  CountedButton pause;
+  PointerInput pointer;
+};
+
+TEST_F(FingersTest, EachFingerHoldsWhatItIsOnUntilItComesUpAndAnotherFingerStillPresses) {
+  ASSERT_TRUE(pointer.Down(ui, 1, kAccX, kPedalY));
+  EXPECT_TRUE(accelerator->held());
+  ASSERT_TRUE(pointer.Down(ui, 2, kBrakeX, kPedalY));
+  EXPECT_TRUE(brake->held());
+  // The pause button works while both pedals are held.
+  pointer.Down(ui, 3, kPauseX, kPauseY);
+  EXPECT_TRUE(pointer.Up(ui, 3, kPauseX, kPauseY));
+  EXPECT_EQ(*pause.presses, 1);
+  EXPECT_TRUE(accelerator->held() && brake->held());
+  pointer.Up(ui, 2, kBrakeX, kPedalY);
+  EXPECT_FALSE(brake->held());
+  EXPECT_TRUE(accelerator->held());
+  // The mouse is one more finger, on the same pedal: it stays held until both let go.
+  pointer.Down(ui, kAccX, kPedalY);
+  pointer.Up(ui, 1);
+  EXPECT_TRUE(accelerator->held());
+  pointer.Up(ui, kAccX, kPedalY);
+  EXPECT_FALSE(accelerator->held());
+  EXPECT_EQ(accelerator->holds(), 0);
+  EXPECT_EQ(pointer.downCount(), 0u);
+}
+
+TEST_F(FingersTest, AFingerSlidesFromPedalToPedalAndOffAndOneThatStartedOnAButtonOnlyPresses) {
+  pointer.Down(ui, 1, kAccX, kPedalY);
+  pointer.Move(ui, 1, kBrakeX, kPedalY);
+  EXPECT_FALSE(accelerator->held());
+  EXPECT_TRUE(brake->held());
+  pointer.Move(ui, 1, kPauseX, 360);  // onto the bare canvas
+  EXPECT_FALSE(brake->held());
+  pointer.Move(ui, 1, kBrakeX, kPedalY);
+  EXPECT_TRUE(brake->held()) << "back onto it";
+  pointer.Move(ui, 1, -50, kPedalY);  // off the window
+  EXPECT_FALSE(brake->held());
+  pointer.Up(ui, 1);
+  // Down on the pause button, then onto a pedal: a press that went astray, not a hold.
+  pointer.Down(ui, 2, kPauseX, kPauseY);
+  pointer.Move(ui, 2, kAccX, kPedalY);
+  EXPECT_FALSE(accelerator->held());
+  EXPECT_FALSE(pointer.Up(ui, 2, kAccX, kPedalY));
+  EXPECT_EQ(*pause.presses, 0);
+}
+
+TEST_F(FingersTest, CancellingAFingerOrEndingThePointerLetsGoOfEverythingAndPressesNothing) {
+  pointer.Down(ui, 1, kAccX, kPedalY);
+  pointer.Down(ui, 2, kPauseX, kPauseY);
+  pointer.Cancel(2);
+  EXPECT_FALSE(pointer.Up(ui, 2, kPauseX, kPauseY));
+  EXPECT_EQ(*pause.presses, 0);
+  EXPECT_TRUE(accelerator->held());
+  pointer.Cancel();
+  EXPECT_FALSE(accelerator->held());
+  {
+    PointerInput other;
+    other.Down(ui, 7, kBrakeX, kPedalY);
+    EXPECT_TRUE(brake->held());
+  }
+  EXPECT_FALSE(brake->held()) << "a pointer that goes away gives back its holds";
+  // A pedal switched off stops acting under a resting finger, and acts again when switched on.
+  pointer.Down(ui, 3, kBrakeX, kPedalY);
+  brake->object().SetActive(false);
+  EXPECT_FALSE(brake->held());
+  brake->object().SetActive(true);
+  EXPECT_TRUE(brake->held());
+  brake->interactable = false;
+  EXPECT_FALSE(brake->held());
+}
+
+TEST_F(FingersTest, TenFingersAtOnceAndAFingerTheOverlayTookIsNotTheGames) {
+  for (int i = 0; i < static_cast<int>(PointerInput::kMaxPointers); ++i) EXPECT_TRUE(pointer.Down(ui, i, kAccX, kPedalY));
+  EXPECT_FALSE(pointer.Down(ui, 99, kBrakeX, kPedalY)) << "an eleventh finger";
+  EXPECT_FALSE(brake->held());
+  EXPECT_EQ(accelerator->holds(), static_cast<int>(PointerInput::kMaxPointers));
+  pointer.Cancel();
+
+  struct Banner : engine::PointerOverlay {
+    std::string_view CoverAt(float, float y) const override { return y < 100 ? "banner" : ""; }
+    bool Press(float x, float y) override { return !CoverAt(x, y).empty(); }
+  } banner;
+  pointer.SetOverlay(&banner);
+  pointer.Down(ui, 1, kAccX, 50);  // on the banner, below the pedal
+  pointer.Move(ui, 1, kAccX, kPedalY);
+  EXPECT_FALSE(accelerator->held()) << "the banner's finger";
+  pointer.Down(ui, 2, kAccX, kPedalY);
+  EXPECT_TRUE(accelerator->held());
 }
 
 }  // namespace

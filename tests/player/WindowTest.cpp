@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "PlayerTestSupport.h"
+#include "engine/ui/HoldButton.h"
 #include "ads/placement/NativeAdSlot.h"
 #include "player/NativeCardRoom.h"
 #include "engine/physics/BoxCollider.h"
@@ -186,6 +187,49 @@ TEST_F(WindowTest, KeysDriveResetAndPause) {
   Frame();
   EXPECT_TRUE(engine::VehicleInput::resetRequested);
   EXPECT_EQ(*pause.presses, 1);
+}
+
+// SDL's finger events, each finger by its id: fractions of the window, y down.
+void PushFinger(Uint32 type, SDL_FingerID finger, float x, float yUp) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = finger;
+  e.tfinger.x = x / 1280;
+  e.tfinger.y = 1 - yUp / 720;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(WindowTest, FingersHoldTheDrivingControlsEachByItsIdAndLosingTheWindowLetsGoOfEverything) {
+  Object* canvas = MakeCanvas(world, "Canvas");
+  auto* accelerator = MakeImage(world, canvas, "Accelerator", {500, -250, 150, 150}, {})->AddComponent<engine::HoldButton>();
+  auto* brake = MakeImage(world, canvas, "Brake", {300, -250, 150, 150}, {})->AddComponent<engine::HoldButton>();
+  auto* steer = MakeImage(world, canvas, "SteerLeft", {-500, -250, 150, 150}, {})->AddComponent<engine::HoldButton>();
+  CountedButton pause = MakeButton(world, canvas, "PauseBtn", {500, 300, 100, 60});
+  Frame();
+  PushFinger(SDL_FINGERDOWN, 11, 1140, 110);  // the accelerator
+  PushFinger(SDL_FINGERDOWN, 12, 140, 110);   // the steering
+  Frame();
+  EXPECT_TRUE(accelerator->held() && steer->held());
+  PushFinger(SDL_FINGERDOWN, 13, 1140, 660);  // a third finger taps pause meanwhile
+  PushFinger(SDL_FINGERUP, 13, 1140, 660);
+  PushFinger(SDL_FINGERMOTION, 11, 940, 110);  // slides onto the brake
+  Frame();
+  EXPECT_EQ(*pause.presses, 1);
+  EXPECT_FALSE(accelerator->held());
+  EXPECT_TRUE(brake->held() && steer->held());
+  PushFinger(SDL_FINGERUP, 12, 140, 110);
+  Frame();
+  EXPECT_FALSE(steer->held());
+  PushKey(SDL_SCANCODE_W, true);
+  Frame();
+  ASSERT_EQ(engine::VehicleInput::throttle, 1);
+  SDL_Event lost{};
+  lost.type = SDL_WINDOWEVENT;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&lost);
+  Frame();
+  EXPECT_FALSE(brake->held()) << "the window no longer hears the finger come up";
+  EXPECT_EQ(engine::VehicleInput::throttle, 0) << "nor the key";
 }
 
 // The runner's pointer and key verbs in the window: they meet what the window draws over the game
