@@ -133,6 +133,7 @@ void PlayerWindow::AfterFrame() {
 }
 
 void PlayerWindow::HandleEvents() {
+  pointer_.Watch(host_.clock.unscaledTicks());
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
   if (mouseInside_)
@@ -194,7 +195,7 @@ void PlayerWindow::PointerDown(float x, float y) { pointer_.Down(ui_, x, y); }
 void PlayerWindow::PointerUp(float x, float y) { pointer_.Up(ui_, x, y); }
 
 engine::PointerOverlay* PlayerWindow::PointerOverlay() {
-  android_.Layout(width_, height_, NativeCardRoom(host_.world, ui_));
+  android_.Layout(width_, height_, NativeCardRoom(host_.world, ui_, android_.nativeSlot()));
   return &android_;
 }
 
@@ -210,7 +211,7 @@ void PlayerWindow::Draw() {
   scene_.Draw(host_.world, width_, height_);
   UiRenderer::Begin(width_, height_);
   uiRenderer_.Draw(ui_, pointer_);
-  uiRenderer_.Draw(android_.Layout(width_, height_, NativeCardRoom(host_.world, ui_)));
+  uiRenderer_.Draw(android_.Layout(width_, height_, NativeCardRoom(host_.world, ui_, android_.nativeSlot())));
   uiRenderer_.Draw(monitor_.Layout(width_, height_));
 }
 

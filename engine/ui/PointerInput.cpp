@@ -15,14 +15,24 @@ PointerHit PointerInput::At(const UiDrawList& ui, float x, float y) const {
   return hit;
 }
 
-void PointerInput::Move(const UiDrawList& ui, float x, float y) { hovered_ = At(ui, x, y).control; }
+void PointerInput::Move(const UiDrawList& ui, float x, float y) {
+  PointerHit hit = At(ui, x, y);
+  guard_.Remember(x, y, hit.overlay, hit.element ? hit.element->object : nullptr);
+  hovered_ = hit.control;
+}
 
 void PointerInput::Down(const UiDrawList& ui, float x, float y) {
+  if (guard_.Blocks()) {
+    Cancel();
+    return;
+  }
+  PointerHit hit = At(ui, x, y);
+  guard_.Remember(x, y, hit.overlay, hit.element ? hit.element->object : nullptr);
   if (overlay_ && overlay_->Press(x, y)) {
     Cancel();
     return;
   }
-  hovered_ = At(ui, x, y).control;
+  hovered_ = hit.control;
   held_ = hovered_;
 }
 

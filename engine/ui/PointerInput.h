@@ -7,10 +7,12 @@
 // UI. Remembers the hovered and the held control (weakly: a control that goes away reads as
 // none) for the buttons' looks. Owned by the window, or by the headless runner; fed its pointer
 // events between frames, against the frame's UiDrawList. At says what a press at a point meets,
-// for the runner's pressable check, through the same test as the presses.
+// for the runner's pressable check, through the same test as the presses. A press that comes
+// just after a screen closed under the pointer is ignored (PressGuard).
 #include <string_view>
 
 #include "engine/Handle.h"
+#include "engine/ui/PressGuard.h"
 
 namespace engine {
 
@@ -49,6 +51,10 @@ class PointerInput {
   bool Up(const UiDrawList& ui, float x, float y);
   // The pointer left the window, or an overlay took it: nothing is hovered or held.
   void Cancel();
+  // Once a frame, at the unscaled clock's ticks: notes a screen that closed under the pointer.
+  void Watch(int64_t unscaledTicks) { guard_.Watch(overlay_, unscaledTicks); }
+  // Whether a press now is ignored, because a screen has just closed under the pointer.
+  bool guarding() const { return guard_.Blocks(); }
 
   Component* hovered() const;
   Component* held() const;
@@ -57,6 +63,7 @@ class PointerInput {
   PointerOverlay* overlay_ = nullptr;
   Ref<Component> hovered_;
   Ref<Component> held_;
+  PressGuard guard_;
 };
 
 }  // namespace engine
