@@ -73,15 +73,11 @@ void AndroidScreens::AndroidOut(int id, const std::optional<std::string>& payloa
         interstitial_ = shown;
         interstitialText_ = "广告位 " + shown;
       } else {
-        native_ = shown;
-        nativeText_ = "广告位 " + shown;
+        ShowNative(shown);
       }
       break;
     case kModelViewEvent:
-      if (id / 100 * 100 == kVivoBase) {
-        native_ = shown;
-        nativeText_ = "广告位 " + shown;
-      }
+      if (id / 100 * 100 == kVivoBase) ShowNative(shown);
       break;
     case kVideoEvent:
       StartVideo(id);
@@ -95,6 +91,12 @@ void AndroidScreens::AndroidOut(int id, const std::optional<std::string>& payloa
     default:
       break;
   }
+}
+
+void AndroidScreens::ShowNative(const std::string& id) {
+  native_ = id;
+  nativeText_ = "广告位 " + id;
+  nativeSlot_ = {};  // placed by the next layout, with the screen that came up with it
 }
 
 void AndroidScreens::AndroidIn(std::string_view raw) {
@@ -136,7 +138,9 @@ void AndroidScreens::Update(double unscaledDelta) {
   if (splashLeft_ > 0) splashLeft_ = std::max(0.0, splashLeft_ - unscaledDelta);
   if (!videoShown()) return;
   bool running = videoLeft_ > 0;
-  videoLeft_ = std::max(0.0, videoLeft_ - unscaledDelta);
+  // A video the side answers by its own rule counts down to that reply.
+  std::optional<double> replyIn = side_ && !HoldsVideos() ? side_->VideoReplyIn(videoId_) : std::nullopt;
+  videoLeft_ = replyIn ? *replyIn : std::max(0.0, videoLeft_ - unscaledDelta);
   SetCountdownText();
   if (running && videoLeft_ <= 0 && HoldsVideos()) EndVideo(1);
 }
@@ -145,6 +149,7 @@ void AndroidScreens::Run(Action action) {
   switch (action) {
     case kCloseNative:
       native_.reset();
+      nativeSlot_ = {};
       break;
     case kSkipVideo:
       if (videoShown()) EndVideo(0);
@@ -181,7 +186,7 @@ std::string_view AndroidScreens::CoverAt(float x, float y) const {
   return {};
 }
 
-const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height, std::optional<engine::Rect> nativeRoom) {
+const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height, NativeCardPlace native) {
   items_.clear();
   owners_.clear();
   const float w = static_cast<float>(width), h = static_cast<float>(height);
@@ -200,10 +205,15 @@ const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height, st
   if (banner_)
     items_.push_back({{0, 0, w, bannerHeight}, kPaper, bannerText_, body, kInk, engine::TextAlign::Center, kNoAction, true});
   owned(kBannerName);
-  nativeDrawn_ = native_ && nativeRoom;
+  if (native_ && native.slot.index == 0) {
+    if (nativeSlot_.index == 0) engine::Log::Info("native card " + *native_ + " dropped: no screen came up with it");
+    native_.reset();
+  }
+  if (native_) nativeSlot_ = native.slot;
+  nativeDrawn_ = native_ && native.room;
   if (nativeDrawn_) {
     // The card fills the room the game left for it, as a template ad fills its container.
-    const engine::Rect room = *nativeRoom;
+    const engine::Rect room = *native.room;
     const float edge = std::max(2.0f, 4 * unit);
     items_.push_back({room, kAccent, {}, body, kInk, engine::TextAlign::Center, kNoAction, true});
     const engine::Rect card{room.x + edge, room.y + edge, room.width - 2 * edge, room.height - 2 * edge};

@@ -195,9 +195,15 @@ TEST_F(WindowTest, RunnerVerbsMeetTheNativeCardAndShareTheKeyboard) {
   Object* screen = MakeImage(world, canvas, "Screen", {0, 0, 1280, 720}, {0.1f, 0.1f, 0.1f, 1});
   MakeRect(world, screen, "NativeAdSlot", 0, -160, 440, 260)->AddComponent<Vessa::AdFrame::NativeAdSlot>();
   window->androidScreens().AndroidOut(304, std::string("native-1"));
+  auto CardLayout = [&]() -> const std::vector<OverlayItem>& {
+    AndroidScreens& android = window->androidScreens();
+    return android.Layout(1280, 720, NativeCardRoom(world, window->ui(), android.nativeSlot()));
+  };
+  CardLayout();  // placed in the frame of its request, with the screen that came up with it
+  ASSERT_TRUE(window->androidScreens().nativeShown());
   Frame();
   engine::Rect card;
-  for (const OverlayItem& item : window->androidScreens().Layout(1280, 720, NativeCardRoom(world, window->ui())))
+  for (const OverlayItem& item : CardLayout())
     if (item.rect.width * item.rect.height > card.width * card.height) card = item.rect;
   const float cx = card.x + card.width / 2, cy = card.y + card.height / 2;
   ASSERT_EQ(window->androidScreens().CoverAt(cx, cy), AndroidScreens::kNativeName);
@@ -218,13 +224,13 @@ TEST_F(WindowTest, RunnerVerbsMeetTheNativeCardAndShareTheKeyboard) {
 
   // The card's close button, through the same hit-testing: the card goes, the button is free.
   const OverlayItem* close = nullptr;
-  for (const OverlayItem& item : window->androidScreens().Layout(1280, 720, NativeCardRoom(world, window->ui())))
+  for (const OverlayItem& item : CardLayout())
     if (item.action == AndroidScreens::kCloseNative) close = &item;
   ASSERT_TRUE(close);
   char tapClose[64];
   std::snprintf(tapClose, sizeof tapClose, "tap %.0f %.0f\n", close->rect.x + close->rect.width / 2,
                 720 - (close->rect.y + close->rect.height / 2));
-  EXPECT_EQ(run(std::string(tapClose) + "frames 1\nexpect pressable BackBtn\n" + tap), Runner::kExitOk) << runner.failure();
+  EXPECT_EQ(run(std::string(tapClose) + "wait 0.5\nexpect pressable BackBtn\n" + tap), Runner::kExitOk) << runner.failure();
   EXPECT_FALSE(window->androidScreens().nativeShown());
   EXPECT_EQ(*back.presses, 1);
 
