@@ -117,6 +117,14 @@ void PlayerWindow::FollowDrawableSize() {
   }
 }
 
+bool PlayerWindow::Resize(int width, int height) {
+  SDL_SetWindowSize(window_, width, height);
+  SDL_PumpEvents();
+  SDL_GL_SwapWindow(window_);  // the GL back buffer takes the new size at a swap
+  FollowDrawableSize();
+  return width_ == width && height_ == height;
+}
+
 void PlayerWindow::AfterFrame() {
   auto start = std::chrono::steady_clock::now();
   double frameSeconds = lastFrameStart_ ? Seconds(start - *lastFrameStart_) : 0;
@@ -195,7 +203,7 @@ void PlayerWindow::PointerDown(float x, float y) { pointer_.Down(ui_, x, y); }
 void PlayerWindow::PointerUp(float x, float y) { pointer_.Up(ui_, x, y); }
 
 engine::PointerOverlay* PlayerWindow::PointerOverlay() {
-  android_.Layout(width_, height_, NativeCardRoom(host_.world, ui_, android_.nativeSlot()));
+  android_.Layout(width_, height_, NativeCardRoom(host_.world, ui_, android_));
   return &android_;
 }
 
@@ -211,7 +219,7 @@ void PlayerWindow::Draw() {
   scene_.Draw(host_.world, width_, height_);
   UiRenderer::Begin(width_, height_);
   uiRenderer_.Draw(ui_, pointer_);
-  uiRenderer_.Draw(android_.Layout(width_, height_, NativeCardRoom(host_.world, ui_, android_.nativeSlot())));
+  uiRenderer_.Draw(android_.Layout(width_, height_, NativeCardRoom(host_.world, ui_, android_)));
   uiRenderer_.Draw(monitor_.Layout(width_, height_));
 }
 

@@ -61,6 +61,10 @@ class PlayerWindow : public Runner::FrameObserver {
   // The frame rate measured in each scene so far, e.g. "Menu: 240 fps (draw 2.1 ms)".
   std::string FrameRateReport() const;
 
+  // Resizes the window while the game runs (a foldable unfolding, a split screen); false when the
+  // window did not take the size.
+  bool Resize(int width, int height);
+
   int width() const { return width_; }
   int height() const { return height_; }
   const engine::UiDrawList& ui() const { return ui_; }
