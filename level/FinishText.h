@@ -24,6 +24,8 @@ class FinishText : public engine::Component {
 
  private:
   void PlaceLabel(float x, float y);
+  void MeasureEdge();
 
   char buffer_[64] = {};
+  int measuredWidth_ = 0, measuredHeight_ = 0;  // the screen size edgeBuffer was measured for
 };

@@ -9,6 +9,7 @@
 #include "ads/placement/AdRoom.h"
 #include "engine/Log.h"
 #include "engine/HeldVideos.h"
+#include "engine/Host.h"
 #include "engine/ParseJson.h"
 
 namespace {
@@ -97,6 +98,7 @@ void AndroidScreens::ShowNative(const std::string& id) {
   native_ = id;
   nativeText_ = "广告位 " + id;
   nativeSlot_ = {};  // placed by the next layout, with the screen that came up with it
+  nativeAskedOnFrame_ = engine::Host::HasCurrent() ? engine::host().clock.frameCount() : 0;
 }
 
 void AndroidScreens::AndroidIn(std::string_view raw) {
@@ -217,11 +219,19 @@ const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height, Na
     const float edge = std::max(2.0f, 4 * unit);
     items_.push_back({room, kAccent, {}, body, kInk, engine::TextAlign::Center, kNoAction, true});
     const engine::Rect card{room.x + edge, room.y + edge, room.width - 2 * edge, room.height - 2 * edge};
-    items_.push_back({{card.x, card.y + card.height * 0.45f, card.width, card.height * 0.55f}, kPaper, kNativeTitle,
-                      body + body / 3, kInk, engine::TextAlign::Center, kNoAction, true});
-    items_.push_back({{card.x, card.y, card.width, card.height * 0.45f}, kPaper, nativeText_, body, kInk,
+    // The close button has a row of its own at the top, so that it never covers the title, however
+    // small the room; the title and the placement id share what is left.
+    const float gap = 6 * unit;
+    const float bw = std::min(150 * unit, card.width * 0.4f), bh = std::min(60 * unit, card.height * 0.3f);
+    const float rest = card.height - bh - 2 * gap;
+    items_.push_back({{card.x, card.y + rest * 0.45f, card.width, rest * 0.55f}, kPaper, kNativeTitle, body + body / 3,
+                      kInk, engine::TextAlign::Center, kNoAction, true});
+    items_.push_back({{card.x, card.y, card.width, rest * 0.45f}, kPaper, nativeText_, body, kInk,
                       engine::TextAlign::Center, kNoAction, true});
-    button(card.x + card.width - 6 * unit, card.y + card.height - 6 * unit, kClose, kCloseNative);
+    items_.push_back({{card.x, card.y + rest, card.width, card.height - rest}, kPaper, {}, body, kInk,
+                      engine::TextAlign::Center, kNoAction, true});
+    items_.push_back({{card.x + card.width - gap - bw, card.y + card.height - gap - bh, bw, bh}, kAccent, kClose, body,
+                      kWhite, engine::TextAlign::Center, kCloseNative, true});
   }
   owned(kNativeName);
   if (interstitial_) {

@@ -69,6 +69,8 @@ class AndroidScreens : public engine::TraceSink, public engine::PointerOverlay {
   bool nativeShown() const { return native_.has_value(); }
   // The slot the card that is up is kept with; empty until its first layout places it.
   engine::Handle nativeSlot() const { return nativeSlot_; }
+  // The host's frame count when the card that is up was asked for.
+  uint64_t nativeAskedOnFrame() const { return nativeAskedOnFrame_; }
   // Whether the card that is up was drawn by the last layout (it had room).
   bool nativeDrawn() const { return nativeDrawn_; }
   bool interstitialShown() const { return interstitial_.has_value(); }
@@ -90,6 +92,7 @@ class AndroidScreens : public engine::TraceSink, public engine::PointerOverlay {
   std::optional<std::string> native_;
   std::optional<std::string> interstitial_;
   engine::Handle nativeSlot_;
+  uint64_t nativeAskedOnFrame_ = 0;
   bool nativeDrawn_ = false;
   double splashLeft_ = 0;
   int videoId_ = 0;

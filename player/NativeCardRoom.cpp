@@ -3,6 +3,7 @@
 #include "ads/placement/NativeAdSlot.h"
 #include "engine/Object.h"
 #include "engine/ui/UiDrawList.h"
+#include "player/AndroidScreens.h"
 
 namespace {
 bool Within(const engine::Object* object, const engine::Object& ancestor) {
@@ -21,11 +22,13 @@ std::optional<engine::Rect> InView(const Vessa::AdFrame::NativeAdSlot& slot, con
 }
 }  // namespace
 
-NativeCardPlace NativeCardRoom(const engine::World& world, const engine::UiDrawList& ui, engine::Handle keptWith) {
+NativeCardPlace NativeCardRoom(const engine::World& world, const engine::UiDrawList& ui, const AndroidScreens& android) {
+  if (!android.nativeShown()) return {};
   const auto slots = Vessa::AdFrame::NativeAdSlot::InDrawOrder(world);
+  const engine::Handle keptWith = android.nativeSlot();
   if (keptWith.index == 0) {  // a new card: the screen that came up with its request, if any
     for (auto it = slots.rbegin(); it != slots.rend(); ++it)
-      if ((*it)->CameUpThisFrame()) return {(*it)->handle(), InView(**it, ui)};
+      if ((*it)->cameUpOnFrame() >= android.nativeAskedOnFrame()) return {(*it)->handle(), InView(**it, ui)};
     return {};
   }
   for (const Vessa::AdFrame::NativeAdSlot* slot : slots)

@@ -1,7 +1,8 @@
 #pragma once
 // NativeCardRoom: where the Android side may draw a native ad card this frame. A card is kept
-// with the screen that asked for it: the topmost NativeAdSlot that came up in the frame of the
-// request (a card asked for with no screen coming up, such as a loop's, is dropped). It is
+// with the screen that asked for it: the topmost NativeAdSlot that came up with the request, in
+// its frame or after it (a card asked for with no screen coming up, such as a loop's, is
+// dropped). It is
 // drawn inside that slot, in window pixels, while the slot's screen is in view there (the
 // element the pointer would hit at the slot's centre belongs to the slot's own screen); while
 // another screen lies over it (the treasure window over the pause window, a coin prompt over a
@@ -11,6 +12,8 @@
 
 #include "engine/Handle.h"
 #include "engine/ui/RectTransform.h"
+
+class AndroidScreens;
 
 namespace engine {
 class UiDrawList;
@@ -22,10 +25,11 @@ struct NativeCardPlace {
   std::optional<engine::Rect> room;  // where it is drawn now; none: its screen is covered, it waits
 };
 
-// keptWith: the slot of a card already up, empty for a card not yet placed. The answer names
-// no slot when keptWith is no longer active (its screen closed) or, for a new card, when no
-// slot came up in this frame. Asked in the frame of the request, after the host's frame.
-NativeCardPlace NativeCardRoom(const engine::World& world, const engine::UiDrawList& ui, engine::Handle keptWith = {});
+// For the card the Android screens show (their nativeSlot() and nativeAskedOnFrame()). The
+// answer names no slot when the card's slot is no longer active (its screen closed) or, for a
+// card not yet placed, when no slot came up with it. Asked each frame after the host's frame.
+NativeCardPlace NativeCardRoom(const engine::World& world, const engine::UiDrawList& ui, const AndroidScreens& android);
+
 // Where a card asked for by the screen now on top would be drawn: the topmost slot's room while
 // its screen is in view there (the layout tests keep controls out of it).
 std::optional<engine::Rect> TopNativeRoom(const engine::World& world, const engine::UiDrawList& ui);

@@ -35,8 +35,6 @@ engine::Object& NativeAdSlot::Owner() const {
 
 void NativeAdSlot::OnActivate() { cameUpOnFrame_ = engine::host().clock.frameCount(); }
 
-bool NativeAdSlot::CameUpThisFrame() const { return cameUpOnFrame_ == engine::host().clock.frameCount(); }
-
 std::vector<NativeAdSlot*> NativeAdSlot::InDrawOrder(const engine::World& world) {
   struct Entry {
     NativeAdSlot* slot;

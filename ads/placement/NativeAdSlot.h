@@ -25,9 +25,9 @@ class NativeAdSlot : public engine::Component {
   std::optional<engine::Rect> ScreenPixels() const;
   // The screen the slot belongs to: its object's parent (the slot itself when it has none).
   engine::Object& Owner() const;
-  // Whether the slot became active in the host's current frame: its screen came up with
-  // whatever was asked in this frame.
-  bool CameUpThisFrame() const;
+  // The host's frame count when the slot last became active (its screen came up), so that a card
+  // asked for in that frame, or just before, goes with that screen.
+  uint64_t cameUpOnFrame() const { return cameUpOnFrame_; }
 
   // Every active slot, the last drawn last (canvases by sorting order, then hierarchy order).
   static std::vector<NativeAdSlot*> InDrawOrder(const engine::World& world);

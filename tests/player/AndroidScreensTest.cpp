@@ -118,7 +118,7 @@ TEST_F(AndroidScreensTest, ANativeCardStaysWithTheScreenThatCameUpWithItsRequest
   engine::UiDrawList ui;
   auto layout = [&] {
     ui.Build(world);
-    screens.Layout(1280, 720, NativeCardRoom(world, ui, screens.nativeSlot()));
+    screens.Layout(1280, 720, NativeCardRoom(world, ui, screens));
   };
 
   // Asked for in the menu, where no screen leaves room (a loop's card): dropped, not kept for the

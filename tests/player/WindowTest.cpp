@@ -197,7 +197,7 @@ TEST_F(WindowTest, RunnerVerbsMeetTheNativeCardAndShareTheKeyboard) {
   window->androidScreens().AndroidOut(304, std::string("native-1"));
   auto CardLayout = [&]() -> const std::vector<OverlayItem>& {
     AndroidScreens& android = window->androidScreens();
-    return android.Layout(1280, 720, NativeCardRoom(world, window->ui(), android.nativeSlot()));
+    return android.Layout(1280, 720, NativeCardRoom(world, window->ui(), android));
   };
   CardLayout();  // placed in the frame of its request, with the screen that came up with it
   ASSERT_TRUE(window->androidScreens().nativeShown());
