@@ -144,7 +144,7 @@ void PlayerWindow::HandleEvents() {
   pointer_.Watch(host_.clock.unscaledTicks());
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
-  if (mouseInside_)
+  if (mouseInside_ && realPointer_)
     pointer_.Move(ui_, mouseX_, mouseY_);
   else if (!pointer_.held())
     pointer_.Cancel();
@@ -171,7 +171,7 @@ void PlayerWindow::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+      if (!realPointer_ || event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
       mouseInside_ = true;
       fromPoints(event.button.x, event.button.y, mouseX_, mouseY_);
       if (event.type == SDL_MOUSEBUTTONDOWN)
@@ -182,6 +182,7 @@ void PlayerWindow::HandleEvent(const SDL_Event& event) {
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERUP: {
+      if (!realPointer_) break;
       float x = event.tfinger.x * width_, y = (1 - event.tfinger.y) * height_;
       if (event.type == SDL_FINGERDOWN)
         PointerDown(x, y);

@@ -49,6 +49,10 @@ class PlayerWindow : public Runner::FrameObserver {
   // Played by hand: the Android side (simulated or JVM) holds each rewarded video until its countdown
   // ends (code 1) or the player skips it (code 0). Off: the side's reply rules answer them.
   void SetInteractive(bool interactive);
+  // Off: the mouse and touch of the desktop press and hover nothing (a script's run, where the
+  // pointer a virtual display leaves over the window would make its frames differ); the script's
+  // taps still reach the game. On by default.
+  void FollowRealPointer(bool follow) { realPointer_ = follow; }
 
   // Runner::FrameObserver
   void AfterFrame() override;
@@ -113,6 +117,7 @@ class PlayerWindow : public Runner::FrameObserver {
   std::optional<TraceFanOut> fanOut_;
 
   KeyControls keys_;
+  bool realPointer_ = true;
   bool mouseInside_ = false;
   float mouseX_ = 0, mouseY_ = 0;  // drawable pixels, y up
 

@@ -164,6 +164,24 @@ TEST_F(WindowTest, AButtonShowsHoverAndPressLooksUnderTheMouse) {
   EXPECT_EQ(*button.presses, 1);
 }
 
+// A script's run repeats whatever the desktop's pointer does: a virtual display leaves it over the
+// window, where it would hover (tint) a button in some runs and not in others.
+TEST_F(WindowTest, AScriptedRunLeavesTheDesktopsPointerOut) {
+  Object* canvas = MakeCanvas(world, "Canvas");
+  CountedButton button = MakeButton(world, canvas, "Btn", {0, 0, 300, 120}, {0.2f, 0.8f, 0.4f, 1});
+  engine::Rect r = PixelRect(*button.object);
+  MoveMouse(20, 20);
+  uint32_t normal = PixelAt(window->Capture(), r.x + 10, r.y + 10);
+  window->FollowRealPointer(false);
+  MoveMouse(r.x + 10, r.y + 10);
+  EXPECT_EQ(PixelAt(window->Capture(), r.x + 10, r.y + 10), normal) << "hovered by the desktop's pointer";
+  Click(r);
+  EXPECT_EQ(*button.presses, 0);
+  window->FollowRealPointer(true);
+  Click(r);
+  EXPECT_EQ(*button.presses, 1);
+}
+
 TEST_F(WindowTest, KeysDriveResetAndPause) {
   Object* canvas = MakeCanvas(world, "Canvas");
   CountedButton pause = MakeButton(world, canvas, "PauseBtn", {500, 300, 100, 60});
