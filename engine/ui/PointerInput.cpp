@@ -22,12 +22,13 @@ void PointerInput::Move(const UiDrawList& ui, float x, float y) {
 }
 
 void PointerInput::Down(const UiDrawList& ui, float x, float y) {
+  // What the finger is on is noted even when the press is ignored: it may close next.
+  PointerHit hit = At(ui, x, y);
+  guard_.Remember(x, y, hit.overlay, hit.element ? hit.element->object : nullptr);
   if (guard_.Blocks()) {
     Cancel();
     return;
   }
-  PointerHit hit = At(ui, x, y);
-  guard_.Remember(x, y, hit.overlay, hit.element ? hit.element->object : nullptr);
   if (overlay_ && overlay_->Press(x, y)) {
     Cancel();
     return;

@@ -262,18 +262,22 @@ TEST_F(UiDrawListTest, APressJustAfterAScreenClosedUnderThePointerIsIgnoredForAM
   tap();
   EXPECT_EQ(*tapBtn.presses, 2) << "the moment has passed";
 
-  // The treasure window's video: taps go to the ad; it ends, the window is gone as well.
+  // The treasure window's tap button starts its video and the window closes: rapid taps, 10 frames
+  // apart, go to the video (ignored at first); the video ends, and the next taps meet the level
+  // button it uncovered.
   ad.up = true;
-  frame(1.0 / 60);
-  tap();
-  frame(5);
-  ad.up = false;
   treasure->SetActive(false);
   frame(1.0 / 60);
-  for (int i = 0; i < 2; ++i) {  // rapid taps, 10 frames apart
-    tap();
-    frame(10.0 / 60);
-  }
+  auto tapEvery10Frames = [&](int taps) {
+    for (int i = 0; i < taps; ++i) {
+      tap();
+      frame(10.0 / 60);
+    }
+  };
+  tapEvery10Frames(3);  // the video ends 0.5 s after the window closed, as the side's reply comes
+  ad.up = false;
+  frame(1.0 / 60);
+  tapEvery10Frames(2);
   EXPECT_EQ(*level.presses, 0) << "no tap meant for the ad reached the level button";
   frame(engine::PressGuard::kSeconds);
   tap();
