@@ -6,6 +6,15 @@
 
 namespace engine {
 
+namespace {
+// What the guard watches under the finger: the control the hit belongs to (a detail of it, such
+// as a cooldown shade, may come and go), else the element hit.
+Object* WatchedUnder(const PointerHit& hit) {
+  if (hit.control) return &hit.control->object();
+  return hit.element ? hit.element->object : nullptr;
+}
+}  // namespace
+
 PointerHit PointerInput::At(const UiDrawList& ui, float x, float y) const {
   PointerHit hit;
   if (overlay_) hit.overlay = overlay_->CoverAt(x, y);
@@ -17,14 +26,14 @@ PointerHit PointerInput::At(const UiDrawList& ui, float x, float y) const {
 
 void PointerInput::Move(const UiDrawList& ui, float x, float y) {
   PointerHit hit = At(ui, x, y);
-  guard_.Remember(x, y, hit.overlay, hit.element ? hit.element->object : nullptr);
+  guard_.Remember(x, y, hit.overlay, WatchedUnder(hit));
   hovered_ = hit.control;
 }
 
 void PointerInput::Down(const UiDrawList& ui, float x, float y) {
   // What the finger is on is noted even when the press is ignored: it may close next.
   PointerHit hit = At(ui, x, y);
-  guard_.Remember(x, y, hit.overlay, hit.element ? hit.element->object : nullptr);
+  guard_.Remember(x, y, hit.overlay, WatchedUnder(hit));
   if (guard_.Blocks()) {
     Cancel();
     return;

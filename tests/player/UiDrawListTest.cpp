@@ -247,6 +247,14 @@ TEST_F(UiDrawListTest, APressJustAfterAScreenClosedUnderThePointerIsIgnoredForAM
   frame(1.0 / 60);
   tap();
   EXPECT_EQ(*tapBtn.presses, 1);
+  // A detail of the control under the finger that hides (a cooldown shade) closes nothing.
+  Object* shade = MakeImage(world, tapBtn.object, "CooldownShade", {0, 0, 200, 100}, {0, 0, 0, 0.5f});
+  frame(1.0 / 60);
+  tap();
+  shade->SetActive(false);
+  frame(1.0 / 60);
+  tap();
+  EXPECT_EQ(*tapBtn.presses, 3);
   frame(1.0 / 60);
   Object* dialog = MakeCanvas(world, "Dialog", 20);
   CountedButton ok = MakeButton(world, dialog, "Ok", {0, 0, 200, 100});
@@ -256,11 +264,11 @@ TEST_F(UiDrawListTest, APressJustAfterAScreenClosedUnderThePointerIsIgnoredForAM
   dialog->SetActive(false);
   frame(1.0 / 60);
   tap();
-  EXPECT_EQ(*tapBtn.presses, 1) << "the dialog closed under the pointer a frame ago";
+  EXPECT_EQ(*tapBtn.presses, 3) << "the dialog closed under the pointer a frame ago";
   EXPECT_TRUE(pointer.guarding());
   frame(engine::PressGuard::kSeconds);
   tap();
-  EXPECT_EQ(*tapBtn.presses, 2) << "the moment has passed";
+  EXPECT_EQ(*tapBtn.presses, 4) << "the moment has passed";
 
   // The treasure window's tap button starts its video and the window closes: rapid taps, 10 frames
   // apart, go to the video (ignored at first); the video ends, and the next taps meet the level
