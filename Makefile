@@ -22,11 +22,13 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRIVE_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-# The game and the services stand-in only (the configuration `make test` also builds, so the two
-# share their objects), then the game against the stand-in on loopback: tools/play-with-services.
+# The game, the services stand-in and the tools the README names next (drive-report,
+# drive-consent-audit, drive-layout), in the configuration `make test` also builds, so they share
+# their objects; then the game against the stand-in on loopback: tools/play-with-services.
 run: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target drive drive-services -- --no-print-directory
+	@cmake --build $(BUILD) -j $(JOBS) --target drive drive-services drive-report drive-consent-audit drive-layout \
+	  -- --no-print-directory
 	@tools/play-with-services $(BUILD)/bin $(ARGS)
 
 test: build build-asan

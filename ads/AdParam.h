@@ -2,7 +2,7 @@
 // AdParam: the ad configuration of one build target (platform, ad unit ids, compliance texts,
 // ad-limit policy and its parameters, attribution identifiers). Plain data owned by its
 // AdParamScriptObject; readers keep the asset and never modify it. Its JSON form is a wire format
-// (event 95 to the Android side) and is written by AdParamJson.h.
+// (event 95 to the Android side), read and written by AdConfigAssets (ParseAdParams, ToJson).
 #include <string>
 
 #include "ads/AdConfigEnums.h"

@@ -197,6 +197,8 @@ int DriveApp::Run(const CommandLine& options, WindowEntry window) {
                   << " s of the game headless; see drive --help for scripts\n";
       runner.SetRealtime(!options.script);
       exitCode = runner.Run(script.commands);
+      if (!options.script && exitCode == Runner::kExitOk)
+        std::cout << "drive: the " << kDemoSeconds << " s demo is over; drive --help lists the options and the script verbs\n";
     }
     if (trace && !trace->ok()) {
       std::cerr << "drive: cannot write the trace " << outputs.linesPath()->string() << " (" << trace->error() << ")\n";

@@ -92,6 +92,7 @@ void Runner::Frame() {
   host_.Frame(kFrameSeconds);
   if (host_.http.pending() > 0) host_.http.WaitForActivity(kHttpWaitMilliseconds);
   if (observer_) observer_->AfterFrame();
+  pointer_.Watch(host_.clock.unscaledTicks());
   if (realtime_) {
     nextFrameDue_ += std::chrono::microseconds(1'000'000 / Script::kFramesPerSecond);
     std::this_thread::sleep_until(nextFrameDue_);
@@ -252,6 +253,7 @@ Runner::Step Runner::Tap(const ScriptCommand& command) {
   const float x = command.x, y = static_cast<float>(engine::Screen::height) - command.y;
   engine::PointerHit hit = pointer_.At(ui_, x, y);
   std::string met = Describe(hit);
+  if (pointer_.guarding()) met += ", ignored: a screen has just closed under the pointer";
   pointer_.Down(ui_, x, y);
   bool pressed = pointer_.Up(ui_, x, y);
   engine::Log::Info("tap " + Point(command.x, command.y) + ": " + (pressed ? "pressed " : "met ") + met);

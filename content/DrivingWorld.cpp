@@ -203,10 +203,12 @@ struct Arrival {
   const char* text;
   ToastPos pos;
 };
+// Clear of the driving screen's buttons and labels in its corners (the positions named TOP_LEFT
+// and TOP_RIGHT reach into them: the pause button, the time label).
 constexpr Arrival kArrivals[] = {
     {110, "加油！你已经上路了！", ToastPos::TOP},
-    {250, "太棒了，车技一流！", ToastPos::TOP_LEFT},
-    {400, "坚持住，终点就在前方！", ToastPos::TOP_RIGHT},
+    {250, "太棒了，车技一流！", ToastPos::RIGHT},
+    {400, "坚持住，终点就在前方！", ToastPos::LEFT},
 };
 
 void BuildArrivals(World& world) {

@@ -53,7 +53,7 @@ void BuildAdviseLines(World& w, Object* page, const Frame& f) {
   const float width = Stretch(f.width, 1100);
   const Rect lines = CentreIn(TakeBottom(area, 80), {width, 80});
   const auto rows = Column(lines, 2, {width, 36}, 8);
-  Label(w, page, "tip", Place(CentreIn(area, {width, f.portrait ? 260.f : 170.f}), f), kHealthAdvice, kFontBody);
+  Label(w, page, "tip", Place(CentreIn(area, {width, f.portrait ? 260.f : 170.f}), f), HealthAdvice(f.portrait), kFontBody);
   Label(w, page, "company", Place(rows[0], f, {0.5f, 0}), "", kFontSmall);
   Label(w, page, "accession", Place(rows[1], f, {0.5f, 0}), "", kFontSmall);
 }

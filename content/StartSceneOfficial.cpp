@@ -54,9 +54,9 @@ void BuildAdvisePage(World& w, Object* canvas, UIComponent& page, const Frame& f
   const engine::Rect lines = CentreIn(TakeBottom(area, 80), {width, 80});
   const engine::Rect advice = CentreIn(TakeBottom(area, f.portrait ? 260 : 170), {width, f.portrait ? 260.f : 170.f});
   const engine::Rect store = CentreIn(area, {360, 200});
-  Label(w, advise, "AdviseCommon", Place(advice, f), kHealthAdvice, kFontBody);
-  Hidden(&Label(w, advise, "AdviseVIVO", Place(advice, f), kHealthAdvice, 24)->object());
-  Hidden(&Label(w, advise, "AdviseHUAWEI", Place(advice, f), kHealthAdvice, 28)->object());
+  Label(w, advise, "AdviseCommon", Place(advice, f), HealthAdvice(f.portrait), kFontBody);
+  Hidden(&Label(w, advise, "AdviseVIVO", Place(advice, f), HealthAdvice(f.portrait), 24)->object());
+  Hidden(&Label(w, advise, "AdviseHUAWEI", Place(advice, f), HealthAdvice(f.portrait), 28)->object());
   for (const StoreImage& image : kStoreImages) {
     Object* o = &Panel(w, advise, std::string(image.advise), Place(store, f), kPanel, std::string(image.advise))->object();
     Label(w, o, "Text", Fill(), image.label, 40);

@@ -68,6 +68,12 @@ inline constexpr std::string_view kIconVideo = "video";
 inline constexpr std::string_view kHealthAdvice =
     "健康游戏忠告\n抵制不良游戏，拒绝盗版游戏。注意自我保护，谨防受骗上当。\n"
     "适度游戏益脑，沉迷游戏伤身。合理安排时间，享受健康生活。";
+// The same advice a sentence a line, for a portrait screen too narrow for two: broken where the
+// text breaks, never with a lone character wrapped onto a line of its own.
+inline constexpr std::string_view kHealthAdviceNarrow =
+    "健康游戏忠告\n抵制不良游戏，拒绝盗版游戏。\n注意自我保护，谨防受骗上当。\n"
+    "适度游戏益脑，沉迷游戏伤身。\n合理安排时间，享受健康生活。";
+inline constexpr std::string_view HealthAdvice(bool portrait) { return portrait ? kHealthAdviceNarrow : kHealthAdvice; }
 inline constexpr std::string_view kChestLabel = "宝箱";
 inline constexpr std::string_view kClose = "关闭";
 

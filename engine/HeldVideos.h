@@ -5,6 +5,7 @@
 // both desktop sides (the simulated one and the Java one in an embedded JVM); a phone's side has
 // none. Found with a dynamic_cast on the host's AndroidSide; lives as long as that side.
 #include <cstdint>
+#include <optional>
 
 namespace engine {
 
@@ -16,6 +17,9 @@ class HeldVideos {
   virtual void SetHoldVideos(bool hold) = 0;
   // Answers the oldest held video with code in the side's next Poll; false when none is held.
   virtual bool AnswerVideo(int32_t code) = 0;
+  // In how many seconds of unscaled time the side's own rule answers the video with that id
+  // (sent and not held); none when nothing is due for it or the side does not say.
+  virtual std::optional<double> VideoReplyIn(int32_t id) const { return std::nullopt; }
 };
 
 }  // namespace engine

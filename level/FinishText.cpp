@@ -26,15 +26,23 @@ engine::Canvas* CanvasAbove(engine::Object& object) {
 
 }  // namespace
 
-void FinishText::OnFirstFrame() {
-  mainCamera = engine::Camera::Main();
+void FinishText::MeasureEdge() {
   // The margin is in screen pixels and holds the whole label on screen: half its drawn width
-  // (a quarter of its width in canvas units left most of a long label past the edge).
+  // (a quarter of its width in canvas units left most of a long label past the edge). The drawn
+  // width follows the screen's size, so it is measured again when that changes.
+  if (engine::Screen::width == measuredWidth_ && engine::Screen::height == measuredHeight_) return;
+  measuredWidth_ = engine::Screen::width;
+  measuredHeight_ = engine::Screen::height;
   if (engine::Text* text = uiText.get())
     if (auto* rect = text->object().GetComponent<engine::RectTransform>()) {
       engine::Canvas* canvas = CanvasAbove(text->object());
       edgeBuffer = 0.5f * rect->CanvasRect().width * (canvas ? canvas->ScaleFactor() : 1);
     }
+}
+
+void FinishText::OnFirstFrame() {
+  mainCamera = engine::Camera::Main();
+  MeasureEdge();
   engine::Vehicle* vehicle = engine::host().world.FindFirst<engine::Vehicle>();
   player = vehicle ? &vehicle->object() : nullptr;
 }
@@ -51,6 +59,7 @@ void FinishText::OnFrame() {
   // Without a camera the label keeps its place and still shows the distance.
   engine::Camera* camera = mainCamera.get();
   if (!camera) return;
+  MeasureEdge();
   engine::ScreenPoint p = camera->WorldToScreenPoint(finish);
   const float width = static_cast<float>(engine::Screen::width), height = static_cast<float>(engine::Screen::height);
   if (p.behind) {

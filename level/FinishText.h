@@ -37,7 +37,9 @@ class FinishText : public engine::Component {
  private:
   void Place(engine::Object& label, float x, float y);
   void ShowArrow(float x, float y);
+  void MeasureEdge();
 
   char buffer_[64] = {};
   Edge edge_ = Edge::None;
+  int measuredWidth_ = 0, measuredHeight_ = 0;  // the screen size edgeBuffer was measured for
 };

@@ -9,6 +9,7 @@
 #include "ads/placement/AdRoom.h"
 #include "engine/Log.h"
 #include "engine/HeldVideos.h"
+#include "engine/Host.h"
 #include "engine/ParseJson.h"
 
 namespace {
@@ -73,15 +74,11 @@ void AndroidScreens::AndroidOut(int id, const std::optional<std::string>& payloa
         interstitial_ = shown;
         interstitialText_ = "广告位 " + shown;
       } else {
-        native_ = shown;
-        nativeText_ = "广告位 " + shown;
+        ShowNative(shown);
       }
       break;
     case kModelViewEvent:
-      if (id / 100 * 100 == kVivoBase) {
-        native_ = shown;
-        nativeText_ = "广告位 " + shown;
-      }
+      if (id / 100 * 100 == kVivoBase) ShowNative(shown);
       break;
     case kVideoEvent:
       StartVideo(id);
@@ -95,6 +92,13 @@ void AndroidScreens::AndroidOut(int id, const std::optional<std::string>& payloa
     default:
       break;
   }
+}
+
+void AndroidScreens::ShowNative(const std::string& id) {
+  native_ = id;
+  nativeText_ = "广告位 " + id;
+  nativeSlot_ = {};  // placed by the next layout, with the screen that came up with it
+  nativeAskedOnFrame_ = engine::Host::HasCurrent() ? engine::host().clock.frameCount() : 0;
 }
 
 void AndroidScreens::AndroidIn(std::string_view raw) {
@@ -136,7 +140,9 @@ void AndroidScreens::Update(double unscaledDelta) {
   if (splashLeft_ > 0) splashLeft_ = std::max(0.0, splashLeft_ - unscaledDelta);
   if (!videoShown()) return;
   bool running = videoLeft_ > 0;
-  videoLeft_ = std::max(0.0, videoLeft_ - unscaledDelta);
+  // A video the side answers by its own rule counts down to that reply.
+  std::optional<double> replyIn = side_ && !HoldsVideos() ? side_->VideoReplyIn(videoId_) : std::nullopt;
+  videoLeft_ = replyIn ? *replyIn : std::max(0.0, videoLeft_ - unscaledDelta);
   SetCountdownText();
   if (running && videoLeft_ <= 0 && HoldsVideos()) EndVideo(1);
 }
@@ -145,6 +151,7 @@ void AndroidScreens::Run(Action action) {
   switch (action) {
     case kCloseNative:
       native_.reset();
+      nativeSlot_ = {};
       break;
     case kSkipVideo:
       if (videoShown()) EndVideo(0);
@@ -181,7 +188,7 @@ std::string_view AndroidScreens::CoverAt(float x, float y) const {
   return {};
 }
 
-const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height, std::optional<engine::Rect> nativeRoom) {
+const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height, NativeCardPlace native) {
   items_.clear();
   owners_.clear();
   const float w = static_cast<float>(width), h = static_cast<float>(height);
@@ -200,18 +207,31 @@ const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height, st
   if (banner_)
     items_.push_back({{0, 0, w, bannerHeight}, kPaper, bannerText_, body, kInk, engine::TextAlign::Center, kNoAction, true});
   owned(kBannerName);
-  nativeDrawn_ = native_ && nativeRoom;
+  if (native_ && native.slot.index == 0) {
+    if (nativeSlot_.index == 0) engine::Log::Info("native card " + *native_ + " dropped: no screen came up with it");
+    native_.reset();
+  }
+  if (native_) nativeSlot_ = native.slot;
+  nativeDrawn_ = native_ && native.room;
   if (nativeDrawn_) {
     // The card fills the room the game left for it, as a template ad fills its container.
-    const engine::Rect room = *nativeRoom;
+    const engine::Rect room = *native.room;
     const float edge = std::max(2.0f, 4 * unit);
     items_.push_back({room, kAccent, {}, body, kInk, engine::TextAlign::Center, kNoAction, true});
     const engine::Rect card{room.x + edge, room.y + edge, room.width - 2 * edge, room.height - 2 * edge};
-    items_.push_back({{card.x, card.y + card.height * 0.45f, card.width, card.height * 0.55f}, kPaper, kNativeTitle,
-                      body + body / 3, kInk, engine::TextAlign::Center, kNoAction, true});
-    items_.push_back({{card.x, card.y, card.width, card.height * 0.45f}, kPaper, nativeText_, body, kInk,
+    // The close button has a row of its own at the top, so that it never covers the title, however
+    // small the room; the title and the placement id share what is left.
+    const float gap = 6 * unit;
+    const float bw = std::min(150 * unit, card.width * 0.4f), bh = std::min(60 * unit, card.height * 0.3f);
+    const float rest = card.height - bh - 2 * gap;
+    items_.push_back({{card.x, card.y + rest * 0.45f, card.width, rest * 0.55f}, kPaper, kNativeTitle, body + body / 3,
+                      kInk, engine::TextAlign::Center, kNoAction, true});
+    items_.push_back({{card.x, card.y, card.width, rest * 0.45f}, kPaper, nativeText_, body, kInk,
                       engine::TextAlign::Center, kNoAction, true});
-    button(card.x + card.width - 6 * unit, card.y + card.height - 6 * unit, kClose, kCloseNative);
+    items_.push_back({{card.x, card.y + rest, card.width, card.height - rest}, kPaper, {}, body, kInk,
+                      engine::TextAlign::Center, kNoAction, true});
+    items_.push_back({{card.x + card.width - gap - bw, card.y + card.height - gap - bh, bw, bh}, kAccent, kClose, body,
+                      kWhite, engine::TextAlign::Center, kCloseNative, true});
   }
   owned(kNativeName);
   if (interstitial_) {

@@ -1,9 +1,11 @@
 #pragma once
 // AndroidScreens: what the Android side shows on a phone, drawn by the desktop player over the
 // game: the banner strip across the bottom with its placement id (in the room every screen keeps
-// for it), the native ad card with its close button inside the room a screen leaves for it (see
-// NativeCardRoom; with no room the card waits), the interstitial over the whole screen, the splash, the rewarded video as a full-screen countdown with a skip button, the more-games page
-// and the privacy page. It watches the outbound messages and the inbound replies (a trace
+// for it), the native ad card with its close button inside the room of the screen that asked for
+// it (see NativeCardRoom: it waits while that screen is covered, goes when it closes, and is
+// dropped when no screen came up with it), the interstitial over the whole screen, the splash,
+// the rewarded video as a full-screen countdown with a skip button, the more-games page and the
+// privacy page. It watches the outbound messages and the inbound replies (a trace
 // listener, through the window's TraceFanOut), whichever side serves them. When the side holds
 // videos (the window played by hand; both desktop sides can, engine::HeldVideos), the video is
 // answered from here: code 1 when the countdown ends, 0 when skipped; otherwise the side's reply
@@ -17,6 +19,7 @@
 
 #include "engine/Trace.h"
 #include "engine/ui/PointerInput.h"
+#include "player/NativeCardRoom.h"
 #include "player/OverlayItem.h"
 
 namespace engine {
@@ -47,9 +50,10 @@ class AndroidScreens : public engine::TraceSink, public engine::PointerOverlay {
   void Ad(std::string_view, bool, std::optional<std::string_view>) override {}
 
   void Update(double unscaledDelta);
-  // The shapes to draw, bottom first, for a window of that size; kept for Press. nativeRoom: where
-  // the game leaves room for a native card (window pixels); none: a card that is up waits.
-  const std::vector<OverlayItem>& Layout(int width, int height, std::optional<engine::Rect> nativeRoom = std::nullopt);
+  // The shapes to draw, bottom first, for a window of that size; kept for Press. native: where the
+  // card that is up is kept and may be drawn (NativeCardRoom, asked with nativeSlot()); a card
+  // that names no slot there is dropped.
+  const std::vector<OverlayItem>& Layout(int width, int height, NativeCardPlace native = {});
   // engine::PointerOverlay, against the last layout. Press: true when a screen took it (the
   // game then does not see it). CoverAt: the name of the topmost screen that covers the point
   // (the game's UI under it takes no hover or press).
@@ -63,6 +67,10 @@ class AndroidScreens : public engine::TraceSink, public engine::PointerOverlay {
   bool bannerShown() const { return banner_.has_value(); }
   const std::string& bannerId() const { return *banner_; }
   bool nativeShown() const { return native_.has_value(); }
+  // The slot the card that is up is kept with; empty until its first layout places it.
+  engine::Handle nativeSlot() const { return nativeSlot_; }
+  // The host's frame count when the card that is up was asked for.
+  uint64_t nativeAskedOnFrame() const { return nativeAskedOnFrame_; }
   // Whether the card that is up was drawn by the last layout (it had room).
   bool nativeDrawn() const { return nativeDrawn_; }
   bool interstitialShown() const { return interstitial_.has_value(); }
@@ -73,6 +81,7 @@ class AndroidScreens : public engine::TraceSink, public engine::PointerOverlay {
   Page page() const { return page_; }
 
  private:
+  void ShowNative(const std::string& id);
   void StartVideo(int id);
   void EndVideo(int code);
   void SetCountdownText();
@@ -82,6 +91,8 @@ class AndroidScreens : public engine::TraceSink, public engine::PointerOverlay {
   std::optional<std::string> banner_;
   std::optional<std::string> native_;
   std::optional<std::string> interstitial_;
+  engine::Handle nativeSlot_;
+  uint64_t nativeAskedOnFrame_ = 0;
   bool nativeDrawn_ = false;
   double splashLeft_ = 0;
   int videoId_ = 0;

@@ -1,6 +1,8 @@
 #include "player/LayoutCheck.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "engine/Object.h"
@@ -9,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
 #include "player/AndroidScreens.h"
+#include "player/TextCache.h"
 #include "player/UiRenderer.h"
 
 namespace {
@@ -137,6 +140,63 @@ const UiElement* ShowsThrough(const std::vector<UiElement>& elements, size_t ind
 
 bool InsideControl(const UiElement& e) { return ControlAbove(e.object) != nullptr; }
 
+// A modal backdrop (a full-screen panel that takes every press) is drawn after the element: the
+// element belongs to a screen behind a dialog, not to the one in front.
+bool BehindModal(const std::vector<UiElement>& elements, size_t index, const Rect& screen) {
+  for (size_t i = index + 1; i < elements.size(); ++i)
+    if (elements[i].image && elements[i].raycastTarget && Inside(screen, elements[i].pixels)) return true;
+  return false;
+}
+
+// A panel that takes no presses drawn over the control (a toast passing over it); nullptr when none.
+const UiElement* PassingOver(const std::vector<UiElement>& elements, const UiElement& control, const Rect& screen) {
+  for (size_t i = static_cast<size_t>(&control - elements.data()) + 1; i < elements.size(); ++i) {
+    const UiElement& e = elements[i];
+    if (!e.image || e.raycastTarget || e.image->color.a * e.alpha < kShown || Inside(screen, e.pixels)) continue;
+    if (IsAncestor(control.object, e.object) || IsAncestor(e.object, control.object)) continue;
+    if (Overlap(control.pixels, e.pixels)) return &e;
+  }
+  return nullptr;
+}
+
+// Characters of a line that stand for something: closing marks ride on the character before them.
+size_t Characters(std::string_view line) {
+  static constexpr std::string_view kMarks[] = {"，", "。", "、", "；", "：", "！", "？", "）", "》", "」", "”", "’"};
+  size_t count = 0;
+  for (size_t i = 0; i < line.size();) {
+    size_t length = 1;
+    const unsigned char b = static_cast<unsigned char>(line[i]);
+    if (b >= 0xF0) length = 4;
+    else if (b >= 0xE0) length = 3;
+    else if (b >= 0xC0) length = 2;
+    const std::string_view c = line.substr(i, length);
+    i += length;
+    const bool mark = length == 1 ? std::string_view(" ,.;:!?)").find(c) != std::string_view::npos
+                                  : std::find(std::begin(kMarks), std::end(kMarks), c) != std::end(kMarks);
+    if (mark) continue;
+    ++count;
+  }
+  return count;
+}
+
+// The last line of a paragraph of the text that wrapped onto a line of one character; empty: none.
+std::string OrphanLine(TextCache& texts, const UiElement& e) {
+  const int pixelSize = static_cast<int>(std::lround(e.text->fontSize * e.pixelsPerUnit));
+  if (pixelSize <= 0 || e.scale <= 0.01f) return {};
+  const int wrapWidth = static_cast<int>(e.pixels.width / e.scale);
+  std::string_view text = e.text->text();
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    const std::string lines = texts.WrappedLines(text.substr(0, end), pixelSize, wrapWidth);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    const size_t last = lines.rfind('\n');
+    if (last == std::string::npos) continue;
+    const std::string_view tail = std::string_view(lines).substr(last + 1);
+    if (Characters(tail) == 1) return std::string(tail);
+  }
+  return {};
+}
+
 class Findings {
  public:
   void Add(std::string kind, std::string first, std::string second) {
@@ -148,11 +208,17 @@ class Findings {
 
 }  // namespace
 
-std::vector<LayoutCheck::Overlay> LayoutCheck::OverlaysOf(AndroidScreens& android, int width, int height) {
+std::vector<LayoutCheck::Overlay> LayoutCheck::OverlaysOf(AndroidScreens& android, int width, int height,
+                                                          NativeCardPlace native) {
   std::vector<Overlay> overlays;
-  const std::vector<OverlayItem>& items = android.Layout(width, height);
-  for (size_t i = 0; i < items.size(); ++i)
-    if (items[i].blocks) overlays.push_back({items[i].rect, android.owner(i)});
+  const std::vector<OverlayItem>& items = android.Layout(width, height, native);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const OverlayItem& item = items[i];
+    if (!item.blocks) continue;
+    const bool wrapped = item.align == engine::TextAlign::Center;  // as UiRenderer draws it
+    overlays.push_back({item.rect, android.owner(i), wrapped ? item.text : std::string_view{}, item.fontPixels,
+                        item.action != AndroidScreens::kNoAction});
+  }
   return overlays;
 }
 
@@ -185,6 +251,8 @@ std::vector<LayoutFault> LayoutCheck::Check(const engine::UiDrawList& ui, const 
       if (Overlap(a.pixels, ad->rect)) found.Add("control under an ad", a.object->Path(), std::string(ad->name));
     if (std::string edges = EdgesCut(a.pixels, width, height); !edges.empty())
       found.Add("control cut by the screen's edge", a.object->Path(), edges);
+    if (const UiElement* toast = PassingOver(elements, a, screen))
+      found.Add("control under a toast", a.object->Path(), toast->object->Path());
   }
 
   for (size_t i = 0; i < elements.size(); ++i) {
@@ -202,9 +270,25 @@ std::vector<LayoutFault> LayoutCheck::Check(const engine::UiDrawList& ui, const 
       found.Add("text cut by the screen's edge", TextName(e), edges);
     if (const UiElement* panel = PanelOf(elements, i); panel && !Inside(*drawn, panel->pixels))
       found.Add("text outside its panel", TextName(e), panel->object->Path());
-    if (!InsideControl(e))
+    if (!InsideControl(e) && !BehindModal(elements, i, screen))
       for (const Overlay* ad : ads)
         if (Overlap(*drawn, ad->rect)) found.Add("text under an ad", TextName(e), std::string(ad->name));
+    if (std::string orphan = OrphanLine(texts, e); !orphan.empty())
+      found.Add("text wraps into a one-character last line", TextName(e), "its last line \"" + orphan + "\"");
+  }
+
+  // The Android side's own screens: their buttons keep off their texts, which fit their boxes.
+  for (const Overlay& o : overlays) {
+    if (o.text.empty() || o.fontPixels <= 0) continue;
+    const TextCache::Texture* t = texts.Get(o.text, o.fontPixels, static_cast<int>(o.rect.width));
+    if (!t) continue;
+    const Rect drawn{o.rect.x + (o.rect.width - t->width) / 2, o.rect.y + (o.rect.height - t->height) / 2,
+                     static_cast<float>(t->width), static_cast<float>(t->height)};
+    const std::string name = std::string(o.name) + " \"" + std::string(o.text) + "\"";
+    if (!Inside(drawn, o.rect)) found.Add("ad text outside its box", name, std::string(o.name));
+    for (const Overlay& b : overlays)
+      if (&b != &o && b.button && b.name == o.name && Overlap(drawn, b.rect))
+        found.Add("ad button over an ad text", name, std::string(b.name) + " button \"" + std::string(b.text) + "\"");
   }
   return std::move(found.faults);
 }

@@ -124,6 +124,14 @@ void PlayerWindow::FollowDrawableSize() {
   }
 }
 
+bool PlayerWindow::Resize(int width, int height) {
+  SDL_SetWindowSize(window_, width, height);
+  SDL_PumpEvents();
+  SDL_GL_SwapWindow(window_);  // the GL back buffer takes the new size at a swap
+  FollowDrawableSize();
+  return width_ == width && height_ == height;
+}
+
 void PlayerWindow::AfterFrame() {
   auto start = std::chrono::steady_clock::now();
   double frameSeconds = lastFrameStart_ ? Seconds(start - *lastFrameStart_) : 0;
@@ -141,11 +149,12 @@ void PlayerWindow::AfterFrame() {
 }
 
 void PlayerWindow::HandleEvents() {
+  pointer_.Watch(host_.clock.unscaledTicks());
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
   // A pressed mouse is a finger: dragged out of the window it lets go of what it held, and its
   // press is kept for a release back over the same button.
-  if (mouseInside_ || pointer_.IsDown(engine::PointerInput::kMouse))
+  if (realPointer_ && (mouseInside_ || pointer_.IsDown(engine::PointerInput::kMouse)))
     pointer_.Move(ui_, mouseX_, mouseY_);
   else
     pointer_.Cancel(engine::PointerInput::kMouse);
@@ -179,7 +188,7 @@ void PlayerWindow::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+      if (!realPointer_ || event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
       mouseInside_ = true;
       fromPoints(event.button.x, event.button.y, mouseX_, mouseY_);
       if (event.type == SDL_MOUSEBUTTONDOWN)
@@ -192,6 +201,7 @@ void PlayerWindow::HandleEvent(const SDL_Event& event) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       // Each finger by its id, several at once; its point is a fraction of the window.
+      if (!realPointer_) break;
       float x = event.tfinger.x * width_, y = (1 - event.tfinger.y) * height_;
       const engine::PointerId finger = event.tfinger.fingerId;
       if (event.type == SDL_FINGERDOWN)
@@ -216,7 +226,7 @@ void PlayerWindow::PointerDown(float x, float y) { pointer_.Down(ui_, x, y); }
 void PlayerWindow::PointerUp(float x, float y) { pointer_.Up(ui_, x, y); }
 
 engine::PointerOverlay* PlayerWindow::PointerOverlay() {
-  android_.Layout(width_, height_, NativeCardRoom(host_.world, ui_));
+  android_.Layout(width_, height_, NativeCardRoom(host_.world, ui_, android_));
   return &android_;
 }
 
@@ -232,7 +242,7 @@ void PlayerWindow::Draw() {
   scene_.Draw(host_.world, width_, height_);
   UiRenderer::Begin(width_, height_);
   uiRenderer_.Draw(ui_, pointer_);
-  uiRenderer_.Draw(android_.Layout(width_, height_, NativeCardRoom(host_.world, ui_)));
+  uiRenderer_.Draw(android_.Layout(width_, height_, NativeCardRoom(host_.world, ui_, android_)));
   uiRenderer_.Draw(monitor_.Layout(width_, height_));
 }
 

@@ -52,6 +52,10 @@ class PlayerWindow : public Runner::FrameObserver {
   // Played by hand: the Android side (simulated or JVM) holds each rewarded video until its countdown
   // ends (code 1) or the player skips it (code 0). Off: the side's reply rules answer them.
   void SetInteractive(bool interactive);
+  // Off: the mouse and touch of the desktop press and hover nothing (a script's run, where the
+  // pointer a virtual display leaves over the window would make its frames differ); the script's
+  // taps still reach the game. On by default.
+  void FollowRealPointer(bool follow) { realPointer_ = follow; }
 
   // Runner::FrameObserver
   void AfterFrame() override;
@@ -63,6 +67,10 @@ class PlayerWindow : public Runner::FrameObserver {
   RgbaImage Capture();
   // The frame rate measured in each scene so far, e.g. "Menu: 240 fps (draw 2.1 ms)".
   std::string FrameRateReport() const;
+
+  // Resizes the window while the game runs (a foldable unfolding, a split screen); false when the
+  // window did not take the size.
+  bool Resize(int width, int height);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -114,6 +122,7 @@ class PlayerWindow : public Runner::FrameObserver {
   std::unique_ptr<GameSounds> sound_;  // opened with the window, after its video
 
   KeyControls keys_;
+  bool realPointer_ = true;
   bool mouseInside_ = false;
   float mouseX_ = 0, mouseY_ = 0;  // drawable pixels, y up
 

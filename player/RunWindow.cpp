@@ -17,6 +17,9 @@ std::optional<int> RunWindow(engine::Host& host, Runner& runner, const std::vect
   runner.SetFrameObserver(window.get());
   int exitCode = Runner::kExitOk;
   if (script) {
+    // A script's run repeats: the pointer of the desktop (a virtual display leaves it over the
+    // window) hovers and presses nothing; the script's taps do.
+    window->FollowRealPointer(false);
     runner.SetRealtime(false);
     exitCode = runner.Run(*script);
   } else {

@@ -126,6 +126,11 @@ std::string TextCache::BreakLines(std::string_view text, int wrapWidth) {
   return out;
 }
 
+std::string TextCache::WrappedLines(std::string_view text, int pixelSize, int wrapWidth) {
+  if (!font_ || TTF_SetFontSize(font_, pixelSize) != 0) return std::string(text);
+  return BreakLines(text, wrapWidth);
+}
+
 bool TextCache::Render(std::string_view text, int pixelSize, int wrapWidth, engine::TextAlign align, Texture& out) {
   if (TTF_SetFontSize(font_, pixelSize) != 0) return false;
   if (wrapWidth > 0)

@@ -43,6 +43,9 @@ class TextCache {
   // font, or when rendering fails.
   const Texture* Get(std::string_view text, int pixelSize, int wrapWidth,
                      engine::TextAlign align = engine::TextAlign::Center);
+  // The text as Get breaks it into lines for that size and width, the lines ending in '\n'
+  // (the layout check reads them).
+  std::string WrappedLines(std::string_view text, int pixelSize, int wrapWidth);
   // Ends a frame: frees textures unused for kKeepFrames frames (every texture, when caching is
   // off).
   void EndFrame();

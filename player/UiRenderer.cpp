@@ -198,12 +198,11 @@ void UiRenderer::DrawElement(const engine::UiElement& e, const engine::PointerIn
   if (e.alpha <= 0 || e.pixels.width <= 0 || e.pixels.height <= 0) return;
   engine::Component* control = e.button ? static_cast<engine::Component*>(e.button) : e.toggle;
   float tint = 1, fade = 1;
-  if (control) {
-    bool interactable = e.interactable && (e.button ? e.button->interactable : e.toggle->interactable);
-    if (!interactable) {
-      tint = 0.75f;
-      fade = 0.6f;
-    } else if (pointer.held() == control && pointer.hovered() == control) {
+  if (e.disabled) {  // a control that takes no presses, with its label and icons
+    tint = kDisabledTint;
+    fade = kDisabledFade;
+  } else if (control) {
+    if (pointer.held() == control && pointer.hovered() == control) {
       tint = kPressTint;
     } else if (pointer.hovered() == control) {
       tint = kHoverTint;

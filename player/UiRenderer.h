@@ -2,8 +2,9 @@
 // UiRenderer: draws the frame's UI (a UiDrawList) and the player's overlays with OpenGL 2.1's
 // fixed pipeline in window pixels: images as filled rectangles in their colour, cut to their
 // fill amount (horizontal, vertical or radial), texts from the TextCache in their colour,
-// everything at its canvas groups' opacity and local scale; buttons and toggles show hover,
-// press and disabled looks, and a control without an image gets a plain look of its own. Images
+// everything at its canvas groups' opacity and local scale; buttons and toggles show hover
+// and press looks, whatever is drawn disabled (UiElement::disabled) is dimmed, and a control
+// without an image gets a plain look of its own. Images
 // whose sprite names an icon (coin, stamina, stamina-panel, diamond, chest, video) are drawn as
 // that icon, in its own colours, the same wherever it is shown.
 // Owned by the window; used inside its GL context every frame.
@@ -29,6 +30,8 @@ class UiRenderer {
   static constexpr engine::Color kControlLook{0.18f, 0.36f, 0.62f, 0.92f};
   static constexpr float kHoverTint = 0.85f;
   static constexpr float kPressTint = 0.65f;
+  static constexpr float kDisabledTint = 0.6f;
+  static constexpr float kDisabledFade = 0.45f;
 
   explicit UiRenderer(TextCache& texts) : texts_(texts) {}
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/Host.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
@@ -31,6 +32,8 @@ engine::Object& NativeAdSlot::Owner() const {
   engine::Object* parent = object().parent();
   return parent ? *parent : object();
 }
+
+void NativeAdSlot::OnActivate() { cameUpOnFrame_ = engine::host().clock.frameCount(); }
 
 std::vector<NativeAdSlot*> NativeAdSlot::InDrawOrder(const engine::World& world) {
   struct Entry {

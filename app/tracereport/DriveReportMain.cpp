@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/DriveApp.h"
+#include "app/SettingsFile.h"
 #include "app/tracereport/TraceOutputs.h"
 
 namespace {
@@ -17,8 +19,9 @@ constexpr const char* kUsage = R"(Usage: drive-report TRACE.jsonl [-o FILE.html]
   -o FILE.html       write the report page: a timeline of the run and its summary, one file
                      that opens from disk
   --chrome FILE.json write the trace in the Trace Event format (chrome://tracing, Perfetto)
-  --settings FILE    the run's settings, shown in the page (and naming its start form and
-                     channel for the audit)
+  --settings FILE    the run's settings, merged over the shipped defaults as drive merges
+                     them, shown in the page (and naming its start form and channel for the
+                     audit)
   --audit FILE       the consent audit's table; the page shows the row of the run's form and
                      channel
 At least one of -o and --chrome. Exit code: 0 written, 2 bad options or a file not read or
@@ -62,10 +65,10 @@ int main(int argc, char** argv) {
   inputs.traceName = trace->filename().string();
   std::string error;
   if (settings) {
-    auto text = TraceOutputs::ReadText(*settings, error);
-    if (!text) return Fail("--settings: " + error);
-    inputs.settings = nlohmann::ordered_json::parse(*text, nullptr, false);
-    if (inputs.settings.is_discarded()) return Fail("--settings: " + settings->string() + " is not JSON");
+    // The settings the run had: the file merged over the shipped defaults, as drive merges them.
+    SettingsLoad load = SettingsFile::Load(DriveApp::FindAssets() / "settings.json", *settings);
+    if (load.error) return Fail("--settings: " + *load.error);
+    inputs.settings = std::move(load.merged);
   }
   if (audit) {
     inputs.audit = TraceOutputs::ReadText(*audit, error);

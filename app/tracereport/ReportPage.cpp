@@ -398,6 +398,42 @@ std::string ReportPage::AuditRows(std::string_view audit, std::string_view form,
   return rows.empty() ? "" : header + rows;
 }
 
+std::string ReportPage::AuditHtml(std::string_view audit) {
+  std::string out;
+  bool inTable = false;
+  std::istringstream in{std::string(audit)};
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] != '|') {
+      if (inTable) out += "</tbody></table>\n";
+      inTable = false;
+      if (first != std::string::npos) out += "<p>" + Escape(line.substr(first)) + "</p>\n";
+      continue;
+    }
+    if (line.find_first_not_of(" \t|-:") == std::string::npos) continue;  // the rule under the header
+    const char* cell = inTable ? "td" : "th";
+    std::string row = "<tr>";
+    std::string_view rest = std::string_view(line).substr(first + 1);
+    while (!rest.empty()) {
+      const size_t bar = rest.find('|');
+      std::string_view text = rest.substr(0, bar);
+      while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+      while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+      if (bar == std::string_view::npos && text.empty()) break;  // nothing after the last bar
+      row += std::string("<") + cell + ">" + Escape(text) + "</" + cell + ">";
+      if (bar == std::string_view::npos) break;
+      rest.remove_prefix(bar + 1);
+    }
+    row += "</tr>\n";
+    out += inTable ? row : "<table class=\"audit\"><thead>" + row + "</thead><tbody>\n";
+    inTable = true;
+  }
+  if (inTable) out += "</tbody></table>\n";
+  return out;
+}
+
 void ReportPage::Write(const TraceModel& model, const ReportInputs& inputs, std::ostream& out) {
   out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
          "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src 'unsafe-inline'; "
@@ -443,14 +479,14 @@ void ReportPage::Write(const TraceModel& model, const ReportInputs& inputs, std:
     }
     std::string rows = form && channel ? AuditRows(*inputs.audit, *form, *channel) : "";
     if (!rows.empty()) {
-      out << "<p>The audit's row for start form " << Escape(*form) << ", channel " << *channel << ":</p><pre>"
-          << Escape(rows) << "</pre>";
+      out << "<p>The audit's row for start form " << Escape(*form) << ", channel " << *channel << ":</p>"
+          << AuditHtml(rows);
     } else {
       out << "<p>"
           << (form && channel ? "The audit has no row for start form " + Escape(*form) + ", channel " +
                                     std::to_string(*channel) + "; its whole table:"
                               : std::string("The settings name no start form and channel; the audit's whole table:"))
-          << "</p><pre>" << Escape(*inputs.audit) << "</pre>";
+          << "</p>" << AuditHtml(*inputs.audit);
     }
   }
   out << "</section>\n<pre id=\"drawn\" hidden></pre>\n<script type=\"application/json\" id=\"trace-data\">"

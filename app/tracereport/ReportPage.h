@@ -29,4 +29,7 @@ class ReportPage {
   // The audit table's header and the rows for this start form and channel (cells of a "|" or
   // whitespace separated table); empty when none matches.
   static std::string AuditRows(std::string_view audit, std::string_view form, int64_t channel);
+  // The audit's text as HTML: its markdown table as a table (the header row as th), the lines
+  // around it as paragraphs, every text escaped.
+  static std::string AuditHtml(std::string_view audit);
 };

@@ -7,6 +7,15 @@
 
 namespace engine {
 
+namespace {
+// What the guard watches under the finger: the control the hit belongs to (a detail of it, such
+// as a cooldown shade, may come and go), else the element hit.
+Object* WatchedUnder(const PointerHit& hit) {
+  if (hit.control) return &hit.control->object();
+  return hit.element ? hit.element->object : nullptr;
+}
+}  // namespace
+
 PointerInput::~PointerInput() {
   for (Pointer& p : pointers_) Free(p);
 }
@@ -62,12 +71,15 @@ bool PointerInput::Down(const UiDrawList& ui, PointerId id, float x, float y) {
   p->x = x;
   p->y = y;
   latest_ = id;
-  if (overlay_ && overlay_->Press(x, y)) {
+  // What the finger is on is noted even when the press is ignored: it may close next.
+  const PointerHit hit = At(ui, x, y);
+  guard_.Remember(x, y, hit.overlay, WatchedUnder(hit));
+  if (guard_.Blocks() || (overlay_ && overlay_->Press(x, y))) {
     p->overlay = true;
     if (id == kMouse) hovered_ = nullptr;
     return true;
   }
-  Component* control = At(ui, x, y).control;
+  Component* control = hit.control;
   auto* hold = dynamic_cast<HoldButton*>(control);
   p->target = control;
   p->slides = !control || hold;
@@ -77,9 +89,11 @@ bool PointerInput::Down(const UiDrawList& ui, PointerId id, float x, float y) {
 }
 
 void PointerInput::Move(const UiDrawList& ui, PointerId id, float x, float y) {
+  const PointerHit hit = At(ui, x, y);
+  guard_.Remember(x, y, hit.overlay, WatchedUnder(hit));
   Pointer* p = Find(id);
   if (p && p->overlay) return;
-  Component* control = At(ui, x, y).control;
+  Component* control = hit.control;
   if (id == kMouse) hovered_ = control;
   if (!p) return;
   p->x = x;

@@ -14,8 +14,9 @@
 // Only the topmost thing under a pointer counts, so a panel drawn above a button keeps it from
 // being pressed, and so does an overlay (what the Android side draws over the game on the
 // desktop) before any of the game's UI; a pointer the overlay took is not the game's until it
-// comes up. Down is the one way in for a new press: a rule about which presses count (say,
-// none just after a screen closes) belongs there. Remembers the hovered control and the held
+// comes up. Down is the one way in for a new press, and where a rule about which count lives: a
+// press that comes just after a screen closed under the pointer is ignored (PressGuard), and the
+// pointer is then not the game's until it comes up. Remembers the hovered control and the held
 // press target of the latest pointer down (weakly: a control that goes away reads as none) for
 // the buttons' looks. Owned by the window, or by the headless runner; fed its pointer events
 // between frames, against the frame's UiDrawList; allocates nothing. At says what a press at a
@@ -26,6 +27,7 @@
 #include <string_view>
 
 #include "engine/Handle.h"
+#include "engine/ui/PressGuard.h"
 
 namespace engine {
 
@@ -86,6 +88,10 @@ class PointerInput {
   void Cancel(PointerId id);
   // Every pointer lets go and nothing is hovered.
   void Cancel();
+  // Once a frame, at the unscaled clock's ticks: notes a screen that closed under the pointer.
+  void Watch(int64_t unscaledTicks) { guard_.Watch(overlay_, unscaledTicks); }
+  // Whether a press now is ignored, because a screen has just closed under the pointer.
+  bool guarding() const { return guard_.Blocks(); }
 
   // The mouse's own calls.
   void Move(const UiDrawList& ui, float x, float y) { Move(ui, kMouse, x, y); }
@@ -106,7 +112,7 @@ class PointerInput {
   struct Pointer {
     PointerId id = 0;
     bool down = false;
-    bool overlay = false;     // the overlay took it
+    bool overlay = false;     // the overlay took it, or the press guard ignored it
     bool slides = false;      // picks up the hold controls it slides onto
     float x = 0, y = 0;       // where it was last
     Ref<Component> target;    // what it went down on
@@ -123,6 +129,7 @@ class PointerInput {
   std::array<Pointer, kMaxPointers> pointers_{};
   PointerId latest_ = kMouse;  // the latest pointer to go down, whose target the looks show
   Ref<Component> hovered_;
+  PressGuard guard_;
 };
 
 }  // namespace engine

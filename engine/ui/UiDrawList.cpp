@@ -43,7 +43,7 @@ void UiDrawList::Build(const engine::World& world) {
             [](const Layer& a, const Layer& b) { return a.order != b.order ? a.order < b.order : a.index < b.index; });
   for (const Layer& layer : layers_) {
     // The groups above the canvas's object still apply to it.
-    Inherited inherited{1, true, true};
+    Inherited inherited{1, true, true, false};
     for (const engine::Object* p = layer.canvas->object().parent(); p; p = p->parent()) {
       if (auto* group = Live<engine::CanvasGroup>(*p)) {
         inherited.alpha *= group->alpha;
@@ -73,6 +73,11 @@ void UiDrawList::Walk(engine::Object& object, const engine::Canvas& layer, float
     e.text = Live<engine::Text>(object);
     e.button = Live<engine::Button>(object);
     e.toggle = Live<engine::Toggle>(object);
+    if (e.button || e.toggle) {
+      const bool own = e.button ? e.button->interactable : e.toggle->interactable;
+      inherited.inDisabledControl = inherited.inDisabledControl || !own || !inherited.interactable;
+    }
+    e.disabled = inherited.inDisabledControl;
     if (e.image || e.text || e.button || e.toggle) {
       engine::Rect r = rect->CanvasRect();
       engine::Rect local = rect->rect();

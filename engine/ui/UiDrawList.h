@@ -36,6 +36,9 @@ struct UiElement {
   float pixelsPerUnit = 1;   // its canvas's scale factor
   bool raycastTarget = false;  // takes pointer hits (and so blocks what lies under it)
   bool interactable = true;    // no canvas group above it forbids input
+  // Drawn disabled (dimmed): a button or toggle that is shown but takes no presses now, and
+  // everything drawn inside it (its label, its icons).
+  bool disabled = false;
 };
 
 class UiDrawList {
@@ -59,6 +62,7 @@ class UiDrawList {
     float alpha;
     bool blocksRaycasts;
     bool interactable;
+    bool inDisabledControl;
   };
 
   void Walk(Object& object, const Canvas& layer, float pixelsPerUnit, Inherited inherited);

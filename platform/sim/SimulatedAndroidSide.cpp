@@ -110,6 +110,12 @@ bool SimulatedAndroidSide::AnswerVideo(int32_t code) {
   return true;
 }
 
+std::optional<double> SimulatedAndroidSide::VideoReplyIn(int32_t id) const {
+  for (const Pending& p : pending_)
+    if (p.id == id && !p.held) return std::max(0.0, p.due - host_.clock.unscaledTime());
+  return std::nullopt;
+}
+
 void SimulatedAndroidSide::Poll() {
   if (pending_.empty()) return;
   double now = host_.clock.unscaledTime() + kDueSlack;

@@ -39,6 +39,7 @@ class SimulatedAndroidSide : public engine::AndroidSide, public engine::HeldVide
   bool holdVideos() const override { return holdVideos_; }
   void SetHoldVideos(bool hold) override { holdVideos_ = hold; }
   bool AnswerVideo(int32_t code) override;
+  std::optional<double> VideoReplyIn(int32_t id) const override;
 
  private:
   struct Rule {

@@ -5,7 +5,10 @@
 
 #include "PlayerTestSupport.h"
 #include "platform/sim/SimulatedAndroidSide.h"
+#include "ads/placement/NativeAdSlot.h"
+#include "engine/ui/UiDrawList.h"
 #include "player/AndroidScreens.h"
+#include "player/NativeCardRoom.h"
 #include "player/TraceFanOut.h"
 
 namespace {
@@ -58,7 +61,7 @@ class AndroidScreensTest : public ::testing::Test {
   SimulatedAndroidSide* side = Install(host);
   AndroidScreens screens{side};
   TraceFanOut fanOut{{&screens}};
-  std::optional<engine::Rect> room;  // where the game leaves room for a native card
+  NativeCardPlace room;  // where the game keeps and leaves room for a native card
 };
 
 TEST_F(AndroidScreensTest, ABannerRequestShowsAStripAtTheBottomWithItsPlacementIdThatTakesPresses) {
@@ -81,10 +84,11 @@ TEST_F(AndroidScreensTest, ANativeCardIsDrawnOnlyInsideTheRoomTheGameLeavesAndIt
     SCOPED_TRACE(id);
     Send(id, std::string("native-") + std::to_string(id));
     ASSERT_TRUE(screens.nativeShown());
-    room.reset();
-    EXPECT_TRUE(screens.Layout(1280, 720, room).empty()) << "without room the card waits";
+    room = {{1, 1}, std::nullopt};
+    EXPECT_TRUE(screens.Layout(1280, 720, room).empty()) << "while its screen is covered the card waits";
     EXPECT_FALSE(screens.nativeDrawn());
-    room = slot;
+    EXPECT_TRUE(screens.nativeShown());
+    room.room = slot;
     for (const OverlayItem& item : screens.Layout(1280, 720, room)) {
       EXPECT_GE(item.rect.x, slot.x);
       EXPECT_GE(item.rect.y, slot.y);
@@ -97,6 +101,57 @@ TEST_F(AndroidScreensTest, ANativeCardIsDrawnOnlyInsideTheRoomTheGameLeavesAndIt
   }
   Send(110, std::string("oppo-native-banner"));
   EXPECT_FALSE(screens.nativeShown()) << "OPPO's event 10 is not the native card";
+}
+
+// A card goes only where it was asked for: into the screen that came up with its request, never
+// into a later, unrelated one (a coin prompt), and never with no screen at all.
+TEST_F(AndroidScreensTest, ANativeCardStaysWithTheScreenThatCameUpWithItsRequest) {
+  World& world = host.world;
+  engine::Screen::width = 1280;
+  engine::Screen::height = 720;
+  auto screen = [&world](std::string name, int order) {
+    Object* canvas = MakeCanvas(world, name, order);
+    MakeImage(world, canvas, name + "Panel", {0, 0, 1280, 720}, {0.1f, 0.1f, 0.1f, 1});
+    MakeRect(world, canvas, name + "Slot", 0, -160, 440, 260)->AddComponent<Vessa::AdFrame::NativeAdSlot>();
+    return canvas;
+  };
+  engine::UiDrawList ui;
+  auto layout = [&] {
+    ui.Build(world);
+    screens.Layout(1280, 720, NativeCardRoom(world, ui, screens));
+  };
+
+  // Asked for in the menu, where no screen leaves room (a loop's card): dropped, not kept for the
+  // next dialog.
+  Send(304, std::string("loop-native"));
+  layout();
+  EXPECT_FALSE(screens.nativeShown());
+  host.Frame(1.0 / 60);
+  Object* prompt = screen("CoinPrompt", 500);
+  layout();
+  EXPECT_FALSE(screens.nativeDrawn()) << "the coin prompt did not ask for a card";
+  prompt->SetActive(false);
+  host.Frame(1.0 / 60);
+
+  // Asked for by the pause window as it comes up: kept with it, waiting under a prompt over it.
+  Object* pause = screen("Pause", 200);
+  Send(304, std::string("pause-native"));
+  layout();
+  EXPECT_TRUE(screens.nativeDrawn());
+  host.Frame(1.0 / 60);
+  prompt->SetActive(true);
+  layout();
+  EXPECT_TRUE(screens.nativeShown());
+  EXPECT_FALSE(screens.nativeDrawn()) << "covered by the prompt, the card waits";
+  host.Frame(1.0 / 60);
+  prompt->SetActive(false);
+  layout();
+  EXPECT_TRUE(screens.nativeDrawn()) << "back in the pause window";
+  host.Frame(1.0 / 60);
+  pause->SetActive(false);
+  prompt->SetActive(true);
+  layout();
+  EXPECT_FALSE(screens.nativeShown()) << "the card went with the pause window";
 }
 
 TEST_F(AndroidScreensTest, VivosInterstitialCoversTheWholeScreenUntilClosed) {
@@ -137,6 +192,11 @@ TEST_F(AndroidScreensTest, AVideoThatIsNotHeldClosesWhenTheSidesReplyArrives) {
   Send(205, std::string("video-3"));
   RunFor(0.3);
   EXPECT_TRUE(screens.videoShown());
+  // It counts down to the side's reply, not to a video of its own length.
+  EXPECT_NEAR(screens.videoSecondsLeft(), SimulatedAndroidSide::kDefaultDelay - 0.3, 0.02);
+  bool counted = false;
+  for (const OverlayItem& item : screens.Layout(1280, 720)) counted = counted || item.text == "剩余 1 秒";
+  EXPECT_TRUE(counted);
   EXPECT_TRUE(Tap(100, 600)) << "a full-screen video takes every press";
   RunFor(0.3);
   EXPECT_FALSE(screens.videoShown());

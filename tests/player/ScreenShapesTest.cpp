@@ -64,7 +64,7 @@ std::vector<std::string> Problems(const engine::World& world) {
   ui.Build(world);
   const engine::Rect screen{0, 0, static_cast<float>(engine::Screen::width), static_cast<float>(engine::Screen::height)};
   const float banner = Vessa::AdFrame::BannerStripPixels(engine::Screen::width, engine::Screen::height);
-  const std::optional<engine::Rect> card = NativeCardRoom(world, ui);
+  const std::optional<engine::Rect> card = TopNativeRoom(world, ui);
   std::vector<std::string> problems;
   std::vector<const UiElement*> pressable;
   for (const UiElement& e : ui.elements()) {

@@ -2,6 +2,7 @@
 // opacity and input flags down the canvas groups, local scale, and which control a press reaches.
 #include "PlayerTestSupport.h"
 #include "engine/ui/HoldButton.h"
+#include "engine/FrameClock.h"
 #include "engine/ui/PointerInput.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -298,6 +299,105 @@ TEST_F(FingersTest, TenFingersAtOnceAndAFingerTheOverlayTookIsNotTheGames) {
   EXPECT_FALSE(accelerator->held()) << "the banner's finger";
   pointer.Down(ui, 2, kAccX, kPedalY);
   EXPECT_TRUE(accelerator->held());
+// Whatever is shown but takes no presses is drawn disabled: a button that is not interactable,
+// or one in a group that forbids input, with its label and icon; a working one is not.
+TEST_F(UiDrawListTest, AShownControlThatTakesNoPressesIsMarkedDisabledWithWhatIsDrawnInsideIt) {
+  Object* canvas = MakeCanvas(world, "Canvas");
+  CountedButton close = MakeButton(world, canvas, "CloseX", {-300, 0, 60, 60});
+  close.object->GetComponent<engine::Button>()->interactable = false;
+  MakeText(world, close.object, "CloseLabel", {0, 0, 60, 60}, "X");
+  Object* locked = MakeRect(world, canvas, "Locked", 300, 0, 200, 100);
+  locked->AddComponent<engine::CanvasGroup>()->interactable = false;
+  CountedButton lockedBtn = MakeButton(world, locked, "LockedBtn", {0, 0, 200, 100});
+  MakeImage(world, lockedBtn.object, "LockedIcon", {0, 0, 20, 20}, {1, 1, 1, 1});
+  CountedButton working = MakeButton(world, canvas, "Working", {0, 200, 200, 100});
+  MakeText(world, working.object, "WorkingLabel", {0, 0, 200, 100}, "Go");
+  Object* sound = MakeImage(world, canvas, "Sound", {0, -200, 200, 100}, {});
+  sound->AddComponent<engine::Toggle>()->interactable = false;
+  MakeImage(world, canvas, "Backdrop", {0, 0, 10, 10}, {});
+
+  for (const char* name : {"CloseX", "CloseLabel", "LockedBtn", "LockedIcon", "Sound"})
+    EXPECT_TRUE(Element(name).disabled) << name;
+  for (const char* name : {"Working", "WorkingLabel", "Backdrop"}) EXPECT_FALSE(Element(name).disabled) << name;
+}
+
+// Stands in for the Android side's screens: one full-screen ad while it is up.
+class FullScreenAd : public engine::PointerOverlay {
+ public:
+  std::string_view CoverAt(float, float) const override { return up ? "ad" : ""; }
+  bool Press(float, float) override { return up; }
+  bool up = false;
+};
+
+// A tap meant for a screen that has just gone does not land on what it uncovered: for a short
+// moment of unscaled time after a window or a full-screen ad closed under the pointer, presses
+// are ignored; a screen that opens does not hold presses back.
+TEST_F(UiDrawListTest, APressJustAfterAScreenClosedUnderThePointerIsIgnoredForAMoment) {
+  Object* canvas = MakeCanvas(world, "Canvas");
+  CountedButton level = MakeButton(world, canvas, "Level5", {0, 0, 400, 400});
+  Object* treasure = MakeCanvas(world, "TreasureWnd", 10);
+  CountedButton tapBtn = MakeButton(world, treasure, "TapBtn", {0, 0, 200, 100});
+  FullScreenAd ad;
+  PointerInput pointer;
+  pointer.SetOverlay(&ad);
+  int64_t now = 0;
+  auto frame = [&](double seconds) {
+    host.Frame(seconds);
+    now += engine::FrameClock::ToTicks(seconds);
+    ui.Build(world);
+    pointer.Watch(now);
+  };
+  auto tap = [&] {
+    pointer.Down(ui, 640, 360);
+    pointer.Up(ui, 640, 360);
+  };
+
+  frame(1.0 / 60);
+  tap();
+  EXPECT_EQ(*tapBtn.presses, 1);
+  // A detail of the control under the finger that hides (a cooldown shade) closes nothing.
+  Object* shade = MakeImage(world, tapBtn.object, "CooldownShade", {0, 0, 200, 100}, {0, 0, 0, 0.5f});
+  frame(1.0 / 60);
+  tap();
+  shade->SetActive(false);
+  frame(1.0 / 60);
+  tap();
+  EXPECT_EQ(*tapBtn.presses, 3);
+  frame(1.0 / 60);
+  Object* dialog = MakeCanvas(world, "Dialog", 20);
+  CountedButton ok = MakeButton(world, dialog, "Ok", {0, 0, 200, 100});
+  frame(1.0 / 60);
+  tap();
+  EXPECT_EQ(*ok.presses, 1) << "a screen that opened over the pointer takes presses at once";
+  dialog->SetActive(false);
+  frame(1.0 / 60);
+  tap();
+  EXPECT_EQ(*tapBtn.presses, 3) << "the dialog closed under the pointer a frame ago";
+  EXPECT_TRUE(pointer.guarding());
+  frame(engine::PressGuard::kSeconds);
+  tap();
+  EXPECT_EQ(*tapBtn.presses, 4) << "the moment has passed";
+
+  // The treasure window's tap button starts its video and the window closes: rapid taps, 10 frames
+  // apart, go to the video (ignored at first); the video ends, and the next taps meet the level
+  // button it uncovered.
+  ad.up = true;
+  treasure->SetActive(false);
+  frame(1.0 / 60);
+  auto tapEvery10Frames = [&](int taps) {
+    for (int i = 0; i < taps; ++i) {
+      tap();
+      frame(10.0 / 60);
+    }
+  };
+  tapEvery10Frames(3);  // the video ends 0.5 s after the window closed, as the side's reply comes
+  ad.up = false;
+  frame(1.0 / 60);
+  tapEvery10Frames(2);
+  EXPECT_EQ(*level.presses, 0) << "no tap meant for the ad reached the level button";
+  frame(engine::PressGuard::kSeconds);
+  tap();
+  EXPECT_EQ(*level.presses, 1);
 }
 
 }  // namespace

@@ -81,4 +81,43 @@ TEST_F(WindowLayoutCheckTest, ADimmingBackdropBehindADialogIsNoFault) {
   for (const LayoutFault& f : faults) ADD_FAILURE() << f.Describe();
 }
 
+// What passes over the game or comes with the Android side: a toast strip over a button, a text
+// that wraps with one character left on its last line, and an ad card whose close button lies
+// over its own title.
+TEST_F(WindowLayoutCheckTest, FindsToastsOverControlsLoneLastCharactersAndAdButtonsOverAdTexts) {
+  Object* canvas = MakeCanvas(world, "Canvas");
+  MakeButton(world, canvas, "PauseBtn", {560, 280, 100, 100});
+  Object* toast = MakeCanvas(world, "Toast", 20);
+  MakeImage(world, toast, "toastBg", {380, 300, 600, 80}, {0, 0, 0, 0.8f})->GetComponent<engine::Image>()->raycastTarget =
+      false;
+  // A width at which the advice's first line leaves "当。" alone on a line, measured with the font.
+  const std::string advice = "抵制不良游戏，拒绝盗版游戏。注意自我保护，谨防受骗上当。";
+  int narrow = 0;
+  for (int w = 300; w < 1200 && narrow == 0; w += 2) {
+    std::string lines = window->texts().WrappedLines(advice, 26, w);
+    if (lines.size() >= 7 && lines.compare(lines.size() - 7, 7, "\n当。") == 0) narrow = w;
+  }
+  ASSERT_GT(narrow, 0);
+  MakeText(world, canvas, "Advice", {-200, -100, static_cast<float>(narrow), 200}, advice, 26);
+
+  host.Frame(1.0 / 60);
+  ui.Build(world);
+  const engine::Rect card{40, 40, 300, 150};
+  std::vector<LayoutCheck::Overlay> overlays = {
+      {card, "Android native card", "原生广告", 40, false},
+      {{card.x + 150, card.y + 80, 150, 60}, "Android native card", "关闭", 26, true},
+  };
+  std::vector<LayoutFault> faults = LayoutCheck::Check(ui, overlays, window->texts(), 1280, 720);
+  std::vector<LayoutFault> expected = {
+      {"control under a toast", "Canvas/PauseBtn", "Toast/toastBg"},
+      {"text wraps into a one-character last line", "Canvas/Advice \"" + advice.substr(0, 36) + "…\"",
+       "its last line \"当。\""},
+      {"ad button over an ad text", "Android native card \"原生广告\"", "Android native card button \"关闭\""},
+  };
+  for (const LayoutFault& e : expected)
+    EXPECT_NE(std::find(faults.begin(), faults.end(), e), faults.end()) << "not found: " << e.Describe();
+  for (const LayoutFault& f : faults)
+    EXPECT_NE(std::find(expected.begin(), expected.end(), f), expected.end()) << "not a fault: " << f.Describe();
+}
+
 }  // namespace

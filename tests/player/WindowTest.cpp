@@ -166,6 +166,24 @@ TEST_F(WindowTest, AButtonShowsHoverAndPressLooksUnderTheMouse) {
   EXPECT_EQ(*button.presses, 1);
 }
 
+// A script's run repeats whatever the desktop's pointer does: a virtual display leaves it over the
+// window, where it would hover (tint) a button in some runs and not in others.
+TEST_F(WindowTest, AScriptedRunLeavesTheDesktopsPointerOut) {
+  Object* canvas = MakeCanvas(world, "Canvas");
+  CountedButton button = MakeButton(world, canvas, "Btn", {0, 0, 300, 120}, {0.2f, 0.8f, 0.4f, 1});
+  engine::Rect r = PixelRect(*button.object);
+  MoveMouse(20, 20);
+  uint32_t normal = PixelAt(window->Capture(), r.x + 10, r.y + 10);
+  window->FollowRealPointer(false);
+  MoveMouse(r.x + 10, r.y + 10);
+  EXPECT_EQ(PixelAt(window->Capture(), r.x + 10, r.y + 10), normal) << "hovered by the desktop's pointer";
+  Click(r);
+  EXPECT_EQ(*button.presses, 0);
+  window->FollowRealPointer(true);
+  Click(r);
+  EXPECT_EQ(*button.presses, 1);
+}
+
 TEST_F(WindowTest, KeysDriveResetAndPause) {
   Object* canvas = MakeCanvas(world, "Canvas");
   CountedButton pause = MakeButton(world, canvas, "PauseBtn", {500, 300, 100, 60});
@@ -241,9 +259,15 @@ TEST_F(WindowTest, RunnerVerbsMeetTheNativeCardAndShareTheKeyboard) {
   Object* screen = MakeImage(world, canvas, "Screen", {0, 0, 1280, 720}, {0.1f, 0.1f, 0.1f, 1});
   MakeRect(world, screen, "NativeAdSlot", 0, -160, 440, 260)->AddComponent<Vessa::AdFrame::NativeAdSlot>();
   window->androidScreens().AndroidOut(304, std::string("native-1"));
+  auto CardLayout = [&]() -> const std::vector<OverlayItem>& {
+    AndroidScreens& android = window->androidScreens();
+    return android.Layout(1280, 720, NativeCardRoom(world, window->ui(), android));
+  };
+  CardLayout();  // placed in the frame of its request, with the screen that came up with it
+  ASSERT_TRUE(window->androidScreens().nativeShown());
   Frame();
   engine::Rect card;
-  for (const OverlayItem& item : window->androidScreens().Layout(1280, 720, NativeCardRoom(world, window->ui())))
+  for (const OverlayItem& item : CardLayout())
     if (item.rect.width * item.rect.height > card.width * card.height) card = item.rect;
   const float cx = card.x + card.width / 2, cy = card.y + card.height / 2;
   ASSERT_EQ(window->androidScreens().CoverAt(cx, cy), AndroidScreens::kNativeName);
@@ -265,13 +289,13 @@ TEST_F(WindowTest, RunnerVerbsMeetTheNativeCardAndShareTheKeyboard) {
 
   // The card's close button, through the same hit-testing: the card goes, the button is free.
   const OverlayItem* close = nullptr;
-  for (const OverlayItem& item : window->androidScreens().Layout(1280, 720, NativeCardRoom(world, window->ui())))
+  for (const OverlayItem& item : CardLayout())
     if (item.action == AndroidScreens::kCloseNative) close = &item;
   ASSERT_TRUE(close);
   char tapClose[64];
   std::snprintf(tapClose, sizeof tapClose, "tap %.0f %.0f\n", close->rect.x + close->rect.width / 2,
                 720 - (close->rect.y + close->rect.height / 2));
-  EXPECT_EQ(run(std::string(tapClose) + "frames 1\nexpect pressable BackBtn\n" + tap), Runner::kExitOk) << runner.failure();
+  EXPECT_EQ(run(std::string(tapClose) + "wait 0.5\nexpect pressable BackBtn\n" + tap), Runner::kExitOk) << runner.failure();
   EXPECT_FALSE(window->androidScreens().nativeShown());
   EXPECT_EQ(*back.presses, 1);
 

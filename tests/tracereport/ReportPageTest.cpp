@@ -103,11 +103,27 @@ TEST(ReportPage, AuditRowOfTheRunsFormAndChannel) {
   std::ostringstream withRow;
   ReportPage::Write(model, inputs, withRow);
   EXPECT_NE(withRow.str().find("row for start form advise, channel 2"), std::string::npos);
-  EXPECT_EQ(withRow.str().find("| official | 12 |"), std::string::npos);
+  EXPECT_NE(withRow.str().find("<tr><td>advise</td><td>2</td><td>-</td>"), std::string::npos);
+  EXPECT_EQ(withRow.str().find("<td>12</td>"), std::string::npos);
   inputs.settings = nullptr;
   std::ostringstream whole;
   ReportPage::Write(model, inputs, whole);
-  EXPECT_NE(whole.str().find("| official | 12 |"), std::string::npos);
+  EXPECT_NE(whole.str().find("<tr><td>official</td><td>12</td>"), std::string::npos);
+}
+
+// The audit as the page shows it: a table, not its markdown, with the lines around it as text.
+TEST(ReportPage, TheAuditIsATableWithItsHeaderAndTheLinesAroundIt) {
+  const std::string html = ReportPage::AuditHtml(
+      "Before consent, on a fresh store (record \"Drive\"):\n\n"
+      "| form | channel | HTTP requests |\n|---|---|---|\n| official | 0 none | — |\n| advise | 2 VIVO | <none> |\n\n"
+      "Consent forms: nothing leaves the device.\n");
+  EXPECT_EQ(html,
+            "<p>Before consent, on a fresh store (record &quot;Drive&quot;):</p>\n"
+            "<table class=\"audit\"><thead><tr><th>form</th><th>channel</th><th>HTTP requests</th></tr>\n</thead><tbody>\n"
+            "<tr><td>official</td><td>0 none</td><td>—</td></tr>\n"
+            "<tr><td>advise</td><td>2 VIVO</td><td>&lt;none&gt;</td></tr>\n"
+            "</tbody></table>\n"
+            "<p>Consent forms: nothing leaves the device.</p>\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // drive-layout: plays every walk of tools/layout/walks in the window at each phone shape and
 // prints what the layout check finds on each screen, naming the screen, the shape and the two
-// elements. Exit 0 when nothing is found (or with --report-only), 1 when something is, 2 when a
+// elements. Each screen is also checked with the window resized live to the next shape of the
+// same orientation (a foldable unfolding, a split screen), then resized back. Exit 0 when nothing is found (or with --report-only), 1 when something is, 2 when a
 // walk could not be played to its end (a renamed button, no display).
 //
 //   drive-layout [--shape WxH]... [--walk NAME]... [--shots DIR] [--report-only]
@@ -22,6 +23,20 @@ namespace fs = std::filesystem;
 // Landscape and portrait phones, a small phone, a 4:3 tablet and an unfolded foldable.
 const std::vector<Shape> kShapes = {{1280, 720}, {1560, 720}, {2400, 1080}, {720, 1280},
                                     {1080, 2400}, {640, 360},  {2048, 1536}, {2208, 1768}};
+
+// The shape a window of that shape is resized to while the game runs: the next one of kShapes
+// that lies the same way.
+Shape LiveResizeOf(const Shape& shape) {
+  const bool portrait = shape.height > shape.width;
+  size_t at = 0;
+  while (at < kShapes.size() && (kShapes[at].width != shape.width || kShapes[at].height != shape.height)) ++at;
+  for (size_t step = 1; step <= kShapes.size(); ++step) {
+    const Shape& next = kShapes[(at + step) % kShapes.size()];
+    if ((next.height > next.width) == portrait && (next.width != shape.width || next.height != shape.height))
+      return next;
+  }
+  return portrait ? Shape{1080, 2400} : Shape{1560, 720};
+}
 
 constexpr const char* kUsage =
     "usage: drive-layout [--shape WxH]... [--walk NAME]... [--shots DIR] [--report-only]\n"
@@ -89,7 +104,8 @@ int main(int argc, char** argv) {
       }
       fs::path folder = work / (shape.Name() + "-" + walk);
       WalkResult result = LayoutWalk::Run(script, fs::exists(settings) ? std::optional(settings) : std::nullopt, shape,
-                                          folder, shots.empty() ? fs::path() : shots / shape.Name());
+                                          folder, shots.empty() ? fs::path() : shots / shape.Name(),
+                                          LiveResizeOf(shape));
       for (const ScreenFaults& screen : result.screens)
         for (const LayoutFault& fault : screen.faults) {
           ++faults;

@@ -44,7 +44,9 @@ listen (by a rename, so it is never seen half written).
 Example:
   dir=$(mktemp -d)
   build/bin/drive-services tools/services.json --settings "$dir/services.json" &
-  build/bin/drive --settings "$dir/services.json"
+  until [ -f "$dir/services.json" ] || ! kill -0 $! 2>/dev/null; do sleep 0.1; done
+  build/bin/drive --settings "$dir/services.json" --data "$dir/data"
+  kill %1
 )";
 
 volatile std::sig_atomic_t g_stop = 0;

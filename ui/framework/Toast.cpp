@@ -61,20 +61,27 @@ void Toast::Show(const ToastObj& toastObj) {
     world().Destroy(&object());
     return;
   }
-  const float w = root->width(), h = root->height();
+  const float w = root->width();
   engine::RectTransform* bg = toastBg ? toastBg->object().GetComponent<engine::RectTransform>() : nullptr;
   if (bg) {
     if (toastObj.length == ToastLength::LENGTH_LONG) bg->SetSize(w, 80);
     if (toastObj.length == ToastLength::LENGTH_SHORT) bg->SetSize(w * 0.5f, 80);
   }
   if (engine::Text* text = toastText.get()) text->SetText(toastObj.text);
-  const engine::Vec2 direction = Direction(toastObj.pos);
-  const engine::Vec2 offset{direction.x * w / 5, direction.y * 2 * h / 5};
+  direction_ = Direction(toastObj.pos);
+  const engine::Vec2 offset = OffsetNow();
+  shownOffset_ = offset;
   if (bg) bg->anchoredPosition = offset;
   root->anchoredPosition = offset;
   // The strip is what rises and fades: the root is a top-level canvas, which always spans the
   // screen, so moving it would show nothing.
   StartRoutine(FadeOutAndDestroy(toastObj.duration, bg ? bg : root));
+}
+
+engine::Vec2 Toast::OffsetNow() const {
+  auto* root = object().GetComponent<engine::RectTransform>();
+  if (!root) return shownOffset_;
+  return {direction_.x * root->width() / 5, direction_.y * 2 * root->height() / 5};
 }
 
 engine::Routine Toast::FadeOutAndDestroy(float duration, engine::Ref<engine::RectTransform> bgNode) {
@@ -83,8 +90,9 @@ engine::Routine Toast::FadeOutAndDestroy(float duration, engine::Ref<engine::Rec
   const engine::Vec2 start = bgNode ? bgNode->anchoredPosition : engine::Vec2{};
   const engine::Vec2 mid = start + engine::Vec2{0, 100};
   const engine::Vec2 end = start + engine::Vec2{0, 200};
-  auto place = [&bgNode](engine::Vec2 at) {
-    if (engine::RectTransform* node = bgNode.get()) node->anchoredPosition = at;
+  // A screen that changes size moves the strip's place with it (a foldable unfolding).
+  auto place = [this, &bgNode](engine::Vec2 at) {
+    if (engine::RectTransform* node = bgNode.get()) node->anchoredPosition = at + (OffsetNow() - shownOffset_);
   };
   auto frameTime = [this] { return static_cast<float>(world().clock().deltaTime()); };
 

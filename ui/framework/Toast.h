@@ -2,7 +2,8 @@
 // Toast: a short text on a background strip, the component on the root of the template
 // "Utilities/Toast". Every request makes a new toast object in the current scene (several may be
 // on screen at once); it is placed at one of nine positions, rises, fades out and destroys itself
-// about duration + 0.3 s of game time later. A scene change removes it early with its scene.
+// about duration + 0.3 s of game time later. A scene change removes it early with its scene. It
+// keeps its place on the screen when the screen changes size while it shows.
 #include <string_view>
 
 #include "engine/Component.h"
@@ -26,4 +27,10 @@ class Toast : public engine::Component {
 
   void Show(const ToastObj& toastObj);
   engine::Routine FadeOutAndDestroy(float duration, engine::Ref<engine::RectTransform> bgNode);
+
+ private:
+  // Where the position puts the strip on the root as it is now, and where it was put at Show.
+  engine::Vec2 OffsetNow() const;
+  engine::Vec2 direction_{0, -1};
+  engine::Vec2 shownOffset_{};
 };
