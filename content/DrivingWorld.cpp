@@ -203,12 +203,13 @@ struct Arrival {
   const char* text;
   ToastPos pos;
 };
-// Clear of the driving screen's buttons and labels in its corners (the positions named TOP_LEFT
-// and TOP_RIGHT reach into them: the pause button, the time label).
+// At the top, clear of everything the driving screen keeps at its corners and sides: the pause
+// button and the time label above, the driving controls and the reset button below them. The
+// arrivals are seconds apart, so they never meet there.
 constexpr Arrival kArrivals[] = {
     {110, "加油！你已经上路了！", ToastPos::TOP},
-    {250, "太棒了，车技一流！", ToastPos::RIGHT},
-    {400, "坚持住，终点就在前方！", ToastPos::LEFT},
+    {250, "太棒了，车技一流！", ToastPos::TOP},
+    {400, "坚持住，终点就在前方！", ToastPos::TOP},
 };
 
 void BuildArrivals(World& world) {

@@ -299,6 +299,8 @@ TEST_F(FingersTest, TenFingersAtOnceAndAFingerTheOverlayTookIsNotTheGames) {
   EXPECT_FALSE(accelerator->held()) << "the banner's finger";
   pointer.Down(ui, 2, kAccX, kPedalY);
   EXPECT_TRUE(accelerator->held());
+}
+
 // Whatever is shown but takes no presses is drawn disabled: a button that is not interactable,
 // or one in a group that forbids input, with its label and icon; a working one is not.
 TEST_F(UiDrawListTest, AShownControlThatTakesNoPressesIsMarkedDisabledWithWhatIsDrawnInsideIt) {
