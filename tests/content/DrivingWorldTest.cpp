@@ -57,9 +57,8 @@ TEST_F(DrivingWorld, HoldsTheObjectsTheLevelAndTheRunnerLookFor) {
   for (size_t i = 0; i < arrivals.size(); ++i) {
     EXPECT_EQ(arrivals[i]->object().name(), "ArriveToast" + std::to_string(i + 1));
     EXPECT_FALSE(arrivals[i]->toastObj.text.empty());
-    if (i > 0) {
-      EXPECT_NE(arrivals[i]->toastObj.pos, arrivals[i - 1]->toastObj.pos);
-    }
+    // The sides and corners hold the driving controls, the reset and the pause buttons.
+    EXPECT_EQ(arrivals[i]->toastObj.pos, ToastPos::TOP) << arrivals[i]->object().name();
   }
   EXPECT_EQ(world.FindObject("TimeText")->GetComponent<Text>()->text(), "Time: 0.03");
 }
