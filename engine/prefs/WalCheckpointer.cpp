@@ -45,6 +45,8 @@ void WalCheckpointer::Request() {
 
 int WalCheckpointer::TakeError() { return error_.exchange(SQLITE_OK); }
 
+bool WalCheckpointer::TakeSuccess() { return succeeded_.exchange(false); }
+
 void WalCheckpointer::RequestAndWait() {
   std::unique_lock lock(mutex_);
   requested_ = true;
@@ -75,7 +77,8 @@ void WalCheckpointer::Run() {
     if (rc == SQLITE_OK) {
       int step = Checkpoint(db);
       // BUSY is contention with a commit in flight, not a fault: the next request tries again.
-      if (step != SQLITE_OK && (step & 0xff) != SQLITE_BUSY) error_.store(step);
+      if (step == SQLITE_OK) succeeded_.store(true);
+      else if ((step & 0xff) != SQLITE_BUSY) error_.store(step);
     } else {
       error_.store(rc);
     }

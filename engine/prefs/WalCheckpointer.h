@@ -4,6 +4,8 @@
 // there and never on the main thread. Owned by PreferenceStore while its file is open; the main
 // thread calls Request() from the store's WAL hook and collects failures with TakeError() (the
 // log sinks are main-thread only, so this thread never logs). The destructor stops and joins it.
+// Making one throws std::system_error when the process can have no more threads; the store then
+// checkpoints on its own thread.
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
@@ -23,6 +25,8 @@ class WalCheckpointer {
   void Request();
   // SQLite result code of a pass that failed since the last call, or 0 (SQLITE_OK).
   int TakeError();
+  // Whether a pass ended well since the last call.
+  bool TakeSuccess();
   // Asks for a pass and blocks until one that began after the call has finished (tests).
   void RequestAndWait();
   // Blocks until no pass is asked for or running; asks for none itself (tests).
@@ -40,6 +44,7 @@ class WalCheckpointer {
   long started_ = 0;   // passes begun, under mutex_
   long finished_ = 0;  // passes ended, under mutex_
   std::atomic<int> error_{0};
+  std::atomic<bool> succeeded_{false};
   std::thread thread_;  // last: starts once every member above exists
 };
 

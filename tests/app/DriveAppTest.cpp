@@ -119,19 +119,22 @@ TEST_F(DriveAppRun, BadSettingsOrScriptStopBeforeTheStoreIsOpened) {
   EXPECT_FALSE(fs::exists(dir_ / "trace.jsonl"));
 }
 
-// Each start-up error is one line on stderr in plain words, naming the file and why, and exits 2.
+// Each start-up error is one line on stderr in plain words, naming the file and why, and exits 2
+// (3 for an output that cannot be written).
 TEST_F(DriveAppRun, StartUpErrorsSayWhatFileAndWhy) {
   const std::string missing = (dir_ / "missing.txt").string();
   const std::string script = Write("ok.txt", "quit\n").string();
   struct Case {
     std::vector<std::string> args;
     std::string said;
+    int code = Runner::kExitScriptError;
   } cases[] = {
       {{"--headless", "--script", missing}, "drive: cannot read script " + missing + " (No such file or directory)\n"},
       {{"--headless", "--script", script, "--settings", missing},
        "drive: settings: cannot read " + missing + " (No such file or directory)\n"},
       {{"--headless", "--script", script, "--trace", (dir_ / "ok.txt" / "t.jsonl").string()},
-       "drive: cannot write the trace " + (dir_ / "ok.txt" / "t.jsonl").string() + ": Not a directory\n"},
+       "drive: cannot write the trace " + (dir_ / "ok.txt" / "t.jsonl").string() + ": Not a directory\n",
+       Runner::kExitNotSaved},
       {{"--headless", "--script", Write("bad.txt", "jump 3\n").string()},
        "drive: script error at line 1 (\"jump 3\"): unknown verb \"jump\"\n"},
   };
@@ -140,7 +143,7 @@ TEST_F(DriveAppRun, StartUpErrorsSayWhatFileAndWhy) {
     ::testing::internal::CaptureStderr();
     int code = DriveApp::Run(CommandLine::Parse(views));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
-    EXPECT_EQ(code, Runner::kExitScriptError) << c.said;
+    EXPECT_EQ(code, c.code) << c.said;
   }
 }
 
