@@ -369,11 +369,15 @@ bool PreferenceStore::Impl::Rebuild(const std::string& change) {
   return true;
 }
 
-// Past kMaxLogPages the background checkpoints are not keeping up (or there is no thread): the
-// log is copied back and started over here, which waits a moment for the other connection.
+// Past kMaxLogPages the background checkpoints are not keeping up (commits come faster than a
+// pass copies them): the log is copied back and started over here, between two commits, after
+// the pass in flight. Without a thread every checkpoint runs here.
 void PreferenceStore::Impl::KeepLogShort() {
   const bool behind = logPages >= MaxLogPages();
   if (!behind && (checkpointer || logPages < checkpointPages)) return;
+  // A pass of the background thread holds the checkpoint lock; none starts while this thread,
+  // the only one that asks for them, is here.
+  if (behind && checkpointer) checkpointer->WaitUntilIdle();
   int rc = sqlite3_wal_checkpoint_v2(db, "main", behind ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
                                      nullptr, nullptr);
   if (rc == SQLITE_OK && behind) logPages = 0;
