@@ -166,6 +166,8 @@ TEST_F(DriveAppRun, EveryBadSettingOrPathStopsTheStartWithItsReason) {
        "settings: \"services/caFile\" names " + (dir_ / "folder").string() + ", which cannot be read (it is a folder)"},
       {"CA file missing", {"--settings", Write("s3.json", R"({"services":{"caFile":"absent.pem"}})").string()},
        "\"services/caFile\" names absent.pem, which cannot be read (No such file or directory)"},
+      {"a NUL byte", {"--settings", Write("s6.json", std::string("{\"seed\": 3}\0{\"start\": 1}", 24)).string()},
+       "is not valid JSON: a NUL byte at byte 12"},
       {"nested 100,000 deep", {"--settings", Write("s4.json", deep).string()},
        "is not valid JSON: nested deeper than 256 levels under \"android/info\""},
       {"key written as a path", {"--settings", Write("s5.json", R"({"screen/width": 720})").string()},
