@@ -67,7 +67,8 @@ Settings (JSON, merged over assets/settings.json; nested as written here, e.g.
   seed                 seeds the game's random generator (headless runs use 1 unless set)
 
 Exit code: 0 the script ran to its end or quit, 1 an expect failed, 2 a script or settings error,
-3 progress or trace not saved (disk full, store locked, data folder in use by another game).
+3 progress or trace not saved (disk full, store locked, data folder in use by another game, an
+output that cannot be written). SIGTERM, SIGINT and SIGHUP end the run as quit does (exit code 0).
 )";
 
 }  // namespace

@@ -158,6 +158,8 @@ struct PreferenceStore::Impl {
   int64_t knownSize = 0;                        // of the database file, for FileChange
   int logPages = 0;                             // in the log after the last commit
   bool createdEmpty = false;                    // Open made the file (removed again if it stays empty)
+  static constexpr int kLookFrames = 60;        // idle frames between looks at the file
+  int framesUntilLook = kLookFrames;
   int retryGap = 0;                             // frames between attempts while failing
   int retryIn = 0;                              // frames until the next attempt
   std::string lastError;
@@ -456,11 +458,15 @@ int PreferenceStore::Impl::WriteChanges() {
 bool PreferenceStore::Impl::CommitPending(bool now) {
   if (!db) return false;  // a fresh store could not be written after the file was lost
   ReportCheckpointError();
-  if (!pending && !now) return true;
-  if (!now && retryIn > 0) {
+  // With nothing to write the file is still looked at now and then, so that its loss is said and
+  // mended while the game runs, not at its end.
+  const bool look = now || pending || --framesUntilLook <= 0;
+  if (!look) return true;
+  if (!now && pending && retryIn > 0) {
     --retryIn;
     return false;
   }
+  framesUntilLook = kLookFrames;
   if (auto change = FileChange(db, file, knownSize)) {
     if (!Rebuild(*change)) {
       CannotSave();

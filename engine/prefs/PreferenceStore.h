@@ -9,10 +9,11 @@
 // commit logs an error and keeps its changes for the next one, retrying at growing gaps of frames
 // (up to about half a second) and asking for a checkpoint at once, since a log that filled the
 // disk is what a checkpoint frees. Another process's lock is waited for a few milliseconds per
-// commit, a second at open and at Close. Before each commit the store makes sure its file is
-// still the one it opened: a file deleted, replaced or cut short while the game runs is noticed,
-// whatever is then at its path is moved aside, and a fresh store is written from the values in
-// memory, with an error log. Only bound parameters reach SQL; keys and values are arbitrary UTF-8.
+// commit, a second at open and at Close. Before each commit (and once a second of frames without
+// one) the store makes sure its file is still the one it opened: a file deleted, replaced or cut
+// short while the game runs is noticed, whatever is then at its path is moved aside, and a fresh
+// store is written from the values in memory, with an error log. Only bound parameters reach
+// SQL; keys and values are arbitrary UTF-8.
 // Owned by the Host; used on the main thread only. The app calls Close at the end of a run and
 // reports a false answer (lastError says why); the destructor closes what is still open.
 //
@@ -70,7 +71,8 @@ class PreferenceStore {
   // Commits now; true when the values are safe in the file (for a store made in memory on
   // purpose: always true; for one that fell back to memory: false).
   bool Flush();
-  // End of frame: commit pending changes, if any; nothing pending runs no SQL. After a failure
+  // End of frame: commit pending changes, if any; nothing pending runs no SQL (one frame in 60
+  // looks at the file: a stat and a read of its header). After a failure
   // the next attempts wait a growing number of frames; Flush and Close always try at once.
   void Commit();
   // The last commit, waiting longer for a lock and for a checkpoint that frees disk space, then

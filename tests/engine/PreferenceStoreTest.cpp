@@ -363,6 +363,14 @@ TEST_F(PreferenceStoreTest, AFileDeletedReplacedOrCutShortWhileRunningIsWrittenA
     EXPECT_EQ(reopened.GetString("key199"), std::string(40, 'v'));
   }
   EXPECT_EQ(ReadFile(file.string() + ".corrupt").substr(0, 8), "garbage!") << "what was there is kept aside";
+
+  // With nothing to save the loss is still found within a second of frames.
+  PreferenceStore store(file);
+  store.SetInt("CurrentCoinNum", 53'000);
+  ASSERT_TRUE(store.Flush());
+  fs::remove(file);
+  for (int frame = 0; frame < 60; ++frame) store.Commit();
+  EXPECT_EQ(RawDb(file).Value("CurrentCoinNum"), "53000");
 }
 
 TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideWithAnErrorAndAFreshStoreStarts) {
