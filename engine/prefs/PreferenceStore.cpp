@@ -372,17 +372,18 @@ bool PreferenceStore::Impl::Rebuild(const std::string& change) {
 }
 
 // Past kMaxLogPages the background checkpoints are not keeping up (commits come faster than a
-// pass copies them): the log is copied back and started over here, between two commits, after
-// the pass in flight. Without a thread every checkpoint runs here.
+// pass copies them, so no pass ever finishes the log): this thread waits, between two commits,
+// for a pass that sees every frame, and the next commit starts the log over; the syncs stay on
+// the background thread. Without a thread every checkpoint runs here.
 void PreferenceStore::Impl::KeepLogShort() {
+  if (checkpointer) {
+    if (logPages >= MaxLogPages()) checkpointer->RequestAndWait();
+    return;
+  }
+  if (logPages < checkpointPages) return;
   const bool behind = logPages >= MaxLogPages();
-  if (!behind && (checkpointer || logPages < checkpointPages)) return;
-  // A pass of the background thread holds the checkpoint lock; none starts while this thread,
-  // the only one that asks for them, is here.
-  if (behind && checkpointer) checkpointer->WaitUntilIdle();
   int rc = sqlite3_wal_checkpoint_v2(db, "main", behind ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
                                      nullptr, nullptr);
-  if (rc == SQLITE_OK && behind) logPages = 0;
   CheckpointOutcome(rc);
 }
 

@@ -22,11 +22,13 @@
 // A power loss may drop the last commits but never corrupts the file. A new file gets its table
 // before it turns to WAL, so its pages live in the database file from the start. Checkpoints, and
 // the fsyncs they need, run on a background thread (WalCheckpointer) once the log holds
-// checkpointPages pages; when that thread falls behind and the log reaches kMaxLogPages, or when
-// no thread can be had, the main thread checkpoints (then the log starts over, cut back to its
-// size limit), so the log stays under a megabyte whatever the commit rate. Syncs left on the main
-// thread: creating a new file, closing the store, those checkpoints, and SQLite's sync of a fresh
-// log header when the log starts over.
+// checkpointPages pages. When commits outrun it (no pass then ever finishes the log) and the log
+// reaches kMaxLogPages, the main thread waits between two commits for a pass that sees every
+// frame, and the next commit starts the log over, cut back to its size limit: the log stays
+// under a megabyte whatever the commit rate. When no thread can be had the main thread
+// checkpoints itself. Syncs left on the main thread: creating a new file, closing the store,
+// checkpoints without a thread, and SQLite's sync of a fresh log header when the log starts over
+// (once per 64 to 128 pages of commits, never per commit).
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -40,7 +42,7 @@ namespace engine {
 class PreferenceStore {
  public:
   static constexpr int kCheckpointPages = 64;           // 256 KiB of log: the background checkpoint
-  static constexpr int kMaxLogPages = 128;              // the main thread restarts the log past this
+  static constexpr int kMaxLogPages = 128;              // past this the main thread waits for a pass
   static constexpr int kCommitBusyMilliseconds = 5;     // per commit: rides over a short foreign write
   static constexpr int kOpenBusyMilliseconds = 1000;    // opening: another process's transaction ends
   static constexpr int kCloseBusyMilliseconds = 1000;   // the run's last commit
