@@ -267,6 +267,7 @@ TEST(StorageFault, ANewStoreOnADiskWithAMegabyteFreeKeepsSaving) {
     }
     EXPECT_TRUE(store.Close()) << store.lastError();
     EXPECT_LE(SmallDisk::mostUsed(), kDisk);
+    RecordProperty("most_bytes_used", std::to_string(SmallDisk::mostUsed()));
   }
   EXPECT_EQ(failedFlushes, 0);
   PreferenceStore reopened(file);
@@ -289,6 +290,7 @@ TEST(StorageFault, TheLogStaysShortWhateverTheCommitRate) {
     longest = std::max(longest, fs::file_size(wal, ec));
   }
   EXPECT_LE(longest, uintmax_t{1} << 20);
+  RecordProperty("longest_log_bytes", std::to_string(longest));
   EXPECT_TRUE(store.Close());
   PreferenceStore reopened(file);
   EXPECT_EQ(reopened.GetInt("counter"), 4999);
