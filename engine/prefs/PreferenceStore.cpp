@@ -157,6 +157,7 @@ struct PreferenceStore::Impl {
   Backing backing = Backing::Memory;
   int64_t knownSize = 0;                        // of the database file, for FileChange
   int logPages = 0;                             // in the log after the last commit
+  int waitAtPages = kMaxLogPages;               // the log's length that makes KeepLogShort wait
   bool createdEmpty = false;                    // Open made the file (removed again if it stays empty)
   static constexpr int kLookFrames = 60;        // idle frames between looks at the file
   int framesUntilLook = kLookFrames;
@@ -261,7 +262,8 @@ OpenResult PreferenceStore::Impl::Open(std::string& reason, bool fresh) {
     return r;
   const bool existed = tables != "0";
   std::string others;
-  if (OpenResult r = QueryText("SELECT count(*) FROM sqlite_schema WHERE name <> 'prefs'", others, reason); r != OpenResult::Ok)
+  if (OpenResult r = QueryText("SELECT count(*) FROM sqlite_schema WHERE name <> 'prefs' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                                    others, reason); r != OpenResult::Ok)
     return r;
   if (others != "0") {
     reason = "it is another program's database";
@@ -377,7 +379,14 @@ bool PreferenceStore::Impl::Rebuild(const std::string& change) {
 // the background thread. Without a thread every checkpoint runs here.
 void PreferenceStore::Impl::KeepLogShort() {
   if (checkpointer) {
-    if (logPages >= MaxLogPages()) checkpointer->RequestAndWait();
+    // A reader of another process may hold the log; then the next wait comes only after as
+    // many pages again, so such a reader costs a wait per kMaxLogPages, not one per commit.
+    if (logPages < MaxLogPages()) {
+      waitAtPages = MaxLogPages();
+    } else if (logPages >= waitAtPages) {
+      checkpointer->RequestAndWait();
+      waitAtPages = logPages + MaxLogPages();
+    }
     return;
   }
   if (logPages < checkpointPages) return;
