@@ -212,6 +212,8 @@ TEST_F(Reporting, ACheckThatFailsForWantOfFileDescriptorsStoresNothing) {
   close(highest);
   // Room for the store's own files, none for a socket.
   Start();
+  // The sanitizer's type check opens a pipe the first time it meets a class: met before the limit.
+  logs.ContainsPart("");
   rlimit none{static_cast<rlim_t>(highest), saved.rlim_max};
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
   Pump([&] { return logs.ContainsPart("[GameBehavior] Package config check failed: "); });
