@@ -16,7 +16,7 @@ constexpr const char* kUsage = R"(Usage: drive [--headless] [--script FILE] [--t
   --audit FILE     the consent audit's table; the report shows the row of the run's start form
                    and channel
   --data DIR       where the preference store lives (DIR/prefs.sqlite); default
-                   $XDG_DATA_HOME/drive or ~/.local/share/drive
+                   $XDG_DATA_HOME/drive or ~/.local/share/drive (./drive-data without HOME)
   --settings FILE  settings merged over assets/settings.json
   --fresh          delete the preference store in DIR first
   --help           print this and exit

@@ -329,8 +329,9 @@ TEST(StorageFault, AStoreThatCannotBeWrittenIsReadAsItIs) {
          ASSERT_TRUE(holder->held());
        }},
   };
-  for (const auto& [name, deny] : cases) {
-    SCOPED_TRACE(name);
+  for (const auto& denial : cases) {
+    const auto& deny = denial.second;  // a plain reference: the child's lambda takes it
+    SCOPED_TRACE(denial.first);
     TempDir dir("read-only");
     const fs::path data = dir / "data";
     const fs::path file = data / "prefs.sqlite";
