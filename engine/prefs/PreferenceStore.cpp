@@ -375,8 +375,8 @@ bool PreferenceStore::Impl::Rebuild(const std::string& change) {
 
 // Past kMaxLogPages the background checkpoints are not keeping up (commits come faster than a
 // pass copies them, so no pass ever finishes the log): this thread waits, between two commits,
-// for a pass that sees every frame, and the next commit starts the log over; the syncs stay on
-// the background thread. Without a thread every checkpoint runs here.
+// for a pass that copies every frame and starts the log over; the syncs stay on the background
+// thread. Without a thread every checkpoint runs here.
 void PreferenceStore::Impl::KeepLogShort() {
   if (checkpointer) {
     // A reader of another process may hold the log; then the next wait comes only after as
@@ -384,7 +384,7 @@ void PreferenceStore::Impl::KeepLogShort() {
     if (logPages < MaxLogPages()) {
       waitAtPages = MaxLogPages();
     } else if (logPages >= waitAtPages) {
-      checkpointer->RequestAndWait();
+      checkpointer->RestartAndWait();
       waitAtPages = logPages + MaxLogPages();
     }
     return;

@@ -23,9 +23,9 @@
 // before it turns to WAL, so its pages live in the database file from the start. Checkpoints, and
 // the fsyncs they need, run on a background thread (WalCheckpointer) once the log holds
 // checkpointPages pages. When commits outrun it (no pass then ever finishes the log) and the log
-// reaches kMaxLogPages, the main thread waits between two commits for a pass that sees every
-// frame, and the next commit starts the log over, cut back to its size limit: the log stays
-// under a megabyte whatever the commit rate. When no thread can be had the main thread
+// reaches kMaxLogPages, the main thread waits between two commits for a pass that copies every
+// frame and starts the log over, cut back to its size limit: the log stays under a megabyte
+// whatever the commit rate. When no thread can be had the main thread
 // checkpoints itself. Syncs left on the main thread: creating a new file, closing the store,
 // checkpoints without a thread, and SQLite's sync of a fresh log header when the log starts over
 // (once per 64 to 128 pages of commits, never per commit).

@@ -29,6 +29,11 @@ class WalCheckpointer {
   bool TakeSuccess();
   // Asks for a pass and blocks until one that began after the call has finished (tests).
   void RequestAndWait();
+  // The same for a pass that also starts the log over, for the store when commits outrun the
+  // passes: with the caller, the only writer, waiting, the pass copies the whole log, and this
+  // thread then writes one page, which puts the log back at its beginning and makes the sync of
+  // its fresh header here instead of at the caller's next commit.
+  void RestartAndWait();
   // Blocks until no pass is asked for or running; asks for none itself (tests).
   void WaitUntilIdle();
 
@@ -40,6 +45,7 @@ class WalCheckpointer {
   std::condition_variable wake_;
   std::condition_variable passed_;
   bool requested_ = false;
+  bool restart_ = false;  // the next pass also starts the log over
   bool stopping_ = false;
   long started_ = 0;   // passes begun, under mutex_
   long finished_ = 0;  // passes ended, under mutex_
