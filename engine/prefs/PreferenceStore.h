@@ -27,8 +27,8 @@
 // frame and starts the log over, cut back to its size limit: the log stays under a megabyte
 // whatever the commit rate. When no thread can be had the main thread
 // checkpoints itself. Syncs left on the main thread: creating a new file, closing the store,
-// checkpoints without a thread, and SQLite's sync of a fresh log header when the log starts over
-// (once per 64 to 128 pages of commits, never per commit).
+// checkpoints without a thread, and SQLite's sync of a fresh log header when a commit starts the
+// log over after a pass has copied it (once per 64 pages of commits, never per commit).
 #include <filesystem>
 #include <functional>
 #include <map>
