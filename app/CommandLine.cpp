@@ -16,7 +16,7 @@ constexpr const char* kUsage = R"(Usage: drive [--headless] [--script FILE] [--t
   --audit FILE     the consent audit's table; the report shows the row of the run's start form
                    and channel
   --data DIR       where the preference store lives (DIR/prefs.sqlite); default
-                   $XDG_DATA_HOME/drive or ~/.local/share/drive
+                   $XDG_DATA_HOME/drive or ~/.local/share/drive (./drive-data without HOME)
   --settings FILE  settings merged over assets/settings.json
   --fresh          delete the preference store in DIR first
   --help           print this and exit
@@ -80,7 +80,8 @@ Settings (JSON, merged over assets/settings.json; nested as written here, e.g.
                        car takes a bend; false: the player alone sets the speed
 
 Exit code: 0 the script ran to its end or quit, 1 an expect failed, 2 a script or settings error,
-3 progress or trace not saved (disk full, store locked, data folder in use by another game).
+3 progress or trace not saved (disk full, store locked, data folder in use by another game, an
+output that cannot be written). SIGTERM, SIGINT and SIGHUP end the run as quit does (exit code 0).
 )";
 
 }  // namespace

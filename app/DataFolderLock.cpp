@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,7 +23,8 @@ std::string Holder(int fd) {
 
 DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
   const std::filesystem::path file = folder / kLockFile;
-  int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd >= 0) fchmod(fd, 0600);  // the game's own file, private whatever the umask
   if (fd < 0) {
     error_ = "cannot lock the data folder " + folder.string() + " (" + file.string() + ": " + std::strerror(errno) + ")";
     return;

@@ -1,5 +1,9 @@
 #include "app/DriveApp.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +16,7 @@
 #include "app/ConsoleLog.h"
 #include "app/DataFolderLock.h"
 #include "app/InstallAndroidSide.h"
+#include "app/RunStop.h"
 #include "app/Runner.h"
 #include "app/Script.h"
 #include "app/SettingsFile.h"
@@ -21,6 +26,7 @@
 #include "engine/Assets.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
+#include "engine/PrivateFiles.h"
 
 namespace {
 
@@ -53,6 +59,32 @@ bool IsStoreFile(const fs::path& path, const fs::path& dataDir) {
   return false;
 }
 
+bool StartsWith(const fs::path& file, std::string_view magic) {
+  std::ifstream in(file, std::ios::binary);
+  std::string head(magic.size(), '\0');
+  return in.read(head.data(), static_cast<std::streamsize>(head.size())) && head == magic;
+}
+
+// Why an output may not overwrite the file at path, or nothing: a SQLite database (any game's
+// store) or one of its side files, or a file another process holds locked (another game's lock).
+std::optional<std::string> ForeignFile(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  constexpr std::string_view kSqlite{"SQLite format 3\0", 16};
+  if (StartsWith(path, kSqlite)) return "is a SQLite database";
+  const std::string name = path.string();
+  for (std::string_view suffix : {"-wal", "-shm", "-journal"})
+    if (name.size() > suffix.size() && name.ends_with(suffix) &&
+        StartsWith(name.substr(0, name.size() - suffix.size()), kSqlite))
+      return "belongs to a SQLite database";
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  const bool locked = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);  // drops the probe's own lock
+  if (locked) return "is locked by another process";
+  return std::nullopt;
+}
+
 // Keeps the log lines written before the Runner exists.
 class EarlyLog : public engine::LogSink {
  public:
@@ -81,7 +113,7 @@ std::filesystem::path DriveApp::FindAssets() {
 std::filesystem::path DriveApp::DefaultDataDir() {
   if (auto xdg = FromEnv("XDG_DATA_HOME"); xdg && xdg->is_absolute()) return *xdg / "drive";
   if (auto home = FromEnv("HOME")) return *home / ".local" / "share" / "drive";
-  return std::filesystem::path("drive-data");
+  return std::filesystem::path(kNoHomeDataDir);
 }
 
 void DriveApp::DeleteStore(const std::filesystem::path& dataDir) {
@@ -101,6 +133,10 @@ std::optional<std::string> DriveApp::CheckOutputPaths(const CommandLine& options
     if (*path && IsStoreFile(**path, dataDir))
       return std::string(option) + " " + (*path)->string() + " names a file of the preference store in " +
              dataDir.string() + "; give another file";
+  for (auto& [option, path] : named)
+    if (*path && std::string_view(option) != "--script")  // read, not written
+      if (auto why = ForeignFile(**path))
+        return std::string(option) + " " + (*path)->string() + " " + *why + "; it is not overwritten, give another file";
   return std::nullopt;
 }
 
@@ -115,6 +151,9 @@ int DriveApp::Run(const CommandLine& options, WindowEntry window) {
   }
 
   const fs::path dataDir = options.data.value_or(DefaultDataDir());
+  if (!options.data && dataDir == kNoHomeDataDir)
+    std::cerr << "drive: neither XDG_DATA_HOME nor HOME is set; the game's data is kept in "
+              << fs::absolute(dataDir).string() << " (give another folder with --data)\n";
   if (auto clash = CheckOutputPaths(options, dataDir)) {
     std::cerr << "drive: " << *clash << '\n';
     return Runner::kExitScriptError;
@@ -140,11 +179,16 @@ int DriveApp::Run(const CommandLine& options, WindowEntry window) {
     std::cerr << "drive: " << *outputs.error() << '\n';
     return Runner::kExitScriptError;
   }
+  // Every output is known to be writable before the run, not found unwritable after it.
+  if (auto unwritable = outputs.CheckWritable()) {
+    std::cerr << "drive: " << *unwritable << '\n';
+    return Runner::kExitNotSaved;
+  }
 
   // One game per data folder: taken before --fresh deletes anything and before the trace
   // (which may be the other instance's) is truncated.
   std::error_code dataError;
-  fs::create_directories(dataDir, dataError);
+  engine::CreatePrivateFolder(dataDir, dataError);
   if (dataError) {
     std::cerr << "drive: cannot create the data folder " << dataDir.string() << " (" << dataError.message() << ")\n";
     return Runner::kExitNotSaved;
@@ -162,11 +206,12 @@ int DriveApp::Run(const CommandLine& options, WindowEntry window) {
   if (const auto& lines = outputs.linesPath()) {
     std::error_code ec;
     if (lines->has_parent_path()) std::filesystem::create_directories(lines->parent_path(), ec);
+    engine::CreatePrivateFile(*lines, ec);
     traceFile.open(*lines, std::ios::binary | std::ios::trunc);
     if (!traceFile) {
       const int reason = errno;
       std::cerr << "drive: cannot write the trace " << lines->string() << ": " << std::strerror(reason) << '\n';
-      return Runner::kExitScriptError;
+      return Runner::kExitNotSaved;
     }
     trace.emplace(traceFile);
   }
@@ -204,6 +249,10 @@ int DriveApp::Run(const CommandLine& options, WindowEntry window) {
       std::cerr << "drive: cannot write the trace " << outputs.linesPath()->string() << " (" << trace->error() << ")\n";
       if (exitCode == Runner::kExitOk) exitCode = Runner::kExitNotSaved;
     }
+    if (!RunStop::outputError().empty()) {
+      std::cerr << "drive: " << RunStop::outputError() << '\n';
+      if (exitCode == Runner::kExitOk) exitCode = Runner::kExitNotSaved;
+    }
     // What the game does while it shuts down is not part of the run's trace.
     if (trace) trace->Detach();
     // The run's last commit: a failure is said on the console whatever else the run wrote to.
@@ -218,5 +267,7 @@ int DriveApp::Run(const CommandLine& options, WindowEntry window) {
     std::cerr << "drive: " << *error << '\n';
     if (exitCode == Runner::kExitOk) exitCode = Runner::kExitScriptError;
   }
+  if (int signal = RunStop::signal())
+    std::cerr << "drive: stopped by " << RunStop::SignalName(signal) << " (the run ended as at quit)\n";
   return exitCode;
 }

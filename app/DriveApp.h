@@ -29,13 +29,15 @@ class DriveApp {
 
   // $DRIVE_ASSETS, else <executable>/../../assets, else the source tree's assets/.
   static std::filesystem::path FindAssets();
-  // $XDG_DATA_HOME/drive, else ~/.local/share/drive.
+  // $XDG_DATA_HOME/drive, else ~/.local/share/drive, else kNoHomeDataDir (which Run says).
   static std::filesystem::path DefaultDataDir();
-  // An error when the script or the trace names a file of the preference store in dataDir.
+  // An error when the script or the trace names a file of the preference store in dataDir, or an
+  // output names any SQLite database or a file another process holds locked.
   static std::optional<std::string> CheckOutputPaths(const CommandLine& options, const std::filesystem::path& dataDir);
   // Removes the preference store (and its SQLite side files) in dataDir.
   static void DeleteStore(const std::filesystem::path& dataDir);
 
   static constexpr const char* kStoreFile = "prefs.sqlite";
+  static constexpr const char* kNoHomeDataDir = "drive-data";  // in the working folder
   static constexpr double kDemoSeconds = 20;
 };

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/RunStop.h"
 #include "app/SceneQuery.h"
 #include "app/TraceWriter.h"
 #include "engine/Application.h"
@@ -79,13 +80,15 @@ int Runner::Run(const std::vector<ScriptCommand>& commands) {
   nextFrameDue_ = std::chrono::steady_clock::now();
   for (const ScriptCommand& command : commands) {
     Step step = Execute(command);
-    if (trace_ && !trace_->ok()) return kExitNotSaved;  // the app says why
-    if (step == Step::Quit) break;
+    if ((trace_ && !trace_->ok()) || !RunStop::outputError().empty()) return kExitNotSaved;  // the app says why
+    if (step == Step::Quit || RunStop::signal()) break;
     if (step == Step::ExpectFailed) return kExitExpectFailed;
     if (step == Step::ScriptError) return kExitScriptError;
   }
+  // Told to stop: the run ends as at `quit`.
+  if (int signal = RunStop::signal()) engine::Log::Info("stopped by " + std::string(RunStop::SignalName(signal)));
   if (trace_) trace_->WriteQuit();
-  return trace_ && !trace_->ok() ? kExitNotSaved : kExitOk;
+  return (trace_ && !trace_->ok()) || !RunStop::outputError().empty() ? kExitNotSaved : kExitOk;
 }
 
 void Runner::Frame() {
@@ -101,7 +104,7 @@ void Runner::Frame() {
 
 Runner::Step Runner::RunFrames(int64_t frames) {
   for (int64_t i = 0; i < frames; ++i) {
-    if (engine::Application::quitRequested()) return Step::Quit;
+    if (engine::Application::quitRequested() || RunStop::requested()) return Step::Quit;
     // A trace that cannot be written ends the run: what follows could not be shown.
     if (trace_ && !trace_->ok()) return Step::Quit;
     Frame();

@@ -40,9 +40,13 @@ const std::filesystem::path& Assets::Root() { return RootPath(); }
 std::optional<nlohmann::ordered_json> Assets::LoadJson(std::string_view name) {
   std::filesystem::path file = RootPath() / (std::string(name) + ".json");
   std::string problem;
-  std::optional<std::string> text = ReadTextFile(file, problem);
+  int error = 0;
+  std::optional<std::string> text = ReadTextFile(file, problem, kMaxTextFileBytes, &error);
   if (!text) {
-    if (!std::filesystem::exists(file))
+    if (IsResourceShortage(error))
+      Log::Error("Asset " + file.string() + " cannot be read now: the game is out of system resources (" + problem +
+                 "); it is not missing, and is read again at its next use");
+    else if (!std::filesystem::exists(file))
       Log::Error("Asset " + file.string() + " is missing");
     else
       Log::Error("Asset " + file.string() + " cannot be read (" + problem + ")");

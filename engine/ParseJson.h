@@ -85,8 +85,14 @@ class DepthLimitedSax : public nlohmann::detail::json_sax_dom_parser<Json> {
 }  // namespace json_detail
 
 // The document in text, or a discarded value (is_discarded()) with the reason in *error.
+// A NUL byte is refused wherever it stands: the parser would take it for the end of the text
+// and read what comes before as the whole document.
 template <class Json = nlohmann::json>
 Json ParseJson(std::string_view text, std::string* error = nullptr, std::size_t maxDepth = kMaxJsonDepth) {
+  if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    if (error) *error = "a NUL byte at byte " + std::to_string(nul + 1);
+    return Json(Json::value_t::discarded);
+  }
   Json result;
   json_detail::DepthLimitedSax<Json> sax(result, maxDepth);
   const bool ok = Json::sax_parse(text, &sax);

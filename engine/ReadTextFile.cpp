@@ -9,9 +9,14 @@
 
 namespace engine {
 
-std::optional<std::string> ReadTextFile(const std::filesystem::path& file, std::string& reason, std::size_t maxBytes) {
+bool IsResourceShortage(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM || error == ENOBUFS; }
+
+std::optional<std::string> ReadTextFile(const std::filesystem::path& file, std::string& reason, std::size_t maxBytes,
+                                        int* error) {
+  if (error) *error = 0;
   int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
+    if (error) *error = errno;
     reason = std::strerror(errno);
     return std::nullopt;
   }
@@ -30,6 +35,7 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& file, std::
       ssize_t got = read(fd, buffer, sizeof buffer);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
+        if (error) *error = errno;
         reason = std::strerror(errno);
         text.reset();
         break;

@@ -173,6 +173,11 @@ class ReplyEvents {
 
 std::optional<PlatformReply> PlatformReply::Parse(std::string_view text, std::string* error) {
   if (std::optional<PlatformReply> flat = FlatObjectReader(text).Read()) return flat;
+  // The general parser would end the text at a NUL byte; it is refused, as ParseJson refuses it.
+  if (text.find('\0') != std::string_view::npos) {
+    if (error) engine::ParseJson(text, error);
+    return std::nullopt;
+  }
   ReplyEvents events;
   // The parser is iterative and rejects invalid UTF-8, so any text is safe to hand it.
   if (nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &events)) return events.reply;

@@ -88,6 +88,11 @@ void GameBehaviorMgr::OnInit() {
 }
 
 void GameBehaviorMgr::Init() {
+  using Backing = engine::PreferenceStore::Backing;
+  const Backing backing = Prefs().backing();
+  withheld_ = backing == Backing::ReadOnly || backing == Backing::Unsaved;
+  if (withheld_)
+    engine::Log::Warning("[GameBehavior] The preference store cannot save: nothing is reported this run");
   OnInit();
   InitUUID();
   LoadBehaviorData();
@@ -150,7 +155,10 @@ void GameBehaviorMgr::CheckIsBuyUser() {
       isBuyUser = true;
       IndexRes();
       break;
-    default: StartRoutine(CheckPackageConfig()); break;
+    default:
+      // An answer that cannot be stored would be asked for again at every start.
+      if (!withheld_) StartRoutine(CheckPackageConfig());
+      break;
   }
 }
 
@@ -173,8 +181,14 @@ engine::Routine GameBehaviorMgr::CheckPackageConfig() {
   co_await engine::WaitFor(request);
   if (request->result != engine::HttpResult::Success) {
     engine::Log::Error("[GameBehavior] Package config check failed: " + request->error);
-    Store(IS_MAILAING_KEY, 2);
     isBuyUser = false;
+    if (request->resourceError) {
+      // The process ran short (file descriptors, memory): the server was never asked.
+      engine::Log::Error("[GameBehavior] The check could not be made for want of system resources; nothing is stored, it "
+                         "is made again at the next start");
+    } else {
+      Store(IS_MAILAING_KEY, 2);
+    }
   } else {
     engine::Log::Info("[GameBehavior] Package config response: " + request->body);
     auto reply = engine::ParseJson(request->body);
@@ -252,6 +266,7 @@ void GameBehaviorMgr::AdClick() {
 void GameBehaviorMgr::Report(std::string action) { StartRoutine(ReportAction(std::move(action))); }
 
 engine::Routine GameBehaviorMgr::ReportAction(std::string action) {
+  if (withheld_) co_return;  // said once at start
   if (!isBuyUser) {
     engine::Log::Info("[GameBehavior] Not a buy user, skip reporting");
     co_return;

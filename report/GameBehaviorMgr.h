@@ -4,6 +4,8 @@
 // campaign (buy users). It owns the device identifier and the counter record in the preference
 // store. One instance per process: the first one created registers itself and survives scene
 // changes; any later one destroys its own object. Placed in the menu scene (after consent).
+// When the store cannot save (read-only, or unreadable), nothing is sent and no answer stored:
+// whatever a run sent then would be sent again by every later run, as from a new device.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -88,4 +90,5 @@ class GameBehaviorMgr : public engine::Component {
   static inline engine::Ref<GameBehaviorMgr> instance_;
   static inline const bool resetRegistered_ = engine::ProcessState::RegisterReset(&ResetForTests);
   std::array<int, 3> subscriptions_{};
+  bool withheld_ = false;  // the store cannot save: nothing is sent this run
 };

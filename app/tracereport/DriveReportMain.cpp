@@ -25,7 +25,8 @@ constexpr const char* kUsage = R"(Usage: drive-report TRACE.jsonl [-o FILE.html]
   --audit FILE       the consent audit's table; the page shows the row of the run's form and
                      channel
 At least one of -o and --chrome. Exit code: 0 written, 2 bad options or a file not read or
-written. Lines of the trace that cannot be read are counted in the page and on stderr.
+written (a trace that cannot be read, or with a line longer than 16 MiB, is not). Lines of the
+trace that are not trace lines are counted in the page and on stderr.
 )";
 
 int Fail(const std::string& message) {
@@ -75,10 +76,9 @@ int main(int argc, char** argv) {
     if (!inputs.audit) return Fail("--audit: " + error);
   }
 
-  std::ifstream in(*trace, std::ios::binary);
-  std::error_code ec;
-  if (!in || std::filesystem::is_directory(*trace, ec)) return Fail("cannot read the trace " + trace->string());
-  TraceModel model = TraceModel::Read(in);
+  std::optional<TraceModel> read = TraceOutputs::ReadTrace(*trace, error);
+  if (!read) return Fail(error);
+  const TraceModel& model = *read;
   if (model.badLines)
     std::cerr << "drive-report: " << model.badLines << " lines of " << trace->string()
               << " are not trace lines (first at line " << model.firstBadLine << ")\n";

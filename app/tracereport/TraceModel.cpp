@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ParseJson.h"
+
 namespace {
 
 using Json = nlohmann::json;
@@ -55,7 +57,7 @@ TraceModel TraceModel::Read(std::istream& in) {
 void TraceModel::Add(std::string_view text) {
   ++lines;
   if (text.empty() || text.find_first_not_of(" \t\r") == std::string_view::npos) return;
-  const Json line = Json::parse(text, nullptr, false);
+  const Json line = engine::ParseJson<Json>(text);
   const Json* type = line.is_object() && line.contains("type") ? &line["type"] : nullptr;
   if (!type || !type->is_string() || !line.contains("frame")) {
     ++badLines;

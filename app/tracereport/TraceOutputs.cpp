@@ -1,10 +1,18 @@
 #include "app/tracereport/TraceOutputs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "app/tracereport/ChromeTrace.h"
+#include "engine/PrivateFiles.h"
+#include "engine/ReadTextFile.h"
 
 namespace fs = std::filesystem;
 
@@ -20,6 +28,7 @@ template <typename WriteBody>
 std::optional<std::string> WriteFile(const fs::path& file, const char* what, WriteBody&& body) {
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  engine::CreatePrivateFile(file, ec);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (out) body(out);
   out.flush();
@@ -68,25 +77,76 @@ TraceOutputs::TraceOutputs(std::optional<fs::path> trace, Format format, std::op
 }
 
 std::optional<std::string> TraceOutputs::ReadText(const fs::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  std::error_code ec;
-  if (!in || fs::is_directory(file, ec)) {
-    error = "cannot read " + file.string();
+  std::string reason;
+  std::optional<std::string> text = engine::ReadTextFile(file, reason);
+  if (!text) error = "cannot read " + file.string() + " (" + reason + ")";
+  return text;
+}
+
+std::optional<TraceModel> TraceOutputs::ReadTrace(const fs::path& file, std::string& error) {
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot read the trace " + file.string() + " (" + std::strerror(errno) + ")";
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  TraceModel model;
+  std::string line;
+  std::vector<char> buffer(size_t{1} << 16);
+  int64_t lineNumber = 1;
+  for (;;) {
+    ssize_t got = read(fd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = "cannot read the trace " + file.string() + " (" + std::strerror(errno) + ")";
+      close(fd);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    for (std::string_view rest(buffer.data(), static_cast<size_t>(got)); !rest.empty();) {
+      size_t end = rest.find('\n');
+      line.append(rest.substr(0, end));
+      if (line.size() > kMaxLineBytes) {
+        error = "the trace " + file.string() + " has a line longer than " + std::to_string(kMaxLineBytes >> 20) +
+                " MiB (line " + std::to_string(lineNumber) + "); it is not a trace";
+        close(fd);
+        return std::nullopt;
+      }
+      if (end == std::string_view::npos) break;
+      model.Add(line);
+      line.clear();
+      ++lineNumber;
+      rest.remove_prefix(end + 1);
+    }
+  }
+  close(fd);
+  if (!line.empty()) model.Add(line);
+  model.Finish();
+  return model;
+}
+
+std::optional<std::string> TraceOutputs::CheckWritable() const {
+  std::vector<std::pair<const char*, fs::path>> files;
+  if (report_) files.emplace_back("report", *report_);
+  if (trace_ && format_ == Format::Chrome) files.emplace_back("Trace Event file", *trace_);
+  if (linesAreTemporary_) files.emplace_back("trace", *lines_);
+  for (const auto& [what, file] : files) {
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    const bool existed = fs::exists(fs::symlink_status(file, ec));
+    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0) return std::string("cannot write the ") + what + " " + file.string() + " (" + std::strerror(errno) + ")";
+    close(fd);
+    if (!existed) fs::remove(file, ec);
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> TraceOutputs::Finish(const nlohmann::ordered_json& settings) const {
   if (!lines_ || (!report_ && format_ == Format::Lines)) return std::nullopt;
-  TraceModel model;
-  {
-    std::ifstream in(*lines_, std::ios::binary);
-    if (!in) return "cannot read the trace " + lines_->string();
-    model = TraceModel::Read(in);
-  }
+  std::string readError;
+  std::optional<TraceModel> read = ReadTrace(*lines_, readError);
+  if (!read) return readError;
+  const TraceModel& model = *read;
   std::error_code ec;
   if (linesAreTemporary_) fs::remove(*lines_, ec);
 

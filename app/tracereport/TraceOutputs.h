@@ -23,17 +23,26 @@ class TraceOutputs {
 
   // Set when the options do not go together; the run must not start.
   const std::optional<std::string>& error() const { return error_; }
+  // Before the run: the reason an output file (the report, the Trace Event file, the lines on
+  // the way to them) cannot be written there, or nothing. Leaves no file behind.
+  std::optional<std::string> CheckWritable() const;
   // Where the runner writes its lines; nothing when no output needs them.
   const std::optional<std::filesystem::path>& linesPath() const { return lines_; }
 
   // After the run, the lines' stream closed. The error text when an output could not be written.
   std::optional<std::string> Finish(const nlohmann::ordered_json& settings) const;
 
+  // A trace file read whole, or the reason it cannot be (a failed read, a line longer than
+  // kMaxLineBytes: not a trace). Shared with drive-report.
+  static std::optional<TraceModel> ReadTrace(const std::filesystem::path& file, std::string& error);
+  static constexpr size_t kMaxLineBytes = size_t{16} << 20;
+
   // The writers, shared with drive-report: the error text when the file could not be written.
   static std::optional<std::string> WriteReport(const std::filesystem::path& file, const TraceModel& model,
                                                 const ReportInputs& inputs);
   static std::optional<std::string> WriteChrome(const std::filesystem::path& file, const TraceModel& model);
-  // The whole text of a file (the audit's table), or the reason it could not be read.
+  // The whole text of a file (the audit's table), or the reason it could not be read. A failed
+  // read is an error; a file larger than ReadTextFile's cap too.
   static std::optional<std::string> ReadText(const std::filesystem::path& file, std::string& error);
 
  private:

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -40,8 +44,17 @@ struct Transfer {
   std::shared_ptr<const std::string> caBundle;
   size_t maxBodyBytes = 0;
   bool bodyTooLarge = false;
+  int socketError = 0;  // errno of a socket that could not be made
   char errorText[CURL_ERROR_SIZE] = {};
 };
+
+// Opens curl's sockets as curl would, keeping why one could not be made: curl's own text for it
+// ("Couldn't connect to server") does not tell a process out of descriptors from a closed port.
+curl_socket_t OpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+  int fd = socket(address->family, address->socktype, address->protocol);
+  if (fd < 0) static_cast<Transfer*>(user)->socketError = errno;
+  return fd < 0 ? CURL_SOCKET_BAD : fd;
+}
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
@@ -182,6 +195,8 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
   curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
   curl.easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
   curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+  curl.easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &OpenSocket);
+  curl.easy_setopt(easy, CURLOPT_OPENSOCKETDATA, transfer.get());
   curl.easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
 
   if (set != CURLE_OK || curl.multi_add_handle(impl_->multi, easy) != CURLM_OK) {
@@ -227,6 +242,11 @@ void HttpClient::Poll() {
     } else if (code != CURLE_OK) {
       request.result = HttpResult::ConnectionError;
       request.error = transfer->errorText[0] ? transfer->errorText : curl.easy_strerror(code);
+      long osError = 0;
+      curl.easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
+      request.resourceError = code == CURLE_OUT_OF_MEMORY || IsResourceShortage(transfer->socketError) ||
+                              IsResourceShortage(static_cast<int>(osError));
+      if (IsResourceShortage(transfer->socketError)) request.error += " (" + std::string(std::strerror(transfer->socketError)) + ")";
     } else if (request.status >= 200 && request.status < 300) {
       request.result = HttpResult::Success;
     } else {

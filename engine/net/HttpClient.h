@@ -38,6 +38,9 @@ class HttpRequest : public Waitable {
   HttpResult result = HttpResult::InProgress;
   long status = 0;     // HTTP status, 0 when no answer
   std::string error;   // readable error text, empty on success
+  // A ConnectionError for want of the process's own resources (file descriptors, memory): no
+  // server was asked, so the failure says nothing about the server.
+  bool resourceError = false;
   std::string body;
 };
 

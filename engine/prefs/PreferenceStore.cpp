@@ -2,9 +2,14 @@
 // "delete all" are what the next commit writes, in one transaction, with prepared statements.
 #include "engine/prefs/PreferenceStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <charconv>
 #include <climits>
 #include <optional>
@@ -12,6 +17,7 @@
 #include <system_error>
 
 #include "engine/Log.h"
+#include "engine/PrivateFiles.h"
 #include "engine/prefs/WalCheckpointer.h"
 
 namespace engine {
@@ -89,11 +95,57 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::error_code& ec) {
   return aside;
 }
 
+// A URI naming the file, for open flags only a URI can give ("immutable").
+std::string FileUri(const fs::path& file) {
+  std::string uri = "file:";
+  for (unsigned char c : fs::absolute(file).string()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri;
+}
+
+bool NonEmptyFile(const fs::path& file) {
+  std::error_code ec;
+  return fs::is_regular_file(file, ec) && fs::file_size(file, ec) > 0 && !ec;
+}
+
+// What the file at path has become while the store held it open, or nothing while it is still
+// the store's: gone, another file in its place, cut short, or overwritten. knownSize is the
+// largest size seen so far (the file of a store never shrinks: nothing vacuums it).
+std::optional<std::string> FileChange(sqlite3* db, const fs::path& file, int64_t& knownSize) {
+  int moved = 0;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(file, ec)) ? "was replaced by another file" : "was deleted";
+  }
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? std::optional<std::string>("was deleted") : std::nullopt;  // else: cannot tell
+  struct stat status {};
+  char header[16] = {};
+  const bool statted = fstat(fd, &status) == 0;
+  const ssize_t got = pread(fd, header, sizeof header, 0);
+  close(fd);
+  if (!statted || got < 0) return std::nullopt;
+  if (status.st_size < knownSize) return "was cut short (" + std::to_string(status.st_size) + " bytes)";
+  if (got != static_cast<ssize_t>(sizeof header) || std::memcmp(header, "SQLite format 3", sizeof header) != 0)
+    return "was overwritten";
+  knownSize = status.st_size;
+  return std::nullopt;
+}
+
 }  // namespace
 
 struct PreferenceStore::Impl {
   fs::path file;
   int checkpointPages = kCheckpointPages;
+  int MaxLogPages() const { return std::max(kMaxLogPages, 2 * checkpointPages); }
   using Values = std::map<std::string, Entry, std::less<>>;
   Values values;
   // The dirty entries, so that a commit costs what changed, not what the store holds.
@@ -104,6 +156,14 @@ struct PreferenceStore::Impl {
   bool failing = false;                         // the last commit failed (logged once per run)
   bool warned = false;                          // onCannotSave has been told
   bool closed = false;                          // Close has run
+  bool checkpointFailing = false;               // the last checkpoint failed (logged once per run)
+  Backing backing = Backing::Memory;
+  int64_t knownSize = 0;                        // of the database file, for FileChange
+  int logPages = 0;                             // in the log after the last commit
+  int waitAtPages = kMaxLogPages;               // the log's length that makes KeepLogShort wait
+  bool createdEmpty = false;                    // Open made the file (removed again if it stays empty)
+  static constexpr int kLookFrames = 60;        // idle frames between looks at the file
+  int framesUntilLook = kLookFrames;
   int retryGap = 0;                             // frames between attempts while failing
   int retryIn = 0;                              // frames until the next attempt
   std::string lastError;
@@ -116,7 +176,10 @@ struct PreferenceStore::Impl {
 
   ~Impl() { Close(); }
 
-  OpenResult Open(std::string& reason);
+  OpenResult Open(std::string& reason, bool fresh = false);
+  bool OpenReadOnly(std::string& reason);
+  bool Rebuild(const std::string& change);
+  void KeepLogShort();
   OpenResult Load(std::string& reason);
   OpenResult PrepareStatements(std::string& reason);
   OpenResult Prepare(Statement& statement, const char* sql, std::string& reason);
@@ -126,6 +189,7 @@ struct PreferenceStore::Impl {
   void CannotSave();
   int WriteChanges();
   void ReportCheckpointError();
+  void CheckpointOutcome(int rc);
   void Changed(Values::iterator entry) {
     if (!entry->second.dirty) {
       entry->second.dirty = true;
@@ -144,6 +208,7 @@ struct PreferenceStore::Impl {
 
   static int OnWalCommit(void* context, sqlite3*, const char*, int pages) {
     auto* impl = static_cast<Impl*>(context);
+    impl->logPages = pages;
     if (pages >= impl->checkpointPages && impl->checkpointer) impl->checkpointer->Request();
     return SQLITE_OK;
   }
@@ -173,10 +238,18 @@ OpenResult PreferenceStore::Impl::QueryText(const char* sql, std::string& text, 
   return OpenResult::Ok;
 }
 
-OpenResult PreferenceStore::Impl::Open(std::string& reason) {
-  EraseAllValues();
+// fresh: a new file for the values in memory (they are kept, and nothing is loaded).
+OpenResult PreferenceStore::Impl::Open(std::string& reason, bool fresh) {
+  if (!fresh) EraseAllValues();
   std::error_code ec;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);  // a failure shows at open
+  if (file.has_parent_path()) CreatePrivateFolder(file.parent_path(), ec);  // a failure shows at open
+  // An empty file is what is left of a store cut short (a fresh file always holds its table),
+  // unless its log still holds the pages.
+  if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec && !NonEmptyFile(WithSuffix(file, "-wal"))) {
+    reason = "the file is empty";
+    return OpenResult::Damaged;
+  }
+  createdEmpty = CreatePrivateFile(file, ec);  // SQLite gives its log and index the file's mode
   int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -202,9 +275,26 @@ OpenResult PreferenceStore::Impl::Open(std::string& reason) {
       r != OpenResult::Ok)
     return r;
   const bool existed = tables != "0";
+  std::string others;
+  if (OpenResult r = QueryText("SELECT count(*) FROM sqlite_schema WHERE name <> 'prefs' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                                    others, reason); r != OpenResult::Ok)
+    return r;
+  if (others != "0") {
+    reason = "it is another program's database";
+    return OpenResult::Damaged;
+  }
   if (existed) {
     if (OpenResult r = PrepareStatements(reason); r != OpenResult::Ok) return r;
     if (OpenResult r = Load(reason); r != OpenResult::Ok) return r;
+  } else {
+    // Before WAL mode, so that the table's pages are in the database file and a checkpoint never
+    // has to grow it on a disk the log has filled.
+    rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      reason = sqlite3_errmsg(db);
+      return Classify(rc);
+    }
   }
 
   std::string mode;
@@ -214,12 +304,9 @@ OpenResult PreferenceStore::Impl::Open(std::string& reason) {
   // NORMAL in WAL mode: a commit only writes the log, which a killed process cannot lose.
   // The log restarts from its beginning after a complete checkpoint; past this size it is cut
   // back then, so a run that once grew it does not keep the disk space.
-  const std::string sizeLimit = "PRAGMA journal_size_limit=" + std::to_string(int64_t{checkpointPages} * 2 * 4096) + ";";
-  rc = sqlite3_exec(db, (sizeLimit + "PRAGMA synchronous=NORMAL;").c_str(), nullptr, nullptr, nullptr);
+  const std::string sizeLimit = "PRAGMA journal_size_limit=" + std::to_string(int64_t{MaxLogPages()} * 4096) + ";";
   // A store that is there needs no write to open, so a lock held by another process does not stop it.
-  if (rc == SQLITE_OK && !existed)
-    rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;",
-                      nullptr, nullptr, nullptr);
+  rc = sqlite3_exec(db, (sizeLimit + "PRAGMA synchronous=NORMAL;").c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     reason = sqlite3_errmsg(db);
     return Classify(rc);
@@ -231,8 +318,100 @@ OpenResult PreferenceStore::Impl::Open(std::string& reason) {
   // Checkpoints belong to the background thread: none on this connection's commits.
   sqlite3_wal_autocheckpoint(db, 0);
   sqlite3_wal_hook(db, &Impl::OnWalCommit, this);
-  checkpointer = std::make_unique<WalCheckpointer>(file);
+  try {
+    checkpointer = std::make_unique<WalCheckpointer>(file);
+  } catch (const std::system_error& error) {
+    Log::Warning("PreferenceStore: no thread for background checkpoints of " + file.string() + " (" + error.what() +
+                 "); the game's own thread checkpoints");
+  }
+  knownSize = 0;
+  FileChange(db, file, knownSize);
+  backing = Backing::File;
   return OpenResult::Ok;
+}
+
+// The saved values, read through a connection that writes nothing: first an ordinary read-only
+// one, then one that takes the database file as it is (it needs neither a lock nor a log index,
+// which a read-only folder or another process's exclusive lock denies). True when they were read.
+bool PreferenceStore::Impl::OpenReadOnly(std::string& reason) {
+  if (!fs::exists(file)) return false;
+  const bool hasLog = NonEmptyFile(WithSuffix(file, "-wal"));
+  for (bool asItIs : {false, true}) {
+    Close();
+    EraseAllValues();
+    const std::string name = asItIs ? FileUri(file) + "?immutable=1" : file.string();
+    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | (asItIs ? SQLITE_OPEN_URI : 0), nullptr);
+    std::string verdict, tables, why;
+    if (rc == SQLITE_OK && QueryText("PRAGMA quick_check", verdict, why) == OpenResult::Ok && verdict == "ok" &&
+        QueryText("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", tables, why) == OpenResult::Ok &&
+        (tables == "0" || Load(why) == OpenResult::Ok)) {
+      Close();
+      if (asItIs && hasLog)
+        Log::Warning("PreferenceStore: " + file.string() +
+                     " was read without its log: changes made since its last checkpoint are not seen");
+      return true;
+    }
+    if (rc != SQLITE_OK) why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    reason = why;
+  }
+  Close();
+  EraseAllValues();
+  return false;
+}
+
+// The file is no longer the store's: what is at its path now is moved aside (the store's own log
+// and index go, their values are in memory), and a fresh store is written from memory.
+bool PreferenceStore::Impl::Rebuild(const std::string& change) {
+  const std::string name = file.string();
+  Close();
+  std::error_code ec;
+  for (const char* sidecar : {"-wal", "-shm"}) fs::remove(WithSuffix(file, sidecar), ec);
+  std::string moved;
+  if (fs::exists(fs::symlink_status(file, ec))) {
+    std::optional<fs::path> aside = MoveAside(file, ec);
+    moved = aside ? "; what is there now is moved to " + aside->string() : "; what is there now cannot be moved aside (" + ec.message() + ")";
+  }
+  Log::Error("PreferenceStore: " + name + " " + change + " while the game ran" + moved +
+             "; writing a fresh store from the values in memory");
+  std::string reason;
+  if (Open(reason, /*fresh=*/true) != OpenResult::Ok) {
+    Close();
+    lastError = "cannot write a fresh store to " + name + " (" + reason + ")";
+    Log::Error("PreferenceStore: " + lastError + "; preferences are kept in memory only");
+    return false;
+  }
+  dirtyEntries.clear();
+  for (auto it = values.begin(); it != values.end(); ++it) {
+    it->second.dirty = true;
+    dirtyEntries.push_back(it);
+  }
+  deleted.clear();
+  clearFile = false;
+  pending = true;
+  return true;
+}
+
+// Past kMaxLogPages the background checkpoints are not keeping up (commits come faster than a
+// pass copies them, so no pass ever finishes the log): this thread waits, between two commits,
+// for a pass that copies every frame and starts the log over; the syncs stay on the background
+// thread. Without a thread every checkpoint runs here.
+void PreferenceStore::Impl::KeepLogShort() {
+  if (checkpointer) {
+    // A reader of another process may hold the log; then the next wait comes only after as
+    // many pages again, so such a reader costs a wait per kMaxLogPages, not one per commit.
+    if (logPages < MaxLogPages()) {
+      waitAtPages = MaxLogPages();
+    } else if (logPages >= waitAtPages) {
+      checkpointer->RestartAndWait();
+      waitAtPages = logPages + MaxLogPages();
+    }
+    return;
+  }
+  if (logPages < checkpointPages) return;
+  const bool behind = logPages >= MaxLogPages();
+  int rc = sqlite3_wal_checkpoint_v2(db, "main", behind ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
+                                     nullptr, nullptr);
+  CheckpointOutcome(rc);
 }
 
 OpenResult PreferenceStore::Impl::PrepareStatements(std::string& reason) {
@@ -305,12 +484,24 @@ int PreferenceStore::Impl::WriteChanges() {
 }
 
 bool PreferenceStore::Impl::CommitPending(bool now) {
+  if (!db) return false;  // a fresh store could not be written after the file was lost
   ReportCheckpointError();
-  if (!pending) return true;
-  if (!now && retryIn > 0) {
+  // With nothing to write the file is still looked at now and then, so that its loss is said and
+  // mended while the game runs, not at its end.
+  const bool look = now || pending || --framesUntilLook <= 0;
+  if (!look) return true;
+  if (!now && pending && retryIn > 0) {
     --retryIn;
     return false;
   }
+  framesUntilLook = kLookFrames;
+  if (auto change = FileChange(db, file, knownSize)) {
+    if (!Rebuild(*change)) {
+      CannotSave();
+      return false;
+    }
+  }
+  if (!pending) return true;
   int rc = Run(begin.get());
   if (rc == SQLITE_OK) rc = WriteChanges();
   if (rc == SQLITE_OK) rc = Run(commit.get());
@@ -331,6 +522,7 @@ bool PreferenceStore::Impl::CommitPending(bool now) {
     CannotSave();
     return false;
   }
+  KeepLogShort();
   for (Values::iterator entry : dirtyEntries) entry->second.dirty = false;
   dirtyEntries.clear();
   deleted.clear();
@@ -351,8 +543,22 @@ void PreferenceStore::Impl::CannotSave() {
 
 void PreferenceStore::Impl::ReportCheckpointError() {
   if (!checkpointer) return;
-  if (int rc = checkpointer->TakeError(); rc != SQLITE_OK)
-    Log::Error("PreferenceStore: background checkpoint of " + file.string() + " failed (" + sqlite3_errstr(rc) + ")");
+  const int rc = checkpointer->TakeError();
+  const bool succeeded = checkpointer->TakeSuccess();
+  if (rc != SQLITE_OK || succeeded) CheckpointOutcome(rc);
+}
+
+// One line per run of failures, as for commits.
+void PreferenceStore::Impl::CheckpointOutcome(int rc) {
+  if ((rc & 0xff) == SQLITE_BUSY) return;  // contention with the other connection: tried again
+  if (rc == SQLITE_OK) {
+    if (checkpointFailing) Log::Info("PreferenceStore: checkpoints of " + file.string() + " succeed again");
+    checkpointFailing = false;
+    return;
+  }
+  if (!checkpointFailing)
+    Log::Error("PreferenceStore: checkpoint of " + file.string() + " failed (" + sqlite3_errstr(rc) + "); tried again");
+  checkpointFailing = true;
 }
 
 PreferenceStore::PreferenceStore(fs::path file, int checkpointPages) : impl_(std::make_unique<Impl>()) {
@@ -371,6 +577,7 @@ PreferenceStore::PreferenceStore(fs::path file, int checkpointPages) : impl_(std
       Log::Error("PreferenceStore: " + name + " is damaged (" + reason + ") and cannot be moved aside (" + ec.message() +
                  "); preferences are kept in memory only");
       impl_->EraseAllValues();
+      impl_->backing = Backing::Unsaved;
       return;
     }
     Log::Error("PreferenceStore: " + name + " is damaged (" + reason + "); moved to " + aside->string() +
@@ -380,6 +587,18 @@ PreferenceStore::PreferenceStore(fs::path file, int checkpointPages) : impl_(std
   if (result != OpenResult::Ok) {
     impl_->Close();
     impl_->EraseAllValues();
+    std::error_code ec;
+    // An empty file left by this failed open would read as a damaged store at the next start.
+    if (impl_->createdEmpty && fs::file_size(impl_->file, ec) == 0 && !ec) fs::remove(impl_->file, ec);
+    std::string readReason;
+    if (result == OpenResult::Failed && impl_->OpenReadOnly(readReason)) {
+      impl_->backing = Backing::ReadOnly;
+      impl_->lastError = "cannot open " + name + " for writing (" + reason + ")";
+      Log::Error("PreferenceStore: cannot open " + name + " for writing (" + reason +
+                 "); the saved values are read, changes are kept in memory only");
+      return;
+    }
+    impl_->backing = Backing::Unsaved;
     impl_->lastError = "cannot open " + name + " (" + reason + ")";
     Log::Error("PreferenceStore: cannot open " + name + " (" + reason + "); preferences are kept in memory only");
   }
@@ -493,6 +712,8 @@ const std::string& PreferenceStore::lastError() const { return impl_->lastError;
 const fs::path& PreferenceStore::file() const { return impl_->file; }
 
 bool PreferenceStore::persistent() const { return impl_->db != nullptr; }
+
+PreferenceStore::Backing PreferenceStore::backing() const { return impl_->backing; }
 
 void PreferenceStore::WaitForCheckpoint() const {
   if (impl_->checkpointer) impl_->checkpointer->RequestAndWait();

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <string>
 
 namespace engine {
 namespace {
@@ -19,6 +20,22 @@ int Checkpoint(sqlite3* db) {
     if (rc == SQLITE_OK) rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   }
   return rc;
+}
+
+// After a pass that copied the whole log: the user version written with its own value is one
+// page for the log, and a writer that finds the log all copied starts it over from its beginning.
+int StartLogOver(sqlite3* db) {
+  sqlite3_stmt* read = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &read, nullptr);
+  int version = 0;
+  if (rc == SQLITE_OK && (rc = sqlite3_step(read)) == SQLITE_ROW) {
+    version = sqlite3_column_int(read, 0);
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(read);
+  if (rc != SQLITE_OK) return rc;
+  const std::string write = "PRAGMA user_version = " + std::to_string(version);
+  return sqlite3_exec(db, write.c_str(), nullptr, nullptr, nullptr);
 }
 
 }  // namespace
@@ -45,10 +62,21 @@ void WalCheckpointer::Request() {
 
 int WalCheckpointer::TakeError() { return error_.exchange(SQLITE_OK); }
 
+bool WalCheckpointer::TakeSuccess() { return succeeded_.exchange(false); }
+
 void WalCheckpointer::RequestAndWait() {
   std::unique_lock lock(mutex_);
   requested_ = true;
   const long target = started_ + 1;  // a pass already running may have missed the latest commit
+  wake_.notify_one();
+  passed_.wait(lock, [&] { return finished_ >= target || stopping_; });
+}
+
+void WalCheckpointer::RestartAndWait() {
+  std::unique_lock lock(mutex_);
+  requested_ = true;
+  restart_ = true;
+  const long target = started_ + 1;
   wake_.notify_one();
   passed_.wait(lock, [&] { return finished_ >= target || stopping_; });
 }
@@ -62,20 +90,26 @@ void WalCheckpointer::Run() {
   sqlite3* db = nullptr;
   // No CREATE: the store has made the file before this thread starts.
   int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK) sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  bool restart = false;
   for (;;) {
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [&] { return requested_ || stopping_; });
       if (stopping_) break;
       requested_ = false;
+      restart = restart_;
+      restart_ = false;
       ++started_;
     }
     // PASSIVE never takes the writer lock, so the main thread's commits go on meanwhile; the
     // checkpoint syncs the log before it copies pages and the database file after.
     if (rc == SQLITE_OK) {
       int step = Checkpoint(db);
+      if (step == SQLITE_OK && restart) step = StartLogOver(db);
       // BUSY is contention with a commit in flight, not a fault: the next request tries again.
-      if (step != SQLITE_OK && (step & 0xff) != SQLITE_BUSY) error_.store(step);
+      if (step == SQLITE_OK) succeeded_.store(true);
+      else if ((step & 0xff) != SQLITE_BUSY) error_.store(step);
     } else {
       error_.store(rc);
     }

@@ -4,6 +4,8 @@
 // there and never on the main thread. Owned by PreferenceStore while its file is open; the main
 // thread calls Request() from the store's WAL hook and collects failures with TakeError() (the
 // log sinks are main-thread only, so this thread never logs). The destructor stops and joins it.
+// Making one throws std::system_error when the process can have no more threads; the store then
+// checkpoints on its own thread.
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
@@ -23,8 +25,15 @@ class WalCheckpointer {
   void Request();
   // SQLite result code of a pass that failed since the last call, or 0 (SQLITE_OK).
   int TakeError();
+  // Whether a pass ended well since the last call.
+  bool TakeSuccess();
   // Asks for a pass and blocks until one that began after the call has finished (tests).
   void RequestAndWait();
+  // The same for a pass that also starts the log over, for the store when commits outrun the
+  // passes: with the caller, the only writer, waiting, the pass copies the whole log, and this
+  // thread then writes one page, which puts the log back at its beginning and makes the sync of
+  // its fresh header here instead of at the caller's next commit.
+  void RestartAndWait();
   // Blocks until no pass is asked for or running; asks for none itself (tests).
   void WaitUntilIdle();
 
@@ -36,10 +45,12 @@ class WalCheckpointer {
   std::condition_variable wake_;
   std::condition_variable passed_;
   bool requested_ = false;
+  bool restart_ = false;  // the next pass also starts the log over
   bool stopping_ = false;
   long started_ = 0;   // passes begun, under mutex_
   long finished_ = 0;  // passes ended, under mutex_
   std::atomic<int> error_{0};
+  std::atomic<bool> succeeded_{false};
   std::thread thread_;  // last: starts once every member above exists
 };
 

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "app/CommandLine.h"
+#include "app/DataFolderLock.h"
 #include "app/DriveApp.h"
 #include "app/Runner.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -119,19 +122,22 @@ TEST_F(DriveAppRun, BadSettingsOrScriptStopBeforeTheStoreIsOpened) {
   EXPECT_FALSE(fs::exists(dir_ / "trace.jsonl"));
 }
 
-// Each start-up error is one line on stderr in plain words, naming the file and why, and exits 2.
+// Each start-up error is one line on stderr in plain words, naming the file and why, and exits 2
+// (3 for an output that cannot be written).
 TEST_F(DriveAppRun, StartUpErrorsSayWhatFileAndWhy) {
   const std::string missing = (dir_ / "missing.txt").string();
   const std::string script = Write("ok.txt", "quit\n").string();
   struct Case {
     std::vector<std::string> args;
     std::string said;
+    int code = Runner::kExitScriptError;
   } cases[] = {
       {{"--headless", "--script", missing}, "drive: cannot read script " + missing + " (No such file or directory)\n"},
       {{"--headless", "--script", script, "--settings", missing},
        "drive: settings: cannot read " + missing + " (No such file or directory)\n"},
       {{"--headless", "--script", script, "--trace", (dir_ / "ok.txt" / "t.jsonl").string()},
-       "drive: cannot write the trace " + (dir_ / "ok.txt" / "t.jsonl").string() + ": Not a directory\n"},
+       "drive: cannot write the trace " + (dir_ / "ok.txt" / "t.jsonl").string() + ": Not a directory\n",
+       Runner::kExitNotSaved},
       {{"--headless", "--script", Write("bad.txt", "jump 3\n").string()},
        "drive: script error at line 1 (\"jump 3\"): unknown verb \"jump\"\n"},
   };
@@ -140,7 +146,7 @@ TEST_F(DriveAppRun, StartUpErrorsSayWhatFileAndWhy) {
     ::testing::internal::CaptureStderr();
     int code = DriveApp::Run(CommandLine::Parse(views));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
-    EXPECT_EQ(code, Runner::kExitScriptError) << c.said;
+    EXPECT_EQ(code, c.code) << c.said;
   }
 }
 
@@ -160,6 +166,8 @@ TEST_F(DriveAppRun, EveryBadSettingOrPathStopsTheStartWithItsReason) {
        "settings: \"services/caFile\" names " + (dir_ / "folder").string() + ", which cannot be read (it is a folder)"},
       {"CA file missing", {"--settings", Write("s3.json", R"({"services":{"caFile":"absent.pem"}})").string()},
        "\"services/caFile\" names absent.pem, which cannot be read (No such file or directory)"},
+      {"a NUL byte", {"--settings", Write("s6.json", std::string("{\"seed\": 3}\0{\"start\": 1}", 24)).string()},
+       "is not valid JSON: a NUL byte at byte 12"},
       {"nested 100,000 deep", {"--settings", Write("s4.json", deep).string()},
        "is not valid JSON: nested deeper than 256 levels under \"android/info\""},
       {"key written as a path", {"--settings", Write("s5.json", R"({"screen/width": 720})").string()},
@@ -168,7 +176,18 @@ TEST_F(DriveAppRun, EveryBadSettingOrPathStopsTheStartWithItsReason) {
       {"trace is the store", {"--trace", (dir_ / "data" / "prefs.sqlite").string()}, "--trace " + (dir_ / "data" / "prefs.sqlite").string() + " names a file of the preference store"},
       {"trace is the store's log", {"--trace", (dir_ / "data" / ".." / "data" / "prefs.sqlite-wal").string()}, "names a file of the preference store"},
       {"script is the store", {"--script", (dir_ / "data" / "prefs.sqlite").string()}, "names a file of the preference store"},
+      {"trace is another game's store", {"--trace", (dir_ / "other" / "prefs.sqlite").string()},
+       "--trace " + (dir_ / "other" / "prefs.sqlite").string() + " is a SQLite database; it is not overwritten"},
+      {"report is another store's log", {"--report", (dir_ / "other" / "prefs.sqlite-wal").string()},
+       "belongs to a SQLite database"},
+      {"trace is another game's lock", {"--trace", (dir_ / "other" / "drive.lock").string()}, "is locked by another process"},
   };
+  fs::create_directories(dir_ / "other");
+  engine::PreferenceStore other(dir_ / "other" / DriveApp::kStoreFile);
+  other.SetInt("CurrentCoinNum", 7);
+  ASSERT_TRUE(other.Flush());  // open: its log is there
+  DataFolderLock otherGame(dir_ / "other");
+  ASSERT_TRUE(otherGame.ok());
   fs::create_directories(dir_ / "data");
   {
     engine::PreferenceStore store(dir_ / "data" / DriveApp::kStoreFile);
@@ -207,6 +226,46 @@ TEST_F(DriveAppRun, DeleteStoreRemovesTheStoreAndItsSideFilesOnly) {
   EXPECT_FALSE(fs::exists(dir_ / "prefs.sqlite-wal"));
   EXPECT_FALSE(fs::exists(dir_ / "prefs.sqlite-shm"));
   EXPECT_TRUE(fs::exists(dir_ / "keep.txt"));
+}
+
+TEST_F(DriveAppRun, WhatHoldsThePlayersDataIsPrivateWhateverTheUmask) {
+  const mode_t saved = umask(0);
+  std::vector<std::string> args = {"--headless", "--script", Write("script.txt", "wait 3\nquit\n").string(),
+                                   "--trace", (dir_ / "out" / "trace.jsonl").string(), "--report",
+                                   (dir_ / "out" / "run.html").string(), "--data", (dir_ / "data" / "deep").string()};
+  std::vector<std::string_view> views(args.begin(), args.end());
+  const int code = DriveApp::Run(CommandLine::Parse(views));
+  umask(saved);
+  ASSERT_EQ(code, Runner::kExitOk);
+  auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+  EXPECT_EQ(mode(dir_ / "data"), fs::perms::owner_all);
+  EXPECT_EQ(mode(dir_ / "data" / "deep"), fs::perms::owner_all);
+  for (const fs::path& file : {dir_ / "data" / "deep" / DriveApp::kStoreFile, dir_ / "data" / "deep" / DataFolderLock::kLockFile,
+                               dir_ / "out" / "trace.jsonl", dir_ / "out" / "run.html"})
+    EXPECT_EQ(mode(file), fs::perms::owner_read | fs::perms::owner_write) << file;
+}
+
+TEST_F(DriveAppRun, WithoutHomeTheRunSaysWhereItKeepsTheData) {
+  const char* home = std::getenv("HOME");
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const std::string savedHome = home ? home : "", savedXdg = xdg ? xdg : "";
+  const fs::path savedCwd = fs::current_path();
+  unsetenv("HOME");
+  unsetenv("XDG_DATA_HOME");
+  fs::current_path(dir_);
+  std::vector<std::string> args = {"--headless", "--script", Write("script.txt", "quit\n").string(), "--trace",
+                                   (dir_ / "trace.jsonl").string()};
+  std::vector<std::string_view> views(args.begin(), args.end());
+  testing::internal::CaptureStderr();
+  const int code = DriveApp::Run(CommandLine::Parse(views));
+  const std::string said = testing::internal::GetCapturedStderr();
+  fs::current_path(savedCwd);
+  if (home) setenv("HOME", savedHome.c_str(), 1);
+  if (xdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  EXPECT_EQ(code, Runner::kExitOk);
+  EXPECT_EQ(said, "drive: neither XDG_DATA_HOME nor HOME is set; the game's data is kept in " +
+                      (dir_ / "drive-data").string() + " (give another folder with --data)\n");
+  EXPECT_TRUE(fs::exists(dir_ / "drive-data" / DriveApp::kStoreFile));
 }
 
 TEST(DriveApp, DataDirectoryFollowsXdgThenHome) {

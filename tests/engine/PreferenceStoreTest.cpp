@@ -349,7 +349,65 @@ const Damage kDamages[] = {
        RawDb raw(f);
        raw.Exec("CREATE TABLE prefs(name TEXT, amount REAL)");
      }},
+    // What a store cut short leaves; a fresh file always holds its table.
+    {"empty file", [](const fs::path& f) { WriteFile(f, ""); }},
+    {"another program's database",
+     [](const fs::path& f) {
+       RawDb raw(f);
+       raw.Exec("CREATE TABLE scores(player TEXT, points INTEGER); INSERT INTO scores VALUES('ann', 12)");
+     }},
 };
+
+// The file under a running store: each change is noticed at the next commit, and the store is
+// written afresh from memory, so nothing saved before or after is lost.
+TEST_F(PreferenceStoreTest, AFileDeletedReplacedOrCutShortWhileRunningIsWrittenAfreshFromMemory) {
+  const std::pair<const char*, std::function<void(const fs::path&)>> changes[] = {
+      {"deleted", [](const fs::path& f) { fs::remove(f); }},
+      {"deleted with its log", [](const fs::path& f) {
+         for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(f.string() + suffix);
+       }},
+      {"cut to nothing", [](const fs::path& f) { fs::resize_file(f, 0); }},
+      {"cut short", [](const fs::path& f) { fs::resize_file(f, 4096); }},
+      {"replaced", [](const fs::path& f) {
+         WriteFile(f.string() + ".new", "another file");
+         fs::rename(f.string() + ".new", f);
+       }},
+      {"overwritten", [](const fs::path& f) {
+         std::fstream out(f, std::ios::in | std::ios::out | std::ios::binary);
+         out.write("garbage!garbage!", 16);
+       }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    log.Clear();
+    {
+      PreferenceStore store(file, /*checkpointPages=*/1);
+      for (int i = 0; i < 200; ++i) store.SetString("key" + std::to_string(i), std::string(40, 'v'));
+      store.SetInt("CurrentCoinNum", 51'000);
+      ASSERT_TRUE(store.Flush());
+      store.WaitForCheckpoint();  // the pages in the database file, the log short
+      change(file);
+      store.SetInt("CurrentCoinNum", 52'000);
+      EXPECT_TRUE(store.Flush());
+      EXPECT_TRUE(Logged(engine::LogLevel::Error, "while the game ran")) << (log.lines.empty() ? "" : log.lines.back().text);
+      EXPECT_TRUE(store.Close());
+    }
+    PreferenceStore reopened(file);
+    EXPECT_EQ(reopened.GetInt("CurrentCoinNum"), 52'000);
+    EXPECT_EQ(reopened.GetString("key199"), std::string(40, 'v'));
+  }
+  EXPECT_EQ(ReadFile(file.string() + ".corrupt").substr(0, 8), "garbage!") << "what was there is kept aside";
+
+  // With nothing to save the loss is still found within a second of frames.
+  PreferenceStore store(file);
+  store.SetInt("CurrentCoinNum", 53'000);
+  ASSERT_TRUE(store.Flush());
+  fs::remove(file);
+  for (int frame = 0; frame < 60; ++frame) store.Commit();
+  EXPECT_EQ(RawDb(file).Value("CurrentCoinNum"), "53000");
+}
 
 TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideWithAnErrorAndAFreshStoreStarts) {
   for (const Damage& damage : kDamages) {

@@ -1,11 +1,15 @@
 // The game's progress against the faults of a real machine: a disk that fills during play (a file
-// size limit in a forked child, which the kernel enforces like a full filesystem), a store locked
-// by another process for the whole run, a second game on the same data folder, and a run killed
-// with SIGKILL while it writes its trace.
+// size limit in a forked child, which the kernel enforces like a full filesystem), a new store on
+// a disk with a megabyte free (SmallDisk), commits faster than any checkpoint, a store that
+// cannot be written (read-only, locked), no thread to be had, a store locked by another process
+// for the whole run, a second game on the same data folder, and a run killed with SIGKILL while
+// it writes its trace.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +31,7 @@
 #include "engine/Host.h"
 #include "reliability/HeadlessGame.h"
 #include "reliability/ReliabilitySupport.h"
+#include "reliability/SmallDisk.h"
 #include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
@@ -122,6 +127,7 @@ class Holder {
 };
 
 struct DiskFillReport {
+  int checkpointErrorLines;
   int lastSavedBeforeFault;
   int storedAtFault;
   int failedFlushes;
@@ -174,8 +180,10 @@ TEST(StorageFault, ADiskThatFillsDuringPlayKeepsWhatWasSavedSaysSoAndResumesWhen
       store.Flush();
       r.storedAtEnd = std::stoi(StoredValue(file, "CurrentCoinNum").value_or("-1"));
     }
-    for (auto& line : log.lines)
+    for (auto& line : log.lines) {
       r.errorLines += line.level == engine::LogLevel::Error && line.text.find("commit to") != std::string::npos;
+      r.checkpointErrorLines += line.level == engine::LogLevel::Error && line.text.find("checkpoint") != std::string::npos;
+    }
     return r;
   });
   ASSERT_TRUE(report);
@@ -183,6 +191,7 @@ TEST(StorageFault, ADiskThatFillsDuringPlayKeepsWhatWasSavedSaysSoAndResumesWhen
   EXPECT_EQ(report->storedAtFault, 50'000);  // nothing saved before the fault was lost
   EXPECT_EQ(report->failedFlushes, report->flushesAfterFault);  // every flush said it failed
   EXPECT_EQ(report->errorLines, 1);
+  EXPECT_LE(report->checkpointErrorLines, 1) << "thirty failed checkpoints, one line";
   EXPECT_EQ(report->cannotSaveTold, 1);
   EXPECT_EQ(report->storedAtEnd, 90'000);
   PreferenceStore reopened(file);
@@ -233,6 +242,166 @@ TEST(StorageFault, AFullLogIsCheckpointedAndCommitsGoOnInItsSpace) {
   EXPECT_LE(report->walBytes, static_cast<long>(kLimit));
   PreferenceStore reopened(file);
   EXPECT_EQ(reopened.GetInt("game_time"), 300);
+}
+
+// The first run of a new player on a disk with a megabyte free: hours of commits, every one saved.
+TEST(StorageFault, ANewStoreOnADiskWithAMegabyteFreeKeepsSaving) {
+  TempDir dir("small-disk");
+  const fs::path file = dir / "prefs.sqlite";
+  constexpr int64_t kDisk = 1 << 20;
+  int failedFlushes = 0, coins = 1000;
+  {
+    SmallDisk disk(dir.path(), kDisk);
+    PreferenceStore store(file);
+    ASSERT_TRUE(store.persistent());
+    for (int frame = 1; frame <= 10'000; ++frame) {
+      coins += 100;
+      store.SetInt("CurrentCoinNum", coins);
+      store.SetInt("game_time", frame / 60);
+      store.SetString("behavior_data", R"({"level_num":1,"video_num":)" + std::to_string(frame % 5) + "}");
+      if (frame % 60 == 0) {
+        if (!store.Flush()) ++failedFlushes;
+      } else {
+        store.Commit();
+      }
+    }
+    EXPECT_TRUE(store.Close()) << store.lastError();
+    EXPECT_LE(SmallDisk::mostUsed(), kDisk);
+    RecordProperty("most_bytes_used", std::to_string(SmallDisk::mostUsed()));
+  }
+  EXPECT_EQ(failedFlushes, 0);
+  PreferenceStore reopened(file);
+  EXPECT_EQ(reopened.GetInt("CurrentCoinNum"), coins);
+}
+
+// Commits as fast as the machine makes them: the background checkpoint never catches up, and the
+// log still stays short.
+TEST(StorageFault, TheLogStaysShortWhateverTheCommitRate) {
+  TempDir dir("log-bound");
+  const fs::path file = dir / "prefs.sqlite";
+  const fs::path wal = dir / "prefs.sqlite-wal";
+  uintmax_t longest = 0;
+  PreferenceStore store(file);
+  for (int i = 0; i < 5000; ++i) {
+    store.SetInt("counter", i);
+    store.SetString("note", std::string(static_cast<size_t>(100 + i % 3000), 'n'));
+    store.Commit();
+    std::error_code ec;
+    longest = std::max(longest, fs::file_size(wal, ec));
+  }
+  EXPECT_LE(longest, uintmax_t{1} << 20);
+  RecordProperty("longest_log_bytes", std::to_string(longest));
+  EXPECT_TRUE(store.Close());
+  PreferenceStore reopened(file);
+  EXPECT_EQ(reopened.GetInt("counter"), 4999);
+}
+
+// In a forked child: gives up root (when the tests run as root, which permissions do not stop)
+// for an ordinary user that owns the folder, as a player's game runs.
+void BecomeAPlayer(const fs::path& folder) {
+  if (geteuid() != 0) return;
+  constexpr uid_t kNobody = 65534;
+  for (auto& entry : fs::recursive_directory_iterator(folder)) lchown(entry.path().c_str(), kNobody, kNobody);
+  lchown(folder.c_str(), kNobody, kNobody);
+  if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(5);
+}
+
+struct ReadOnlyReport {
+  int coins;
+  int backing;
+  bool flushed;
+  bool closed;
+  char device[17];
+};
+
+// The saved values are read from a file the game cannot write: the same player, the same device.
+TEST(StorageFault, AStoreThatCannotBeWrittenIsReadAsItIs) {
+  const std::pair<const char*, std::function<void(const fs::path&, std::optional<Holder>&)>> cases[] = {
+      {"file mode 444", [](const fs::path& file, auto&) { chmod(file.c_str(), 0444); }},
+      {"read-only folder", [](const fs::path& file, auto&) { chmod(file.parent_path().c_str(), 0555); }},
+      {"locked exclusively by another process",
+       [](const fs::path& file, std::optional<Holder>& holder) {
+         holder.emplace([&] {
+           sqlite3* db = nullptr;
+           return sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+         });
+         ASSERT_TRUE(holder->held());
+       }},
+  };
+  for (const auto& denial : cases) {
+    const auto& deny = denial.second;  // a plain reference: the child's lambda takes it
+    SCOPED_TRACE(denial.first);
+    TempDir dir("read-only");
+    const fs::path data = dir / "data";
+    const fs::path file = data / "prefs.sqlite";
+    fs::create_directories(data);
+    {
+      PreferenceStore store(file);
+      store.SetInt("CurrentCoinNum", 51'000);
+      store.SetString("user_uuid", "K3xQ9mPz0aB7cD1e");
+      ASSERT_TRUE(store.Close());
+    }
+    const std::string before = ReadText(file);
+    auto report = InChild<ReadOnlyReport>([&] {
+      BecomeAPlayer(dir.path());
+      std::optional<Holder> holder;  // lives until the child ends
+      deny(file, holder);
+      ReadOnlyReport r{};
+      PreferenceStore store(file);
+      r.coins = store.GetInt("CurrentCoinNum");
+      r.backing = static_cast<int>(store.backing());
+      store.GetString("user_uuid").copy(r.device, 16);
+      store.SetInt("CurrentCoinNum", 52'000);
+      r.flushed = store.Flush();
+      r.closed = store.Close();
+      return r;
+    });
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->coins, 51'000);
+    EXPECT_EQ(report->backing, static_cast<int>(PreferenceStore::Backing::ReadOnly));
+    EXPECT_EQ(std::string(report->device), "K3xQ9mPz0aB7cD1e");
+    EXPECT_FALSE(report->flushed) << "nothing could be saved, and that is said";
+    EXPECT_FALSE(report->closed);
+    chmod(data.c_str(), 0700);
+    chmod(file.c_str(), 0600);
+    EXPECT_EQ(ReadText(file), before) << "the file is left as it was";
+  }
+}
+
+struct NoThreadReport {
+  bool warned;
+  bool closed;
+  int inDatabaseFile;
+};
+
+// No thread can be had (a process limit): the game's own thread checkpoints, and nothing throws.
+TEST(StorageFault, WithoutAThreadTheStoreCheckpointsOnTheGamesThread) {
+  TempDir dir("no-thread");
+  const fs::path file = dir / "prefs.sqlite";
+  auto report = InChild<NoThreadReport>([&] {
+    BecomeAPlayer(dir.path());
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_NPROC, &none);
+    NoThreadReport r{};
+    testing_support::LogCapture log;
+    PreferenceStore store(file, /*checkpointPages=*/4);
+    for (auto& line : log.lines) r.warned |= line.text.find("no thread for background checkpoints") != std::string::npos;
+    for (int i = 1; i <= 200; ++i) {
+      store.SetInt("counter", i);
+      store.SetString("note", std::string(2000, 'n'));
+      store.Commit();
+    }
+    // The database file alone, without its log.
+    fs::copy_file(file, dir / "copy.sqlite");
+    r.inDatabaseFile = std::stoi(StoredValue(dir / "copy.sqlite", "counter").value_or("-1"));
+    r.closed = store.Close();
+    return r;
+  });
+  ASSERT_TRUE(report) << "the child ended on an exception";
+  EXPECT_TRUE(report->warned);
+  EXPECT_GT(report->inDatabaseFile, 190);
+  EXPECT_TRUE(report->closed);
 }
 
 class WholeRun : public ::testing::Test {

@@ -1,5 +1,8 @@
 // The behaviour reporter against a loopback HTTPS attribution server.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -166,6 +169,62 @@ TEST_F(Reporting, AnUnreachableServerMeansNotABuyUserAndNothingIsEverReported) {
   Start();
   Pump();
   EXPECT_EQ(server.requestCount(), 0u) << "a failed check is not asked again";
+}
+
+// A store another program holds locked for writing is read as it is: the same device, the same
+// counters, and nothing sent that would be sent again by every later run.
+TEST_F(Reporting, AStoreThatCannotBeWrittenKeepsTheDeviceAndSendsNothing) {
+  Start();
+  Pump();
+  reporter->VideoComplete();
+  Pump();
+  const std::string device = reporter->userUUID;
+  ASSERT_EQ(Actions(), (std::multiset<std::string>{"active", "show1"}));
+
+  Restart();
+  host.reset();
+  Vessa::AdFrame::AdMgr::ResetForTests();
+  GameBehaviorMgr::ResetForTests();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(store.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+  host = std::make_unique<engine::Host>(store);
+  host->http.SetCaFile(ca.caFile());
+  EXPECT_EQ(prefs().backing(), engine::PreferenceStore::Backing::ReadOnly);
+  Start();
+  Pump();
+  reporter->VideoComplete();
+  Pump();
+  EXPECT_EQ(reporter->userUUID, device);
+  EXPECT_EQ(reporter->behaviorData.video_num, 2) << "counted on from the stored record";
+  EXPECT_EQ(ChecksMade(), 1);
+  EXPECT_EQ(Actions(), (std::multiset<std::string>{"active", "show1"}));
+  EXPECT_TRUE(logs.Contains("[GameBehavior] The preference store cannot save: nothing is reported this run"));
+  sqlite3_close(other);
+}
+
+// With no descriptor left the check never reaches the server: that is no answer, and none is kept.
+TEST_F(Reporting, ACheckThatFailsForWantOfFileDescriptorsStoresNothing) {
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  int highest = dup(0);  // the lowest free descriptor: every one above it is free too
+  ASSERT_GE(highest, 0);
+  close(highest);
+  // Room for the store's own files, none for a socket.
+  Start();
+  // The sanitizer's type check opens a pipe the first time it meets a class: met before the limit.
+  logs.ContainsPart("");
+  rlimit none{static_cast<rlim_t>(highest), saved.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+  Pump([&] { return logs.ContainsPart("[GameBehavior] Package config check failed: "); });
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_FALSE(prefs().HasKey("ismailiang"));
+  EXPECT_TRUE(logs.ContainsPart("for want of system resources; nothing is stored"));
+  Restart();
+  Start();
+  Pump();
+  EXPECT_EQ(ChecksMade(), 1) << "asked again, and answered";
+  EXPECT_EQ(prefs().GetInt("ismailiang", -1), 1);
 }
 
 TEST_F(Reporting, CountersStopAtTheirLimits) {

@@ -2,9 +2,13 @@
 // decision, loading windows as spans, errors grouped, and lines that are not trace lines counted.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <sstream>
 
 #include "app/tracereport/TraceModel.h"
+#include "app/tracereport/TraceOutputs.h"
 
 namespace {
 
@@ -141,13 +145,33 @@ TEST(TraceModel, LinesThatAreNotTraceLinesAreCounted) {
       "[1,2]\n"
       "{\"frame\":2,\"time\":0,\"real\":0,\"type\":\"log\",\"text\"\n"
       "{\"frame\":3,\"time\":0,\"real\":0,\"type\":\"http\",\"url\":\"https://a.example:8443/getIp?x\",\"result\":"
-      "\"success\",\"status\":200,\"body\":\"\"}\n");
-  EXPECT_EQ(m.badLines, 4);
+      "\"success\",\"status\":200,\"body\":\"\"}\n" +
+      // Read up to a NUL byte, this would pass for a line.
+      std::string("{\"frame\":4,\"time\":0,\"real\":0,\"type\":\"quit\"}\0 and more\n", 54));
+  EXPECT_EQ(m.badLines, 5);
   EXPECT_EQ(m.firstBadLine, 3);
   ASSERT_EQ(m.http.size(), 1u);
   EXPECT_EQ(m.http[0].host, "a.example:8443");
   EXPECT_EQ(UrlHost("https:///api/?pkg=x"), "");
   EXPECT_EQ(UrlHost("no scheme"), "");
+}
+
+// drive-report takes any file it is given: a read that fails is an error, and so is a line far
+// longer than any trace writes (/dev/zero is one endless line), before it fills the memory.
+TEST(TraceModel, AFileThatIsNotATraceIsAnErrorNotAnEmptyModel) {
+  const std::filesystem::path dir = ::testing::TempDir() + "/trace-read";
+  std::filesystem::create_directories(dir / "folder");
+  {
+    std::ofstream out(dir / "long.jsonl", std::ios::binary);
+    out << "{\"frame\":1,\"time\":0,\"real\":0,\"type\":\"quit\"}\n" << std::string(TraceOutputs::kMaxLineBytes + 1, ' ');
+  }
+  std::string error;
+  EXPECT_FALSE(TraceOutputs::ReadTrace(dir / "folder", error));
+  EXPECT_EQ(error, "cannot read the trace " + (dir / "folder").string() + " (Is a directory)");
+  EXPECT_FALSE(TraceOutputs::ReadTrace(dir / "long.jsonl", error));
+  EXPECT_EQ(error, "the trace " + (dir / "long.jsonl").string() + " has a line longer than 16 MiB (line 2); it is not a trace");
+  EXPECT_FALSE(TraceOutputs::ReadTrace("/dev/zero", error));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -86,10 +86,26 @@ TEST_F(TraceOptions, CombinationsThatCannotWorkStopBeforeTheRun) {
   }
 }
 
-TEST_F(TraceOptions, AnUnwritableReportFailsTheRun) {
+// Found before the run, not after it: exit 3 with the reason, nothing played, nothing left.
+TEST_F(TraceOptions, AnOutputThatCannotBeWrittenStopsTheRunBeforeItStarts) {
   fs::create_directories(dir_ / "folder.html");
-  EXPECT_EQ(Run({"--report", At("folder.html")}), Runner::kExitScriptError);
-  EXPECT_FALSE(fs::exists(dir_ / "folder.html.lines.tmp"));
+  std::ofstream(dir_ / "file") << "a file, not a folder\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"--report", At("folder.html")}, "cannot write the report " + At("folder.html") + " (Is a directory)"},
+      {{"--report", At("file/run.html")}, "cannot write the report " + At("file/run.html") + " (Not a directory)"},
+      {{"--trace", At("folder.html"), "--trace-format", "chrome"},
+       "cannot write the Trace Event file " + At("folder.html") + " (Is a directory)"},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(c.args), Runner::kExitNotSaved) << c.said;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "drive: " + c.said + "\n");
+    EXPECT_FALSE(fs::exists(dir_ / "data")) << c.said << ": the run started";
+  }
+  EXPECT_EQ(Files(), (std::vector<std::string>{"file", "folder.html", "script.txt"}));
 }
 
 }  // namespace
