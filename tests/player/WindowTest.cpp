@@ -28,6 +28,7 @@ class KeepGlLoaded : public ::testing::Environment {
  public:
   void SetUp() override {
     if (!WindowTestsEnabled() || !PlayerWindow::DisplayAvailable() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    PlayerWindow::AskForGles();  // SDL loads the GL library for this first window
     SDL_CreateWindow("keep", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   }
 };
@@ -303,19 +304,25 @@ TEST_F(WindowSceneTest, DrivingKeysMoveTheCarForward) {
   EXPECT_GT(car->localPosition.z - start, 3);
 }
 
-TEST_F(WindowTest, SteadyFramesReuseTheirTextTexturesAndChangingLabelsDoNotPileUp) {
+// A steady screen is drawn in one call from what the GPU already holds; a label that changes
+// every frame only uses glyphs the atlas has.
+TEST_F(WindowTest, SteadyFramesSendNothingAndAChangingLabelRendersNoNewGlyphs) {
   Object* canvas = MakeCanvas(world, "Canvas");
+  MakeImage(world, canvas, "Back", {0, 0, 1280, 720}, {0.1f, 0.2f, 0.3f, 1});
   MakeText(world, canvas, "Still", {0, 100, 600, 80}, "菜单 Menu");
-  Object* counter = MakeText(world, canvas, "Counter", {0, -100, 600, 80}, "0");
-  Frame(5);
-  size_t steady = window->texts().size();
+  Object* counter = MakeText(world, canvas, "Counter", {0, -100, 600, 80}, "0123456789");
+  Frame(2);
+  EXPECT_EQ(window->uiRenderer().stats().draws, 1) << "the whole UI from one texture, without clips";
+  const uint64_t glyphs = window->texts().uploads();
   Frame(30);
-  EXPECT_EQ(window->texts().size(), steady);
-  for (int i = 0; i < 600; ++i) {
-    counter->GetComponent<engine::Text>()->SetText(std::to_string(i));
+  EXPECT_EQ(window->uiRenderer().stats().uploadedBytes, 0u) << "a steady frame sent its vertices again";
+  EXPECT_EQ(window->texts().uploads(), glyphs);
+  for (int i = 0; i < 300; ++i) {
+    counter->GetComponent<engine::Text>()->SetText(std::to_string(i * 7919));
     Frame();
   }
-  EXPECT_LE(window->texts().size(), TextCache::kKeepFrames + 40);
+  EXPECT_EQ(window->texts().uploads(), glyphs) << "the digits were in the atlas already";
+  EXPECT_GT(window->uiRenderer().stats().uploadedBytes, 0u) << "a changed label is sent";
 }
 
 TEST_F(WindowTest, F1ShowsTheAdMonitorWithTheRuleThatWithheldAnAd) {
