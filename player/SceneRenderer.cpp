@@ -7,6 +7,8 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <utility>
 
@@ -64,7 +66,7 @@ constexpr Color kWhite{1, 1, 1, 1};
 
 // The light: where the sun is (a direction toward it), its colour, and the ambient from the sky
 // above and the ground below; fog from kFogStart to kFogEnd metres, into the horizon's colour.
-constexpr Vec3 kToSun{0.35f, 0.85f, -0.4f};
+constexpr Vec3 kToSun{0.55f, 0.78f, -0.3f};
 constexpr Vec3 kSun{0.62f, 0.6f, 0.55f};
 constexpr Vec3 kSkyAmbient{0.5f, 0.53f, 0.6f};
 constexpr Vec3 kGroundAmbient{0.36f, 0.34f, 0.3f};
@@ -93,7 +95,9 @@ constexpr float kFlagHalfWidth = 1.2f;
 constexpr float kFlagHalfHeight = 0.7f;
 
 constexpr int kWheelSegments = 14;
-constexpr float kShadowLift = 0.04f;  // over the road's top under the car
+constexpr float kLongestEdge = 24;  // metres: the fog worked out at the corners stays near enough right
+// Over where the wheels would rest at their springs' length: the springs give under the car.
+constexpr float kShadowLift = 0.12f;
 
 float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vec3 Normalized(Vec3 v) {
@@ -135,6 +139,9 @@ struct Mat4 {
 int8_t Snorm(float v) { return static_cast<int8_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 127)); }
 uint8_t Unorm(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
+// How many pieces an edge of that length is cut into, none longer than kLongestEdge.
+int Pieces(float length) { return std::clamp(static_cast<int>(std::ceil(length / kLongestEdge)), 1, 256); }
+
 // Emits triangles into a vertex list, each corner through a pose (world or a mesh's own space).
 class Emitter {
  public:
@@ -161,24 +168,31 @@ class Emitter {
       Vec3 u = n[0] != 0 ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
       Vec3 v = n[2] != 0 ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
       if (Dot(Cross(u, v), normal) < 0) std::swap(u, v);
-      const float su[4] = {-1, 1, 1, -1}, sv[4] = {-1, -1, 1, 1};
-      Vec3 corners[4];
-      for (int i = 0; i < 4; ++i) {
-        Vec3 local = normal + u * su[i] + v * sv[i];
-        corners[i] = pose.position + engine::Rotate(pose.rotation, center + engine::Rotate(turn, Scaled(local, half)));
-      }
-      Quad(corners[0], corners[1], corners[2], corners[3], engine::Rotate(pose.rotation, engine::Rotate(turn, normal)),
-           color, lit);
+      // A long face (a wall along the level) in pieces, so that its fog, worked out at the
+      // corners, stays right near the eye.
+      const int nu = Pieces(Scaled(u, half).Length() * 2), nv = Pieces(Scaled(v, half).Length() * 2);
+      const Vec3 worldNormal = engine::Rotate(pose.rotation, engine::Rotate(turn, normal));
+      auto at = [&](float a, float b) {
+        Vec3 local = normal + u * a + v * b;
+        return pose.position + engine::Rotate(pose.rotation, center + engine::Rotate(turn, Scaled(local, half)));
+      };
+      for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+          const float a0 = -1 + 2.0f * i / nu, a1 = -1 + 2.0f * (i + 1) / nu;
+          const float b0 = -1 + 2.0f * j / nv, b1 = -1 + 2.0f * (j + 1) / nv;
+          Quad(at(a0, b0), at(a1, b0), at(a1, b1), at(a0, b1), worldNormal, color, lit);
+        }
     }
   }
 
   // A flat quad facing up at the local centre.
   void Top(const engine::Pose& pose, Vec3 center, float halfX, float halfZ, Color color) {
-    const float sx[4] = {-1, -1, 1, 1}, sz[4] = {-1, 1, 1, -1};
-    Vec3 c[4];
-    for (int i = 0; i < 4; ++i)
-      c[i] = pose.position + engine::Rotate(pose.rotation, center + Vec3{sx[i] * halfX, 0, sz[i] * halfZ});
-    Quad(c[0], c[1], c[2], c[3], engine::Rotate(pose.rotation, {0, 1, 0}), color);
+    const int nz = Pieces(halfZ * 2);
+    auto at = [&](float x, float z) { return pose.position + engine::Rotate(pose.rotation, center + Vec3{x, 0, z}); };
+    for (int j = 0; j < nz; ++j) {
+      const float z0 = -halfZ + 2 * halfZ * j / nz, z1 = -halfZ + 2 * halfZ * (j + 1) / nz;
+      Quad(at(-halfX, z0), at(-halfX, z1), at(halfX, z1), at(halfX, z0), engine::Rotate(pose.rotation, {0, 1, 0}), color);
+    }
   }
 
  private:
@@ -302,6 +316,8 @@ void Fold(uint64_t& h, const engine::Pose& p) {
   Fold(h, p.rotation.w);
 }
 
+// Light and fog by the vertex: the faces are flat and the light is far, so the light is the same
+// across a face, and the fog across a triangle of a few metres is near enough linear.
 constexpr const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aNormal;
@@ -313,69 +329,59 @@ uniform vec3 uLight;
 uniform vec3 uSun;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start)
 out vec3 vColor;
-out vec3 vWorld;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vec3 n = normalize(mat3(uModel) * aNormal.xyz);
   vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSun * max(dot(n, uLight), 0.0);
   vec3 base = aColor.rgb * uTint.rgb;
-  vColor = mix(base, base * light, aNormal.w);
-  vWorld = world.xyz;
+  float f = clamp((distance(world.xyz, uEye) - uFog.x) * uFog.y, 0.0, 1.0);
+  vColor = mix(mix(base, base * light, aNormal.w), uFogColor, f * (2.0 - f));
   gl_Position = uViewProjection * world;
 }
 )";
 
-constexpr const char* kFogFunction = R"(
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform vec2 uFog;  // start, 1 / (end - start)
-vec3 Fogged(vec3 color, vec3 world) {
-  float f = clamp((distance(world, uEye) - uFog.x) * uFog.y, 0.0, 1.0);
-  return mix(color, uFogColor, f * (2.0 - f));
-}
-)";
-
 constexpr const char* kLitFragment = R"(#version 300 es
-precision highp float;
+precision mediump float;
 in vec3 vColor;
-in vec3 vWorld;
 out vec4 fragColor;
-FOG
-void main() { fragColor = vec4(Fogged(vColor, vWorld), 1.0); }
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 constexpr const char* kGroundVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
-out vec3 vWorld;
+uniform float uStep;
+out vec3 vAt;  // the grid's coordinates across, and the depth along the view
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  gl_Position = uViewProjection * world;
+  vec4 clip = uViewProjection * world;
+  vAt = vec3(world.xz / uStep, clip.w);
+  gl_Position = clip;
 }
 )";
 
 // Grid lines that stay put in the world, as wide as a pixel whatever the distance, fading where
-// they would crowd into a blur; a faint large chequer under them shows the ground moving.
+// they would crowd into a blur; fog by the depth along the view, which is linear across the
+// plane.
 constexpr const char* kGroundFragment = R"(#version 300 es
 precision highp float;
 uniform vec3 uColor;
 uniform vec3 uLineColor;
-uniform float uStep;
-in vec3 vWorld;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+in vec3 vAt;
 out vec4 fragColor;
-FOG
 void main() {
-  vec2 p = vWorld.xz / uStep;
-  vec2 w = fwidth(p);
-  vec2 g = abs(fract(p - 0.5) - 0.5) / max(w, 1e-4);
+  vec2 w = fwidth(vAt.xy);
+  vec2 g = abs(fract(vAt.xy - 0.5) - 0.5) / max(w, 1e-4);
   float line = (1.0 - min(min(g.x, g.y), 1.0)) * (1.0 - smoothstep(0.15, 0.5, max(w.x, w.y)));
-  vec2 cell = floor(p * 0.5);
-  float chequer = mod(cell.x + cell.y, 2.0) * 0.035;
-  vec3 color = mix(uColor * (1.0 - chequer), uLineColor, line);
-  fragColor = vec4(Fogged(color, vWorld), 1.0);
+  float f = clamp((vAt.z - uFog.x) * uFog.y, 0.0, 1.0);
+  fragColor = vec4(mix(mix(uColor, uLineColor, line), uFogColor, f * (2.0 - f)), 1.0);
 }
 )";
 
@@ -403,41 +409,31 @@ void main() {
 }
 )";
 
-// One triangle over the whole view at the far plane: only what nothing covers is shaded.
+// One triangle over the whole view at the far plane: only what nothing covers is shaded. The
+// ray through a point of the screen is linear across it, so the vertices work it out.
 constexpr const char* kSkyVertex = R"(#version 300 es
-out vec2 vAt;
+uniform vec3 uForward;
+uniform vec3 uRight;  // scaled to the view's half width at a distance of 1
+uniform vec3 uUp;     // and its half height
+out vec3 vRay;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vAt = p;
+  vRay = uForward + uRight * p.x + uUp * p.y;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(#version 300 es
-precision highp float;
-uniform vec3 uForward;
-uniform vec3 uRight;  // scaled to the view's half width at a distance of 1
-uniform vec3 uUp;     // and its half height
+precision mediump float;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
-uniform vec3 uLight;
-in vec2 vAt;
+in vec3 vRay;
 out vec4 fragColor;
 void main() {
-  vec3 ray = normalize(uForward + uRight * vAt.x + uUp * vAt.y);
-  float up = clamp(ray.y, 0.0, 1.0);
-  vec3 color = mix(uHorizon, uZenith, sqrt(up));
-  float sun = max(dot(ray, uLight), 0.0);
-  color += vec3(1.0, 0.95, 0.8) * (pow(sun, 400.0) * 0.6 + pow(sun, 12.0) * 0.12);
-  fragColor = vec4(color, 1.0);
+  float up = clamp(vRay.y * inversesqrt(dot(vRay, vRay)), 0.0, 1.0);
+  fragColor = vec4(mix(uHorizon, uZenith, up * (2.0 - up)), 1.0);
 }
 )";
-
-std::string WithFog(const char* source) {
-  std::string s(source);
-  s.replace(s.find("FOG"), 3, kFogFunction);
-  return s;
-}
 
 void AttributeLayout() {
   glEnableVertexAttribArray(0);
@@ -507,9 +503,7 @@ void SceneRenderer::Upload(Mesh& mesh, const std::vector<Vertex>& vertices, bool
 bool SceneRenderer::Prepare() {
   if (lit_.ok()) return true;
   if (failed_) return false;
-  const std::string litFragment = WithFog(kLitFragment), groundFragment = WithFog(kGroundFragment);
-  if (!lit_.Build("world", kLitVertex, litFragment.c_str()) ||
-      !ground_.Build("ground", kGroundVertex, groundFragment.c_str()) ||
+  if (!lit_.Build("world", kLitVertex, kLitFragment) || !ground_.Build("ground", kGroundVertex, kGroundFragment) ||
       !shadow_.Build("shadow", kShadowVertex, kShadowFragment) || !sky_.Build("sky", kSkyVertex, kSkyFragment)) {
     failed_ = true;
     return false;
@@ -518,12 +512,11 @@ bool SceneRenderer::Prepare() {
             lit_.Uniform("uLight"),          lit_.Uniform("uSun"),         lit_.Uniform("uSkyAmbient"),
             lit_.Uniform("uGroundAmbient"),  lit_.Uniform("uEye"),         lit_.Uniform("uFogColor"),
             lit_.Uniform("uFog")};
-  groundAt_ = {ground_.Uniform("uViewProjection"), ground_.Uniform("uModel"), ground_.Uniform("uEye"),
-               ground_.Uniform("uFogColor"),       ground_.Uniform("uFog"),   ground_.Uniform("uColor"),
-               ground_.Uniform("uLineColor")};
+  groundAt_ = {ground_.Uniform("uViewProjection"), ground_.Uniform("uModel"), ground_.Uniform("uFogColor"),
+               ground_.Uniform("uFog"), ground_.Uniform("uColor"), ground_.Uniform("uLineColor")};
   shadowAt_ = {shadow_.Uniform("uViewProjection"), shadow_.Uniform("uModel"), shadow_.Uniform("uStrength")};
-  skyAt_ = {sky_.Uniform("uForward"), sky_.Uniform("uRight"),  sky_.Uniform("uUp"),
-            sky_.Uniform("uHorizon"), sky_.Uniform("uZenith"), sky_.Uniform("uLight")};
+  skyAt_ = {sky_.Uniform("uForward"), sky_.Uniform("uRight"), sky_.Uniform("uUp"), sky_.Uniform("uHorizon"),
+            sky_.Uniform("uZenith")};
 
   // What never changes: the light, the fog, the colours.
   const Vec3 toSun = Normalized(kToSun);
@@ -550,7 +543,6 @@ bool SceneRenderer::Prepare() {
   sky_.Use();
   glUniform3f(skyAt_.horizon, kHorizon.r, kHorizon.g, kHorizon.b);
   glUniform3f(skyAt_.zenith, kZenith.r, kZenith.g, kZenith.b);
-  glUniform3f(skyAt_.light, toSun.x, toSun.y, toSun.z);
 
   // The meshes drawn by a transform: a unit cube (dynamic boxes), the ground plane and the
   // shadow's square.
@@ -624,6 +616,7 @@ void SceneRenderer::BuildStill(const engine::World& world) {
   stillSignature_ = frameSignature_;
   stillBuilt_ = true;
   ++stats_.staticBuilds;
+  if (std::getenv("DRIVE_SKIP")) fprintf(stderr, "still built %zu vertices (%llu)\n", scratch_.size(), (unsigned long long)stats_.staticBuilds);
 }
 
 void SceneRenderer::BuildCar(const engine::Vehicle& vehicle) {
@@ -675,13 +668,14 @@ void SceneRenderer::DrawCar(const engine::Vehicle& vehicle, const float* viewPro
   // The shadow first, on the ground under the car, a little toward where the sun throws it.
   const Vec3 toSun = Normalized(kToSun);
   const float yaw = engine::Yaw(pose.rotation);
-  engine::Pose under{{pose.position.x - toSun.x * 0.3f, pose.position.y - vehicle.rideHeight() + kShadowLift,
-                      pose.position.z - toSun.z * 0.3f},
+  const float shift = (vehicle.chassisLift + h.y) / toSun.y;  // as far as the sun throws the body's middle
+  engine::Pose under{{pose.position.x - toSun.x * shift, pose.position.y - vehicle.rideHeight() + kShadowLift,
+                      pose.position.z - toSun.z * shift},
                      engine::YawRotation(yaw)};
   under.position.y = std::max(under.position.y, groundY_ + kShadowLift);
   shadow_.Use();
   glUniformMatrix4fv(shadowAt_.viewProjection, 1, GL_FALSE, viewProjection);
-  glUniformMatrix4fv(shadowAt_.model, 1, GL_FALSE, Mat4::FromPose(under, {h.x * 1.35f, 1, h.z * 1.2f}).m.data());
+  glUniformMatrix4fv(shadowAt_.model, 1, GL_FALSE, Mat4::FromPose(under, {h.x * 1.45f, 1, h.z * 1.25f}).m.data());
   glUniform1f(shadowAt_.strength, 0.55f * std::clamp(engine::Rotate(pose.rotation, {0, 1, 0}).y, 0.0f, 1.0f));
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -777,7 +771,8 @@ bool SceneRenderer::Draw(const engine::World& world, int width, int height, floa
   glUniform3f(litAt_.eye, c.x, c.y, c.z);
   glUniform4f(litAt_.tint, 1, 1, 1, 1);
   glUniformMatrix4fv(litAt_.model, 1, GL_FALSE, identity.m.data());
-  if (still_.count > 0) {
+  static int skip = std::getenv("DRIVE_SKIP") ? std::atoi(std::getenv("DRIVE_SKIP")) : 0;
+  if (still_.count > 0 && !(skip & 4)) {
     glBindVertexArray(still_.array);
     glDrawArrays(GL_TRIANGLES, 0, still_.count);
     ++stats_.draws;
@@ -798,16 +793,15 @@ bool SceneRenderer::Draw(const engine::World& world, int width, int height, floa
   ground_.Use();
   glUniformMatrix4fv(groundAt_.viewProjection, 1, GL_FALSE, viewProjection.m.data());
   glUniformMatrix4fv(groundAt_.model, 1, GL_FALSE, Mat4::FromPose({{c.x, groundY_, c.z}, {}}).m.data());
-  glUniform3f(groundAt_.eye, c.x, c.y, c.z);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1, 2);
   glBindVertexArray(plane_.array);
-  glDrawArrays(GL_TRIANGLES, 0, plane_.count);
+  if (!(skip & 2)) glDrawArrays(GL_TRIANGLES, 0, plane_.count);
   glDisable(GL_POLYGON_OFFSET_FILL);
   ++stats_.draws;
 
   glEnable(GL_CULL_FACE);
-  for (const engine::Vehicle* vehicle : vehicles_) DrawCar(*vehicle, viewProjection.m.data());
+  if (!(skip & 8)) for (const engine::Vehicle* vehicle : vehicles_) DrawCar(*vehicle, viewProjection.m.data());
   glDisable(GL_CULL_FACE);
 
   sky_.Use();
@@ -817,7 +811,7 @@ bool SceneRenderer::Draw(const engine::World& world, int width, int height, floa
   glUniform3f(skyAt_.up, skyUp.x, skyUp.y, skyUp.z);
   glDepthMask(GL_FALSE);
   glBindVertexArray(plane_.array);  // the sky takes no attributes; any array will do
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (!(skip & 1)) glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthMask(GL_TRUE);
   ++stats_.draws;
 

@@ -2,7 +2,8 @@
 // SceneRenderer: draws the 3D world with OpenGL ES 3.0 as the scene's main camera
 // (engine::Camera::Main) sees it, with the camera's own projection, so that UI placed through
 // Camera::WorldToScreenPoint lines up with what is drawn. One directional light (the sun), a
-// sky-and-ground ambient and distance fog are worked out in the shaders.
+// sky-and-ground ambient and distance fog are worked out in the shaders, by the vertex wherever
+// that is exact enough (what a software renderer spends on is the work per pixel).
 // - The world that stands still (every active static box collider, coloured by its object's name:
 //   road, wall, ...; edge lines and a dashed centre line on road pieces; trigger volumes as gates
 //   seen from afar: arches with a bright banner, the finish with tall poles, chequered flags and
@@ -12,8 +13,7 @@
 //   in for, with a grid drawn by its shader that stays put in the world.
 // - What moves, each by a transform of a mesh built once: the vehicle's body, its wheels (they
 //   steer and roll) and a soft shadow under it; dynamic boxes.
-// - The sky: a gradient from the horizon to the zenith with a glow round the sun, filling only
-//   what nothing else covers.
+// - The sky: a gradient from the horizon to the zenith, filling only what nothing else covers.
 // The 3D pass may draw at a share of the window's pixels (the render scale) and be stretched
 // over the window; the UI is drawn after it at full resolution. Owned by the window; used inside
 // its GL context every frame; its GL objects go with it.
@@ -105,13 +105,13 @@ class SceneRenderer {
     int viewProjection, model, tint, light, sun, skyAmbient, groundAmbient, eye, fogColor, fog;
   } litAt_{};
   struct {
-    int viewProjection, model, eye, fogColor, fog, color, lineColor;
+    int viewProjection, model, fogColor, fog, color, lineColor;
   } groundAt_{};
   struct {
     int viewProjection, model, strength;
   } shadowAt_{};
   struct {
-    int forward, right, up, horizon, zenith, light;
+    int forward, right, up, horizon, zenith;
   } skyAt_{};
   bool failed_ = false;
 

@@ -13,7 +13,6 @@ namespace {
 constexpr int kMinPixelSize = 1;
 constexpr int kMaxPixelSize = 512;
 constexpr int kPadding = 2;  // between glyphs, so a scaled text's filtering never reads a neighbour
-constexpr int kWhiteBlock = 4;
 
 // Whether a line may break before and after the character: the ideographs, kana, hangul and
 // full-width forms stand alone; Latin letters and digits run on into words that stay whole.
@@ -88,8 +87,19 @@ TextCache::Sized* TextCache::SizedFont(int pixelSize) {
   // A font of its own for each size: SDL_ttf empties its glyph cache whenever a font's size changes.
   TTF_Font* font = TTF_OpenFont(path_.c_str(), pixelSize);
   if (!font) return nullptr;
-  Sized sized{font, TTF_FontHeight(font), TTF_FontLineSkip(font)};
-  return &sized_.emplace(pixelSize, sized).first->second;
+  Sized sized{font, TTF_FontHeight(font), TTF_FontLineSkip(font), false, {}};
+  for (const char* pair : {"AV", "AT", "To", "Te", "Va", "LT", "Yo", "P.", "F,", "r.", "Wa", "ly"})
+    sized.kerns = sized.kerns || TTF_GetFontKerningSizeGlyphs32(font, pair[0], pair[1]) != 0;
+  if (sized.kerns) sized.kerning.assign(kKernedRange * kKernedRange, kUnknown);
+  return &sized_.emplace(pixelSize, std::move(sized)).first->second;
+}
+
+int TextCache::Kerning(Sized& sized, char32_t previous, char32_t c) {
+  if (!sized.kerns || previous >= kKernedRange || c >= kKernedRange) return 0;
+  int8_t& k = sized.kerning[previous * kKernedRange + c];
+  if (k == kUnknown)
+    k = static_cast<int8_t>(std::clamp(TTF_GetFontKerningSizeGlyphs32(sized.font, previous, c), -127, 127));
+  return k;
 }
 
 void TextCache::EnsureAtlas() {
@@ -105,16 +115,8 @@ void TextCache::EnsureAtlas() {
 }
 
 void TextCache::ResetAtlas() {
-  // The white block solid fills sample, at the atlas's corner; glyphs go on shelves beside it.
-  const uint8_t white[kWhiteBlock * kWhiteBlock] = {255, 255, 255, 255, 255, 255, 255, 255,
-                                                    255, 255, 255, 255, 255, 255, 255, 255};
-  glBindTexture(GL_TEXTURE_2D, atlas_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteBlock, kWhiteBlock, GL_RED, GL_UNSIGNED_BYTE, white);
   glyphs_.clear();
-  shelfX_ = kWhiteBlock + kPadding;
-  shelfY_ = 0;
-  shelfHeight_ = kWhiteBlock;
+  shelfX_ = shelfY_ = shelfHeight_ = 0;
   full_ = false;
 }
 
@@ -188,7 +190,7 @@ const TextCache::Glyph& TextCache::GlyphOf(Sized& sized, int pixelSize, char32_t
 int TextCache::Width(Sized& sized, int pixelSize, size_t from, size_t to) {
   int width = 0;
   for (size_t i = from; i < to; ++i) {
-    if (i > from) width += TTF_GetFontKerningSizeGlyphs32(sized.font, chars_[i - 1], chars_[i]);
+    if (i > from) width += Kerning(sized, chars_[i - 1], chars_[i]);
     width += GlyphOf(sized, pixelSize, chars_[i]).advance;
   }
   return width;
@@ -236,7 +238,7 @@ void TextCache::BreakLines(Sized& sized, int pixelSize, int wrapWidth) {
       continue;
     }
     int unitWidth = Width(sized, pixelSize, start, i);
-    if (!empty) unitWidth += TTF_GetFontKerningSizeGlyphs32(sized.font, chars_[start - 1], c);
+    if (!empty) unitWidth += Kerning(sized, chars_[start - 1], c);
     if (empty || ClosesLine(c) || lineWidth + unitWidth <= wrapWidth) {
       if (empty) lineFrom = start;
       lineTo = i;
@@ -285,7 +287,7 @@ std::optional<TextCache::Layout> TextCache::Lay(std::string_view text, int pixel
                                                   : (layout.width - width) / 2;
     const int top = static_cast<int>(line) * sized->lineSkip;
     for (size_t i = from; i < to; ++i) {
-      if (i > from) pen += TTF_GetFontKerningSizeGlyphs32(sized->font, chars_[i - 1], chars_[i]);
+      if (i > from) pen += Kerning(*sized, chars_[i - 1], chars_[i]);
       const Glyph& g = GlyphOf(*sized, pixelSize, chars_[i]);
       if (g.inAtlas)
         quads_.push_back({static_cast<float>(pen + g.left), static_cast<float>(top + g.top),

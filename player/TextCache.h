@@ -5,10 +5,10 @@
 // stays; a text is then a run of quads into that texture, laid out anew each time it is drawn
 // into buffers the cache keeps, so a label that changes every frame (a distance, a countdown)
 // costs no rendering, no upload and no allocation once its glyphs are in. Wrapped texts break
-// between ideographs and at blanks; Latin words stay whole. The atlas also holds a white block
-// that solid fills sample, so the whole UI draws from one texture. A full atlas is emptied at the
-// end of the frame and filled again as texts are drawn. Owned by the window; the atlas lives in
+// between ideographs and at blanks; Latin words stay whole. A full atlas is emptied at the end
+// of the frame and filled again as texts are drawn. Owned by the window; the atlas lives in
 // its GL context (made at the first text drawn).
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -55,11 +55,8 @@ class TextCache {
   // a font. Inside the GL context: glyphs not yet in the atlas are rendered into it.
   std::optional<Layout> Lay(std::string_view text, int pixelSize, int wrapWidth,
                             engine::TextAlign align = engine::TextAlign::Center);
-  // The atlas texture (0 before the first text) and where its white block is (for solid fills).
+  // The atlas texture (0 before the first text).
   unsigned atlas() const { return atlas_; }
-  static constexpr float kWhiteU = 2.0f / kAtlasSize, kWhiteV = 2.0f / kAtlasSize;
-  // Makes the atlas (with its white block) when there is none yet; inside the GL context.
-  void EnsureAtlas();
 
   // Ends a frame: empties a full atlas (and, with caching off, the atlas every frame).
   void EndFrame();
@@ -74,11 +71,17 @@ class TextCache {
   uint64_t uploads() const { return uploads_; }   // glyphs rendered into the atlas so far
 
  private:
+  static constexpr int kKernedRange = 128;  // kerning is asked of the font between ASCII characters only
   struct Sized {
     TTF_Font* font = nullptr;
     int height = 0;    // TTF_FontHeight
     int lineSkip = 0;  // from one line's top to the next
+    bool kerns = false;  // whether the font kerns any usual pair at this size
+    // The kerning of ASCII pairs as asked of the font (SDL_ttf loads both glyphs on every
+    // question); kUnknown until asked.
+    std::vector<int8_t> kerning;
   };
+  static constexpr int8_t kUnknown = INT8_MIN;
   struct Glyph {
     int advance = 0;
     int left = 0, top = 0;  // the bitmap's offset from the pen and the line's top
@@ -87,9 +90,11 @@ class TextCache {
     bool inAtlas = false;   // false: blank, or no room left this frame
   };
 
+  void EnsureAtlas();
   Sized* SizedFont(int pixelSize);
   const Glyph& GlyphOf(Sized& sized, int pixelSize, char32_t c);
   bool Place(int width, int height, int& x, int& y);
+  int Kerning(Sized& sized, char32_t previous, char32_t c);
   int Width(Sized& sized, int pixelSize, size_t from, size_t to);
   void BreakLines(Sized& sized, int pixelSize, int wrapWidth);
   void ResetAtlas();

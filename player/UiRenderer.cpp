@@ -40,16 +40,21 @@ void main() {
 }
 )";
 
-// The atlas holds coverage in its one channel; solid fills sample its white block.
-constexpr const char* kFragmentShader = R"(#version 300 es
+// Solid fills take their colour; texts take the atlas's coverage as their opacity.
+constexpr const char* kSolidShader = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+constexpr const char* kGlyphShader = R"(#version 300 es
 precision highp float;
 uniform sampler2D uAtlas;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
-void main() {
-  fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
-}
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r); }
 )";
 
 }  // namespace
@@ -68,7 +73,8 @@ void UiRenderer::Release() {
   buffer_ = vertexArray_ = 0;
   bufferBytes_ = 0;
   uploaded_.clear();
-  program_.Release();
+  solid_.Release();
+  glyphs_.Release();
 }
 
 void UiRenderer::Begin(int width, int height) {
@@ -79,25 +85,30 @@ void UiRenderer::Begin(int width, int height) {
   clip_.reset();
 }
 
-void UiRenderer::Triangle(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, uint32_t color) {
-  if (runs_.empty() || runs_.back().clip != clip_) runs_.push_back({vertices_.size(), 0, clip_});
-  for (engine::Vec2 p : {a, b, c}) vertices_.push_back({p.x, p.y, TextCache::kWhiteU, TextCache::kWhiteV, color});
-  runs_.back().count += 3;
+void UiRenderer::Extend(Fill fill, size_t vertices) {
+  if (runs_.empty() || runs_.back().clip != clip_ || runs_.back().fill != fill)
+    runs_.push_back({vertices_.size(), 0, clip_, fill});
+  runs_.back().count += vertices;
 }
 
-void UiRenderer::Quad(const engine::Rect& r, float u0, float v0, float u1, float v1, uint32_t color) {
-  if (runs_.empty() || runs_.back().clip != clip_) runs_.push_back({vertices_.size(), 0, clip_});
+void UiRenderer::Triangle(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, uint32_t color) {
+  Extend(color >> 24 == 255 ? Fill::Opaque : Fill::Blended, 3);
+  for (engine::Vec2 p : {a, b, c}) vertices_.push_back({p.x, p.y, 0, 0, color});
+}
+
+void UiRenderer::Quad(const engine::Rect& r, float u0, float v0, float u1, float v1, uint32_t color, Fill fill) {
+  Extend(fill, 6);
   const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
   // v runs down the atlas: the rectangle's top takes v0.
   const Vertex corners[6] = {{x0, y0, u0, v1, color}, {x1, y0, u1, v1, color}, {x1, y1, u1, v0, color},
                              {x0, y0, u0, v1, color}, {x1, y1, u1, v0, color}, {x0, y1, u0, v0, color}};
   vertices_.insert(vertices_.end(), std::begin(corners), std::end(corners));
-  runs_.back().count += 6;
 }
 
 void UiRenderer::FillRect(const engine::Rect& r, engine::Color c) {
   if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
-  Quad(r, TextCache::kWhiteU, TextCache::kWhiteV, TextCache::kWhiteU, TextCache::kWhiteV, Packed(c));
+  const uint32_t color = Packed(c);
+  Quad(r, 0, 0, 0, 0, color, color >> 24 == 255 ? Fill::Opaque : Fill::Blended);
 }
 
 // A pie of the rectangle from twelve o'clock, clockwise, over the given fraction.
@@ -285,7 +296,7 @@ void UiRenderer::DrawText(std::string_view text, int pixelSize, const engine::Re
   const uint32_t packed = Packed(color);
   for (const TextCache::Quad& q : layout->quads)
     Quad({placed.x + q.x * scale, top - (q.y + q.height) * scale, q.width * scale, q.height * scale}, q.u0, q.v0,
-         q.u1, q.v1, packed);
+         q.u1, q.v1, packed, Fill::Glyphs);
 }
 
 void UiRenderer::Draw(const engine::UiDrawList& ui, const engine::PointerInput& pointer) {
@@ -307,15 +318,16 @@ void UiRenderer::Draw(const std::vector<OverlayItem>& items) {
 }
 
 bool UiRenderer::Prepare() {
-  if (program_.ok()) return true;
+  if (glyphs_.ok()) return true;
   if (failed_) return false;
-  if (!program_.Build("ui", kVertexShader, kFragmentShader)) {
+  if (!solid_.Build("ui", kVertexShader, kSolidShader) || !glyphs_.Build("ui text", kVertexShader, kGlyphShader)) {
     failed_ = true;
     return false;
   }
-  pixelToClip_ = program_.Uniform("uPixelToClip");
-  program_.Use();
-  glUniform1i(program_.Uniform("uAtlas"), 0);
+  solidPixelToClip_ = solid_.Uniform("uPixelToClip");
+  glyphPixelToClip_ = glyphs_.Uniform("uPixelToClip");
+  glyphs_.Use();
+  glUniform1i(glyphs_.Uniform("uAtlas"), 0);
   glGenVertexArrays(1, &vertexArray_);
   glGenBuffers(1, &buffer_);
   glBindVertexArray(vertexArray_);
@@ -333,7 +345,6 @@ bool UiRenderer::Prepare() {
 void UiRenderer::End() {
   stats_ = {};
   if (vertices_.empty() || !Prepare()) return;
-  texts_.EnsureAtlas();
   glBindVertexArray(vertexArray_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   // A steady screen draws the same vertices as the frame before: they are not sent again.
@@ -350,19 +361,38 @@ void UiRenderer::End() {
   glViewport(0, 0, width_, height_);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_.Use();
-  glUniform2f(pixelToClip_, 2.0f / std::max(width_, 1), 2.0f / std::max(height_, 1));
+  const float toClip[2] = {2.0f / std::max(width_, 1), 2.0f / std::max(height_, 1)};
+  solid_.Use();
+  glUniform2fv(solidPixelToClip_, 1, toClip);
+  glyphs_.Use();
+  glUniform2fv(glyphPixelToClip_, 1, toClip);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texts_.atlas());
+  // Opaque fills are drawn without blending: a software renderer then writes their pixels
+  // without reading them first, which halves the cost of a full-screen panel.
+  std::optional<Fill> fill;
+  std::optional<Clip> clip;
+  bool clipped = false;
   for (const Run& run : runs_) {
     if (run.count == 0) continue;
-    if (run.clip) {
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(run.clip->x, run.clip->y, std::max(run.clip->width, 0), std::max(run.clip->height, 0));
-    } else {
-      glDisable(GL_SCISSOR_TEST);
+    if (!fill || (*fill == Fill::Glyphs) != (run.fill == Fill::Glyphs)) (run.fill == Fill::Glyphs ? glyphs_ : solid_).Use();
+    if (!fill || (*fill == Fill::Opaque) != (run.fill == Fill::Opaque)) {
+      if (run.fill == Fill::Opaque)
+        glDisable(GL_BLEND);
+      else
+        glEnable(GL_BLEND);
+    }
+    fill = run.fill;
+    if (!clipped || run.clip != clip) {
+      if (run.clip) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(run.clip->x, run.clip->y, std::max(run.clip->width, 0), std::max(run.clip->height, 0));
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+      clip = run.clip;
+      clipped = true;
     }
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
     ++stats_.draws;

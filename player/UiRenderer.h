@@ -6,9 +6,10 @@
 // press and disabled looks, and a control without an image gets a plain look of its own. Images
 // whose sprite names an icon (coin, stamina, stamina-panel, diamond, chest, video) are drawn as
 // that icon, in its own colours, the same wherever it is shown.
-// Everything of a frame goes into one vertex array, drawn from the one atlas texture in a draw
-// call per clip change (a one-line overlay row is cut at its rectangle); a frame that draws the
-// same as the one before sends nothing to the GPU. Between Begin and End, nothing is drawn yet.
+// Everything of a frame goes into one vertex array, drawn in order in a call per change of fill
+// (opaque fills without blending, see-through fills blended, texts from the one atlas texture)
+// or of clip (a one-line overlay row is cut at its rectangle); a frame that draws the same as
+// the one before sends nothing to the GPU. Between Begin and End, nothing is drawn yet.
 // Owned by the window; used inside its GL context every frame.
 #include <cstddef>
 #include <cstdint>
@@ -73,13 +74,16 @@ class UiRenderer {
     int x, y, width, height;
     bool operator==(const Clip&) const = default;
   };
-  struct Run {  // vertices drawn with one clip
+  enum class Fill { Opaque, Blended, Glyphs };
+  struct Run {  // vertices drawn with one clip and one fill
     size_t first, count;
     std::optional<Clip> clip;
+    Fill fill;
   };
 
+  void Extend(Fill fill, size_t vertices);  // the run the next vertices join
   void Triangle(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, uint32_t color);
-  void Quad(const engine::Rect& r, float u0, float v0, float u1, float v1, uint32_t color);
+  void Quad(const engine::Rect& r, float u0, float v0, float u1, float v1, uint32_t color, Fill fill);
   void FillRect(const engine::Rect& r, engine::Color c);
   void OutlineRect(const engine::Rect& r, engine::Color c, float width);
   void FillPie(const engine::Rect& r, float fraction, engine::Color c);
@@ -102,9 +106,9 @@ class UiRenderer {
   std::vector<Vertex> uploaded_;  // what the buffer holds
   std::vector<Run> runs_;
   std::optional<Clip> clip_;
-  GlProgram program_;
+  GlProgram solid_, glyphs_;
   bool failed_ = false;
-  int pixelToClip_ = -1;
+  int solidPixelToClip_ = -1, glyphPixelToClip_ = -1;
   unsigned vertexArray_ = 0, buffer_ = 0;
   size_t bufferBytes_ = 0;
   Stats stats_;
