@@ -55,7 +55,7 @@ PlayerWindow::PlayerWindow(engine::Host& host)
 
 void PlayerWindow::AskForGles() {
   // Through EGL, as on a phone, also where GLX could make an ES context.
-  if (!std::getenv("DRIVE_GLX")) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

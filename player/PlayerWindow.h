@@ -54,6 +54,9 @@ class PlayerWindow : public Runner::FrameObserver {
   // Played by hand: the Android side (simulated or JVM) holds each rewarded video until its countdown
   // ends (code 1) or the player skips it (code 0). Off: the side's reply rules answer them.
   void SetInteractive(bool interactive);
+  // The share of the window's width and height the 3D scene is drawn at (the "screen/renderScale"
+  // setting), from 0.25 to 1.
+  void SetRenderScale(float scale) { scene_.SetRenderScale(scale); }
 
   // Runner::FrameObserver
   void AfterFrame() override;

@@ -7,8 +7,6 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <numbers>
 #include <utility>
 
@@ -616,7 +614,6 @@ void SceneRenderer::BuildStill(const engine::World& world) {
   stillSignature_ = frameSignature_;
   stillBuilt_ = true;
   ++stats_.staticBuilds;
-  if (std::getenv("DRIVE_SKIP")) fprintf(stderr, "still built %zu vertices (%llu)\n", scratch_.size(), (unsigned long long)stats_.staticBuilds);
 }
 
 void SceneRenderer::BuildCar(const engine::Vehicle& vehicle) {
@@ -771,8 +768,7 @@ bool SceneRenderer::Draw(const engine::World& world, int width, int height, floa
   glUniform3f(litAt_.eye, c.x, c.y, c.z);
   glUniform4f(litAt_.tint, 1, 1, 1, 1);
   glUniformMatrix4fv(litAt_.model, 1, GL_FALSE, identity.m.data());
-  static int skip = std::getenv("DRIVE_SKIP") ? std::atoi(std::getenv("DRIVE_SKIP")) : 0;
-  if (still_.count > 0 && !(skip & 4)) {
+  if (still_.count > 0) {
     glBindVertexArray(still_.array);
     glDrawArrays(GL_TRIANGLES, 0, still_.count);
     ++stats_.draws;
@@ -796,12 +792,12 @@ bool SceneRenderer::Draw(const engine::World& world, int width, int height, floa
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1, 2);
   glBindVertexArray(plane_.array);
-  if (!(skip & 2)) glDrawArrays(GL_TRIANGLES, 0, plane_.count);
+  glDrawArrays(GL_TRIANGLES, 0, plane_.count);
   glDisable(GL_POLYGON_OFFSET_FILL);
   ++stats_.draws;
 
   glEnable(GL_CULL_FACE);
-  if (!(skip & 8)) for (const engine::Vehicle* vehicle : vehicles_) DrawCar(*vehicle, viewProjection.m.data());
+  for (const engine::Vehicle* vehicle : vehicles_) DrawCar(*vehicle, viewProjection.m.data());
   glDisable(GL_CULL_FACE);
 
   sky_.Use();
@@ -811,7 +807,7 @@ bool SceneRenderer::Draw(const engine::World& world, int width, int height, floa
   glUniform3f(skyAt_.up, skyUp.x, skyUp.y, skyUp.z);
   glDepthMask(GL_FALSE);
   glBindVertexArray(plane_.array);  // the sky takes no attributes; any array will do
-  if (!(skip & 1)) glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthMask(GL_TRUE);
   ++stats_.draws;
 
