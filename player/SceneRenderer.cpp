@@ -421,14 +421,17 @@ void main() {
 }
 )";
 
+// The zenith's colour is reached a third of the way up (at 20 degrees), so the sky a chase camera
+// sees is a deep blue under the HUD's white texts, as it is in the daylight.
 constexpr const char* kSkyFragment = R"(#version 300 es
 precision mediump float;
+const float kToZenith = 3.0;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
 in vec3 vRay;
 out vec4 fragColor;
 void main() {
-  float up = clamp(vRay.y * inversesqrt(dot(vRay, vRay)), 0.0, 1.0);
+  float up = clamp(vRay.y * inversesqrt(dot(vRay, vRay)) * kToZenith, 0.0, 1.0);
   fragColor = vec4(mix(uHorizon, uZenith, up * (2.0 - up)), 1.0);
 }
 )";

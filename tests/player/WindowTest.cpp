@@ -355,7 +355,7 @@ TEST_F(WindowTest, SteadyFramesSendNothingAndAChangingLabelRendersNoNewGlyphs) {
   MakeText(world, canvas, "Still", {0, 100, 600, 80}, "菜单 Menu");
   Object* counter = MakeText(world, canvas, "Counter", {0, -100, 600, 80}, "0123456789");
   Frame(2);
-  EXPECT_EQ(window->uiRenderer().stats().draws, 1) << "the whole UI from one texture, without clips";
+  EXPECT_EQ(window->uiRenderer().stats().draws, 2) << "the opaque panel, then both texts in one call from the atlas";
   const uint64_t glyphs = window->texts().uploads();
   Frame(30);
   EXPECT_EQ(window->uiRenderer().stats().uploadedBytes, 0u) << "a steady frame sent its vertices again";
