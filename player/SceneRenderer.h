@@ -29,7 +29,6 @@
 
 namespace engine {
 class BoxCollider;
-class Camera;
 class Object;
 class Vehicle;
 class World;
