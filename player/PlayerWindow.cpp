@@ -72,6 +72,14 @@ std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string
   }
   std::unique_ptr<PlayerWindow> window(new PlayerWindow(host));
   AskForGles();
+  // No EGL or GLES library is a display without OpenGL ES as much as a driver without ES 3.0 is.
+  if (SDL_GL_LoadLibrary(nullptr) != 0) {
+    error = std::string("no OpenGL ES 3.0 context on this display (") + SDL_GetError() +
+            "); the window draws with OpenGL ES 3.0 only";
+    if (failure) *failure = OpenFailure::NoGlesContext;
+    return nullptr;
+  }
+  window->glLoaded_ = true;
   window->window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, engine::Screen::width,
                                      engine::Screen::height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window->window_) {
@@ -121,6 +129,7 @@ PlayerWindow::~PlayerWindow() {
   if (ttfStarted_) TTF_Quit();
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
+  if (glLoaded_) SDL_GL_UnloadLibrary();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

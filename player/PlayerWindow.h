@@ -102,6 +102,7 @@ class PlayerWindow : public Runner::FrameObserver {
   engine::Host& host_;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  bool glLoaded_ = false;  // the GL library, loaded by Open
   int width_ = 0, height_ = 0;      // drawable pixels
   float pointScale_ = 1;            // drawable pixels per window point
   bool ttfStarted_ = false;
