@@ -62,6 +62,8 @@ Settings (JSON, merged over assets/settings.json; nested as written here, e.g.
   start                "official", "startall" or "advise": the boot entry with the official start
                        page, or one of the two consent start pages
   screen/width, screen/height   the window size in pixels
+  screen/renderScale   the share (0.25 to 1) of the window's width and height the 3D scene is
+                       drawn at, stretched over the window; the UI is drawn at full size
   android/present      false: a desktop preview without an Android side
   android/side         "simulated" (in-process) or "jvm" (the Java side in an embedded JVM)
   android/jvm          a JDK home or libjvm.so for "jvm"; empty finds the system's JDK

@@ -17,7 +17,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-enum class Kind { Object, String, Boolean, ScreenSize, Seed, Start, Side, FreeForm, Replies };
+enum class Kind { Object, String, Boolean, ScreenSize, RenderScale, Seed, Start, Side, FreeForm, Replies };
 
 struct Key {
   std::string_view path;
@@ -31,6 +31,7 @@ constexpr Key kKeys[] = {
     {"screen", Kind::Object},
     {"screen/width", Kind::ScreenSize},
     {"screen/height", Kind::ScreenSize},
+    {"screen/renderScale", Kind::RenderScale},
     {"android", Kind::Object},
     {"android/present", Kind::Boolean},
     {"android/side", Kind::Side},
@@ -142,6 +143,11 @@ std::optional<std::string> CheckValue(const Key& key, const Json& value) {
     case Kind::ScreenSize:
       if (!IntegerIn(value, 1, kMaxScreenSize))
         return Expected(key.path, "a whole number of pixels from 1 to 65535", value);
+      return std::nullopt;
+    case Kind::RenderScale:
+      if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0.25 ||
+          value.get<double>() > 1)
+        return Expected(key.path, "a number from 0.25 to 1", value);
       return std::nullopt;
     case Kind::Seed:
       if (!value.is_number_unsigned()) return Expected(key.path, "a whole number, 0 or more", value);

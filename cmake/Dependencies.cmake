@@ -8,7 +8,7 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(SDL2 QUIET)
 pkg_check_modules(SDL2TTF QUIET IMPORTED_TARGET SDL2_ttf)
-find_package(OpenGL QUIET)
+pkg_check_modules(GLES QUIET IMPORTED_TARGET glesv2)  # OpenGL ES 3.0 (libGLESv2), as phones have
 find_package(PNG QUIET)
 if(DRIVE_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -1,6 +1,6 @@
 #include "player/PlayerWindow.h"
 
-#include <GL/gl.h>
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
@@ -58,16 +58,33 @@ PlayerWindow::PlayerWindow(engine::Host& host)
   });
 }
 
-std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string& error) {
+void PlayerWindow::AskForGles() {
+  // Through EGL, as on a phone, also where GLX could make an ES context.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+}
+
+std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string& error, OpenFailure* failure) {
+  if (failure) *failure = OpenFailure::Other;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("SDL: ") + SDL_GetError();
     return nullptr;
   }
   std::unique_ptr<PlayerWindow> window(new PlayerWindow(host));
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  AskForGles();
+  // No EGL or GLES library is a display without OpenGL ES as much as a driver without ES 3.0 is.
+  if (SDL_GL_LoadLibrary(nullptr) != 0) {
+    error = std::string("no OpenGL ES 3.0 context on this display (") + SDL_GetError() +
+            "); the window draws with OpenGL ES 3.0 only";
+    if (failure) *failure = OpenFailure::NoGlesContext;
+    return nullptr;
+  }
+  window->glLoaded_ = true;
   window->window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, engine::Screen::width,
                                      engine::Screen::height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window->window_) {
@@ -75,10 +92,21 @@ std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string
     return nullptr;
   }
   window->context_ = SDL_GL_CreateContext(window->window_);
-  if (!window->context_) {
-    error = std::string("OpenGL context: ") + SDL_GetError();
+  GLint major = 0;
+  const char* version = nullptr;
+  if (window->context_) {
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  }
+  if (!window->context_ || !version || std::string_view(version).substr(0, 10) != "OpenGL ES " || major < 3) {
+    error = std::string("no OpenGL ES 3.0 context on this display (") +
+            (window->context_ ? std::string("got ") + (version ? version : "no version") : std::string(SDL_GetError())) +
+            "); the window draws with OpenGL ES 3.0 only";
+    if (failure) *failure = OpenFailure::NoGlesContext;
     return nullptr;
   }
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  engine::Log::Info(std::string("window: ") + version + " (" + (renderer ? renderer : "unknown renderer") + ")");
   // The runner paces the frames (60 Hz by hand, as fast as they come under a script).
   SDL_GL_SetSwapInterval(0);
   window->FollowDrawableSize();
@@ -91,6 +119,8 @@ std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string
     const char* cache = std::getenv("DRIVE_TEXT_CACHE");
     window->texts_.caching = !(cache && std::string_view(cache) == "off");
   }
+  if (const auto* scale = engine::Settings::Find("screen/renderScale"); scale && scale->is_number())
+    window->scene_.SetRenderScale(scale->get<float>());
   window->fanOut_.emplace(std::vector<engine::TraceSink*>{&window->android_, &window->monitor_});
   window->sound_ = std::make_unique<GameSounds>();
   return window;
@@ -100,10 +130,13 @@ PlayerWindow::~PlayerWindow() {
   sound_.reset();  // before SDL's events and video stop
   fanOut_.reset();
   if (heldVideosBefore_ && heldVideos_ && side_ == host_.android()) heldVideos_->SetHoldVideos(*heldVideosBefore_);
+  scene_.Release();
+  uiRenderer_.Release();
   texts_.Close();
   if (ttfStarted_) TTF_Quit();
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
+  if (glLoaded_) SDL_GL_UnloadLibrary();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -239,11 +272,12 @@ void PlayerWindow::Draw() {
   glViewport(0, 0, width_, height_);
   glClearColor(kBackground.r, kBackground.g, kBackground.b, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  scene_.Draw(host_.world, width_, height_);
-  UiRenderer::Begin(width_, height_);
+  scene_.Draw(host_.world, width_, height_, static_cast<float>(host_.clock.deltaTime()));
+  uiRenderer_.Begin(width_, height_);
   uiRenderer_.Draw(ui_, pointer_);
   uiRenderer_.Draw(android_.Layout(width_, height_, NativeCardRoom(host_.world, ui_, android_)));
   uiRenderer_.Draw(monitor_.Layout(width_, height_));
+  uiRenderer_.End();
 }
 
 RgbaImage PlayerWindow::Capture() {

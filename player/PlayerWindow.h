@@ -1,5 +1,5 @@
 #pragma once
-// PlayerWindow: the desktop player's window. An SDL2 window with an OpenGL 2.1 context, sized
+// PlayerWindow: the desktop player's window. An SDL2 window with an OpenGL ES 3.0 context (EGL), sized
 // from engine::Screen (the "screen" setting) and keeping engine::Screen at its drawable size when
 // it is resized. After every frame of the runner it takes the input (pointer presses on the UI,
 // W/A/S/D or the arrows to drive, R to reset the car, Esc to pause, F1 for the ad monitor),
@@ -43,8 +43,13 @@ class PlayerWindow : public Runner::FrameObserver {
  public:
   // Whether a display is there to open a window on ($DISPLAY or $WAYLAND_DISPLAY).
   static bool DisplayAvailable();
-  // Opens the window; nullptr with the reason when SDL, the GL context or the window fail.
-  static std::unique_ptr<PlayerWindow> Open(engine::Host& host, std::string& error);
+  enum class OpenFailure { Other, NoGlesContext };
+  // Opens the window; nullptr with the reason when SDL, the GL context or the window fail (and
+  // which failed, when asked).
+  static std::unique_ptr<PlayerWindow> Open(engine::Host& host, std::string& error, OpenFailure* failure = nullptr);
+  // Asks SDL for what the window's context must be: OpenGL ES 3.0 through EGL, double-buffered,
+  // with depth. Before the first OpenGL window of the process (SDL loads the GL library then).
+  static void AskForGles();
   ~PlayerWindow() override;
   PlayerWindow(const PlayerWindow&) = delete;
   PlayerWindow& operator=(const PlayerWindow&) = delete;
@@ -56,6 +61,9 @@ class PlayerWindow : public Runner::FrameObserver {
   // pointer a virtual display leaves over the window would make its frames differ); the script's
   // taps still reach the game. On by default.
   void FollowRealPointer(bool follow) { realPointer_ = follow; }
+  // The share of the window's width and height the 3D scene is drawn at (the "screen/renderScale"
+  // setting), from 0.25 to 1.
+  void SetRenderScale(float scale) { scene_.SetRenderScale(scale); }
 
   // Runner::FrameObserver
   void AfterFrame() override;
@@ -79,6 +87,8 @@ class PlayerWindow : public Runner::FrameObserver {
   AdMonitor& monitor() { return monitor_; }
   TextCache& texts() { return texts_; }
   GameSounds& sound() { return *sound_; }
+  const UiRenderer& uiRenderer() const { return uiRenderer_; }
+  const SceneRenderer& scene() const { return scene_; }
   const engine::PointerInput& pointer() const { return pointer_; }
   const KeyControls& keys() const { return keys_; }
 
@@ -104,6 +114,7 @@ class PlayerWindow : public Runner::FrameObserver {
   engine::Host& host_;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  bool glLoaded_ = false;  // the GL library, loaded by Open
   int width_ = 0, height_ = 0;      // drawable pixels
   float pointScale_ = 1;            // drawable pixels per window point
   bool ttfStarted_ = false;

@@ -9,7 +9,13 @@
 
 std::optional<int> RunWindow(engine::Host& host, Runner& runner, const std::vector<ScriptCommand>* script) {
   std::string error;
-  std::unique_ptr<PlayerWindow> window = PlayerWindow::Open(host, error);
+  PlayerWindow::OpenFailure failure = PlayerWindow::OpenFailure::Other;
+  std::unique_ptr<PlayerWindow> window = PlayerWindow::Open(host, error, &failure);
+  if (!window && failure == PlayerWindow::OpenFailure::NoGlesContext) {
+    // A display that cannot give the renderer its API: said, and the run ends.
+    std::cerr << "drive: cannot open a window: " << error << '\n';
+    return Runner::kExitScriptError;
+  }
   if (!window) {
     std::cerr << "drive: cannot open a window (" << error << "); playing headless\n";
     return std::nullopt;

@@ -1,9 +1,10 @@
 #include "player/UiRenderer.h"
 
-#include <GL/gl.h>
+#include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "engine/ui/Button.h"
@@ -15,60 +16,131 @@
 namespace {
 
 constexpr int kPieSegments = 48;
+constexpr size_t kReservedVertices = 1 << 15;
 
 engine::Color Faded(engine::Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 engine::Color Tinted(engine::Color c, float tint) { return {c.r * tint, c.g * tint, c.b * tint, c.a}; }
 
-void Vertex(float x, float y) { glVertex2f(x, y); }
+uint32_t Packed(engine::Color c) {
+  auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
+}
+
+constexpr const char* kVertexShader = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uPixelToClip;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition * uPixelToClip - 1.0, 0.0, 1.0);
+}
+)";
+
+// Solid fills take their colour; texts take the atlas's coverage as their opacity.
+constexpr const char* kSolidShader = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+constexpr const char* kGlyphShader = R"(#version 300 es
+precision highp float;
+uniform sampler2D uAtlas;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r); }
+)";
 
 }  // namespace
 
-void UiRenderer::Flush() {
-  if (batching_) glEnd();
-  batching_ = false;
-  // What is drawn outside the batches (texts, pies) blends.
-  if (!blending_) glEnable(GL_BLEND);
-  blending_ = true;
+UiRenderer::UiRenderer(TextCache& texts) : texts_(texts) {
+  vertices_.reserve(kReservedVertices);
+  uploaded_.reserve(kReservedVertices);
+  runs_.reserve(64);
+}
+
+UiRenderer::~UiRenderer() { Release(); }
+
+void UiRenderer::Release() {
+  if (buffer_) glDeleteBuffers(1, &buffer_);
+  if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
+  buffer_ = vertexArray_ = 0;
+  bufferBytes_ = 0;
+  uploaded_.clear();
+  solid_.Release();
+  glyphs_.Release();
+}
+
+void UiRenderer::Begin(int width, int height) {
+  width_ = width;
+  height_ = height;
+  vertices_.clear();
+  runs_.clear();
+  clip_.reset();
+}
+
+void UiRenderer::Extend(Fill fill, size_t vertices) {
+  if (runs_.empty() || runs_.back().clip != clip_ || runs_.back().fill != fill)
+    runs_.push_back({vertices_.size(), 0, clip_, fill});
+  runs_.back().count += vertices;
+}
+
+void UiRenderer::Triangle(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, uint32_t color) {
+  Extend(color >> 24 == 255 ? Fill::Opaque : Fill::Blended, 3);
+  for (engine::Vec2 p : {a, b, c}) vertices_.push_back({p.x, p.y, 0, 0, color});
+}
+
+void UiRenderer::Quad(const engine::Rect& r, float u0, float v0, float u1, float v1, uint32_t color, Fill fill) {
+  Extend(fill, 6);
+  const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+  // v runs down the atlas: the rectangle's top takes v0.
+  const Vertex corners[6] = {{x0, y0, u0, v1, color}, {x1, y0, u1, v1, color}, {x1, y1, u1, v0, color},
+                             {x0, y0, u0, v1, color}, {x1, y1, u1, v0, color}, {x0, y1, u0, v0, color}};
+  vertices_.insert(vertices_.end(), std::begin(corners), std::end(corners));
+}
+
+void UiRenderer::FillRect(const engine::Rect& r, engine::Color c) {
+  if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
+  const uint32_t color = Packed(c);
+  Quad(r, 0, 0, 0, 0, color, color >> 24 == 255 ? Fill::Opaque : Fill::Blended);
 }
 
 // A pie of the rectangle from twelve o'clock, clockwise, over the given fraction.
 void UiRenderer::FillPie(const engine::Rect& r, float fraction, engine::Color c) {
-  Flush();
-  float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
-  int segments = std::max(1, static_cast<int>(std::ceil(kPieSegments * fraction)));
-  glColor4f(c.r, c.g, c.b, c.a);
-  glBegin(GL_TRIANGLE_FAN);
-  Vertex(cx, cy);
+  const float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+  const int segments = std::max(1, static_cast<int>(std::ceil(kPieSegments * fraction)));
+  const uint32_t color = Packed(c);
+  engine::Vec2 last{};
   for (int i = 0; i <= segments; ++i) {
     float a = std::numbers::pi_v<float> / 2 - 2 * std::numbers::pi_v<float> * fraction * i / segments;
     // Out to the rectangle's edge, so a full pie covers the whole rectangle like the image.
     float dx = std::cos(a), dy = std::sin(a);
     float reach = 1 / std::max(std::fabs(dx), std::fabs(dy));
-    Vertex(cx + dx * reach * r.width / 2, cy + dy * reach * r.height / 2);
+    engine::Vec2 p{cx + dx * reach * r.width / 2, cy + dy * reach * r.height / 2};
+    if (i > 0) Triangle({cx, cy}, last, p, color);
+    last = p;
   }
-  glEnd();
 }
 
 void UiRenderer::FillEllipse(float cx, float cy, float rx, float ry, engine::Color c) {
-  Flush();
-  glColor4f(c.r, c.g, c.b, c.a);
-  glBegin(GL_TRIANGLE_FAN);
-  Vertex(cx, cy);
-  for (int i = 0; i <= kPieSegments; ++i) {
+  const uint32_t color = Packed(c);
+  engine::Vec2 last{cx + rx, cy};
+  for (int i = 1; i <= kPieSegments; ++i) {
     float a = 2 * std::numbers::pi_v<float> * i / kPieSegments;
-    Vertex(cx + rx * std::cos(a), cy + ry * std::sin(a));
+    engine::Vec2 p{cx + rx * std::cos(a), cy + ry * std::sin(a)};
+    Triangle({cx, cy}, last, p, color);
+    last = p;
   }
-  glEnd();
 }
 
 void UiRenderer::FillTriangle(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, engine::Color color) {
-  Flush();
-  glColor4f(color.r, color.g, color.b, color.a);
-  glBegin(GL_TRIANGLES);
-  Vertex(a.x, a.y);
-  Vertex(b.x, b.y);
-  Vertex(c.x, c.y);
-  glEnd();
+  Triangle(a, b, c, Packed(color));
 }
 
 bool UiRenderer::DrawIcon(std::string_view sprite, const engine::Rect& area, float alpha) {
@@ -138,62 +210,6 @@ void UiRenderer::OutlineRect(const engine::Rect& r, engine::Color c, float width
   FillRect({r.x + r.width - width, r.y, width, r.height}, c);
 }
 
-void UiRenderer::FillRect(const engine::Rect& r, engine::Color c) {
-  if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
-  // Opaque rectangles are drawn without blending: the software renderer then writes the
-  // pixels without reading them first, which halves the cost of a full-screen panel.
-  bool blend = c.a < 1;
-  if (batching_ && blend != blending_) Flush();
-  if (!batching_) {
-    if (blend != blending_) {
-      if (blend)
-        glEnable(GL_BLEND);
-      else
-        glDisable(GL_BLEND);
-      blending_ = blend;
-    }
-    glBegin(GL_QUADS);
-    batching_ = true;
-  }
-  glColor4f(c.r, c.g, c.b, c.a);
-  Vertex(r.x, r.y);
-  Vertex(r.x + r.width, r.y);
-  Vertex(r.x + r.width, r.y + r.height);
-  Vertex(r.x, r.y + r.height);
-}
-
-void UiRenderer::FillGradient(const engine::Rect& r, engine::Color bottom, engine::Color top) {
-  glDisable(GL_BLEND);
-  glBegin(GL_QUADS);
-  glColor4f(bottom.r, bottom.g, bottom.b, bottom.a);
-  Vertex(r.x, r.y);
-  Vertex(r.x + r.width, r.y);
-  glColor4f(top.r, top.g, top.b, top.a);
-  Vertex(r.x + r.width, r.y + r.height);
-  Vertex(r.x, r.y + r.height);
-  glEnd();
-  glEnable(GL_BLEND);
-}
-
-void UiRenderer::Begin(int width, int height) {
-  glViewport(0, 0, width, height);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, width, 0, height, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-}
-
-void UiRenderer::Draw(const engine::UiDrawList& ui, const engine::PointerInput& pointer) {
-  for (const engine::UiElement& e : ui.elements()) DrawElement(e, pointer);
-  Flush();
-}
-
 void UiRenderer::DrawElement(const engine::UiElement& e, const engine::PointerInput& pointer) {
   if (e.alpha <= 0 || e.pixels.width <= 0 || e.pixels.height <= 0) return;
   engine::Component* control = e.button ? static_cast<engine::Component*>(e.button) : e.toggle;
@@ -245,9 +261,9 @@ int UiRenderer::TextPixels(const engine::UiElement& e) {
   return static_cast<int>(std::lround(e.text->fontSize * e.pixelsPerUnit));
 }
 
-engine::Rect UiRenderer::PlaceText(int textureWidth, int textureHeight, const engine::Rect& r, float scale,
+engine::Rect UiRenderer::PlaceText(int textWidth, int textHeight, const engine::Rect& r, float scale,
                                    engine::TextAlign align) {
-  float w = textureWidth * scale, h = textureHeight * scale;
+  float w = textWidth * scale, h = textHeight * scale;
   float x = align == engine::TextAlign::Left     ? r.x
             : align == engine::TextAlign::Right ? r.x + r.width - w
                                                 : r.x + (r.width - w) / 2;
@@ -263,35 +279,27 @@ std::optional<engine::Rect> UiRenderer::TextBounds(TextCache& texts, const engin
   if (!e.text || e.text->text().empty() || e.scale <= 0.01f) return std::nullopt;
   int pixelSize = TextPixels(e);
   if (pixelSize <= 0) return std::nullopt;
-  const TextCache::Texture* t =
-      texts.Get(e.text->text(), pixelSize, static_cast<int>(e.pixels.width / e.scale), e.text->align);
-  if (!t) return std::nullopt;
-  return PlaceText(t->width, t->height, e.pixels, e.scale, e.text->align);
+  auto layout = texts.Lay(e.text->text(), pixelSize, static_cast<int>(e.pixels.width / e.scale), e.text->align);
+  if (!layout) return std::nullopt;
+  return PlaceText(layout->width, layout->height, e.pixels, e.scale, e.text->align);
 }
 
 void UiRenderer::DrawText(std::string_view text, int pixelSize, const engine::Rect& r, float scale, engine::Color color,
                           engine::TextAlign align, bool wrap) {
   if (text.empty() || color.a <= 0 || scale <= 0.01f || pixelSize <= 0) return;
   int wrapWidth = wrap ? static_cast<int>(r.width / scale) : 0;
-  Flush();  // a new text's texture is made here, outside any batch
-  const TextCache::Texture* t = texts_.Get(text, pixelSize, wrapWidth, align);
-  if (!t) return;
-  const engine::Rect placed = PlaceText(t->width, t->height, r, scale, align);
-  const float x = placed.x, y = placed.y, w = placed.width, h = placed.height;
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, t->id);
-  glColor4f(color.r, color.g, color.b, color.a);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 1);
-  Vertex(x, y);
-  glTexCoord2f(1, 1);
-  Vertex(x + w, y);
-  glTexCoord2f(1, 0);
-  Vertex(x + w, y + h);
-  glTexCoord2f(0, 0);
-  Vertex(x, y + h);
-  glEnd();
-  glDisable(GL_TEXTURE_2D);
+  auto layout = texts_.Lay(text, pixelSize, wrapWidth, align);
+  if (!layout) return;
+  const engine::Rect placed = PlaceText(layout->width, layout->height, r, scale, align);
+  const float top = placed.y + placed.height;
+  const uint32_t packed = Packed(color);
+  for (const TextCache::Quad& q : layout->quads)
+    Quad({placed.x + q.x * scale, top - (q.y + q.height) * scale, q.width * scale, q.height * scale}, q.u0, q.v0,
+         q.u1, q.v1, packed, Fill::Glyphs);
+}
+
+void UiRenderer::Draw(const engine::UiDrawList& ui, const engine::PointerInput& pointer) {
+  for (const engine::UiElement& e : ui.elements()) DrawElement(e, pointer);
 }
 
 void UiRenderer::Draw(const std::vector<OverlayItem>& items) {
@@ -299,15 +307,96 @@ void UiRenderer::Draw(const std::vector<OverlayItem>& items) {
     FillRect(item.rect, item.color);
     if (item.text.empty()) continue;
     bool wrap = item.align == engine::TextAlign::Center;
-    if (!wrap) {  // a one-line row: cut at its rectangle
-      Flush();
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(static_cast<int>(item.rect.x), static_cast<int>(item.rect.y), static_cast<int>(item.rect.width),
-                static_cast<int>(item.rect.height));
-    }
+    if (!wrap)  // a one-line row: cut at its rectangle
+      clip_ = Clip{static_cast<int>(item.rect.x), static_cast<int>(item.rect.y), static_cast<int>(item.rect.width),
+                   static_cast<int>(item.rect.height)};
     engine::Rect inner{item.rect.x + 6, item.rect.y, item.rect.width - 12, item.rect.height};
     DrawText(item.text, item.fontPixels, wrap ? item.rect : inner, 1, item.textColor, item.align, wrap);
-    if (!wrap) glDisable(GL_SCISSOR_TEST);
+    clip_.reset();
   }
-  Flush();
+}
+
+bool UiRenderer::Prepare() {
+  if (glyphs_.ok()) return true;
+  if (failed_) return false;
+  if (!solid_.Build("ui", kVertexShader, kSolidShader) || !glyphs_.Build("ui text", kVertexShader, kGlyphShader)) {
+    failed_ = true;
+    return false;
+  }
+  solidPixelToClip_ = solid_.Uniform("uPixelToClip");
+  glyphPixelToClip_ = glyphs_.Uniform("uPixelToClip");
+  glyphs_.Use();
+  glUniform1i(glyphs_.Uniform("uAtlas"), 0);
+  glGenVertexArrays(1, &vertexArray_);
+  glGenBuffers(1, &buffer_);
+  glBindVertexArray(vertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, rgba)));
+  glBindVertexArray(0);
+  return true;
+}
+
+void UiRenderer::End() {
+  stats_ = {};
+  if (vertices_.empty() || !Prepare()) return;
+  glBindVertexArray(vertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  // A steady screen draws the same vertices as the frame before: they are not sent again.
+  const size_t bytes = vertices_.size() * sizeof(Vertex);
+  if (vertices_.size() != uploaded_.size() || std::memcmp(vertices_.data(), uploaded_.data(), bytes) != 0) {
+    if (bytes > bufferBytes_) {
+      bufferBytes_ = std::max(bytes, kReservedVertices * sizeof(Vertex));
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferBytes_), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    uploaded_.assign(vertices_.begin(), vertices_.end());
+    stats_.uploadedBytes = bytes;
+  }
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const float toClip[2] = {2.0f / std::max(width_, 1), 2.0f / std::max(height_, 1)};
+  solid_.Use();
+  glUniform2fv(solidPixelToClip_, 1, toClip);
+  glyphs_.Use();
+  glUniform2fv(glyphPixelToClip_, 1, toClip);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texts_.atlas());
+  // Opaque fills are drawn without blending: a software renderer then writes their pixels
+  // without reading them first, which halves the cost of a full-screen panel.
+  std::optional<Fill> fill;
+  std::optional<Clip> clip;
+  bool clipped = false;
+  for (const Run& run : runs_) {
+    if (run.count == 0) continue;
+    if (!fill || (*fill == Fill::Glyphs) != (run.fill == Fill::Glyphs)) (run.fill == Fill::Glyphs ? glyphs_ : solid_).Use();
+    if (!fill || (*fill == Fill::Opaque) != (run.fill == Fill::Opaque)) {
+      if (run.fill == Fill::Opaque)
+        glDisable(GL_BLEND);
+      else
+        glEnable(GL_BLEND);
+    }
+    fill = run.fill;
+    if (!clipped || run.clip != clip) {
+      if (run.clip) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(run.clip->x, run.clip->y, std::max(run.clip->width, 0), std::max(run.clip->height, 0));
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+      clip = run.clip;
+      clipped = true;
+    }
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+    ++stats_.draws;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
 }

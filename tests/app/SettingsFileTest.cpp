@@ -119,6 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadSettings{R"({"screen": {"height": 0}})", "\"screen/height\" must be"},
         BadSettings{R"({"screen": {"height": 720.5}})", "\"screen/height\" must be"},
         BadSettings{R"({"screen": {"width": 99999999999}})", "\"screen/width\" must be"},
+        BadSettings{R"({"screen": {"renderScale": 0.2}})", "\"screen/renderScale\" must be a number from 0.25 to 1"},
+        BadSettings{R"({"screen": {"renderScale": 1.5}})", "\"screen/renderScale\" must be"},
+        BadSettings{R"({"screen": {"renderScale": "half"}})", "\"screen/renderScale\" must be"},
         BadSettings{R"({"android": {"present": "yes"}})", "\"android/present\" must be true or false"},
         BadSettings{R"({"sound": {"enabled": 1}})", "\"sound/enabled\" must be true or false"},
         BadSettings{R"({"android": {"side": "phone"}})", "\"android/side\" must be one of"},
@@ -265,7 +268,7 @@ TEST_F(SettingsFileTest, TheCaFileRowMakesTheGameTrustThatCa) {
 TEST(SettingsDocs, HelpAndReadmeNameEveryKey) {
   std::ifstream in(std::filesystem::path(DRIVE_SOURCE_DIR) / "README.md");
   const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (const char* key : {"start", "screen/width", "screen/height", "android/present", "android/side", "android/jvm",
+  for (const char* key : {"start", "screen/width", "screen/height", "screen/renderScale", "android/present", "android/side", "android/jvm",
                           "android/info", "android/replies", "services/switchFile", "services/ipLocation",
                           "services/params", "services/attribution", "services/caFile", "font", "seed",
                           "sound/enabled"}) {

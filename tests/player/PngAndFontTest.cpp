@@ -106,7 +106,7 @@ TEST(TextCache, AFontThatCannotBeOpenedIsLoggedAndDrawsNothing) {
     TextCache texts;
     EXPECT_FALSE(texts.Open(dir.path() / "broken.ttf"));
     EXPECT_TRUE(log.ContainsPart("broken.ttf cannot be opened"));
-    EXPECT_EQ(texts.Get("游戏", 32, 0), nullptr);
+    EXPECT_FALSE(texts.Lay("游戏", 32, 0));
   }
   TTF_Quit();
 }

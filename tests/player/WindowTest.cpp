@@ -30,6 +30,7 @@ class KeepGlLoaded : public ::testing::Environment {
  public:
   void SetUp() override {
     if (!WindowTestsEnabled() || !PlayerWindow::DisplayAvailable() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    PlayerWindow::AskForGles();  // SDL loads the GL library for this first window
     SDL_CreateWindow("keep", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   }
 };
@@ -363,6 +364,49 @@ TEST_F(WindowSceneTest, TheChaseCameraShowsSkyGroundCarAndTheFinishWhereTheCamer
   EXPECT_GT(beam.distinctColors, 3) << "the finish beam is not where the camera projects it";
 }
 
+// The world that stands still is built into its buffer once and drawn from it while the car
+// drives; what changes it (a box added, as when a level loads) builds it again.
+TEST_F(WindowSceneTest, TheStillWorldIsBuiltOnceAndAgainWhenItChanges) {
+  BuildLevel();
+  car->AddComponent<engine::VehicleController>();
+  engine::VehicleInput::throttle = 1;
+  Frame(60);
+  const uint64_t builds = window->scene().stats().staticBuilds;
+  EXPECT_GT(window->scene().stats().staticVertices, 0);
+  Frame(60);
+  EXPECT_EQ(window->scene().stats().staticBuilds, builds) << "rebuilt while only the car moved";
+  EXPECT_LE(window->scene().stats().draws, 10) << "the still world, the car, its wheels, the ground and the sky";
+  Object* wall = world.CreateObject("Wall");
+  wall->localPosition = {8, 1, 20};
+  wall->AddComponent<engine::BoxCollider>(engine::Vec3{0.5f, 1, 5});
+  Frame();
+  EXPECT_EQ(window->scene().stats().staticBuilds, builds + 1);
+}
+
+// A render scale below 1 draws the 3D scene at fewer pixels, stretched over the window; the UI
+// is drawn over it at the window's own resolution, the same as at full scale.
+TEST_F(WindowSceneTest, ARenderScaleBelowOneLeavesTheUiAtFullResolution) {
+  BuildLevel();
+  Object* canvas = MakeCanvas(world, "Canvas");
+  Object* label = MakeText(world, canvas, "Label", {0, 250, 600, 80}, "距离 123米", 40);
+  Frame(30);
+  const RgbaImage full = window->Capture();
+  window->SetRenderScale(0.5f);
+  const RgbaImage half = window->Capture();
+  window->SetRenderScale(1);
+  const engine::Rect text = PixelRect(*label);
+  // The label over the sky: only its glyphs, drawn alike at both scales, stand out from the sky.
+  Region fullText = Examine(full, text), halfText = Examine(half, text);
+  EXPECT_GT(fullText.differing, 100) << "no glyphs over the sky";
+  EXPECT_NEAR(halfText.differing, fullText.differing, fullText.differing / 20) << "the UI was scaled with the scene";
+  // The scene itself is drawn at a quarter of the pixels: the same picture, softer.
+  Region fullScene = Examine(full, {300, 150, 680, 200}), halfScene = Examine(half, {300, 150, 680, 200});
+  EXPECT_GT(halfScene.distinctColors, 20) << "the scaled scene is not drawn";
+  uint32_t sky = PixelAt(half, 640, 700);
+  EXPECT_GT(Channel(sky, 8), Channel(sky, 24)) << "blue sky at the top: " << Hex(sky);
+  EXPECT_NE(fullScene.distinctColors, halfScene.distinctColors);
+}
+
 TEST_F(WindowSceneTest, DrivingKeysMoveTheCarForward) {
   BuildLevel();
   car->AddComponent<engine::VehicleController>();
@@ -374,19 +418,25 @@ TEST_F(WindowSceneTest, DrivingKeysMoveTheCarForward) {
   EXPECT_GT(car->localPosition.z - start, 3);
 }
 
-TEST_F(WindowTest, SteadyFramesReuseTheirTextTexturesAndChangingLabelsDoNotPileUp) {
+// A steady screen is drawn in one call from what the GPU already holds; a label that changes
+// every frame only uses glyphs the atlas has.
+TEST_F(WindowTest, SteadyFramesSendNothingAndAChangingLabelRendersNoNewGlyphs) {
   Object* canvas = MakeCanvas(world, "Canvas");
+  MakeImage(world, canvas, "Back", {0, 0, 1280, 720}, {0.1f, 0.2f, 0.3f, 1});
   MakeText(world, canvas, "Still", {0, 100, 600, 80}, "菜单 Menu");
-  Object* counter = MakeText(world, canvas, "Counter", {0, -100, 600, 80}, "0");
-  Frame(5);
-  size_t steady = window->texts().size();
+  Object* counter = MakeText(world, canvas, "Counter", {0, -100, 600, 80}, "0123456789");
+  Frame(2);
+  EXPECT_EQ(window->uiRenderer().stats().draws, 2) << "the opaque panel, then both texts in one call from the atlas";
+  const uint64_t glyphs = window->texts().uploads();
   Frame(30);
-  EXPECT_EQ(window->texts().size(), steady);
-  for (int i = 0; i < 600; ++i) {
-    counter->GetComponent<engine::Text>()->SetText(std::to_string(i));
+  EXPECT_EQ(window->uiRenderer().stats().uploadedBytes, 0u) << "a steady frame sent its vertices again";
+  EXPECT_EQ(window->texts().uploads(), glyphs);
+  for (int i = 0; i < 300; ++i) {
+    counter->GetComponent<engine::Text>()->SetText(std::to_string(i * 7919));
     Frame();
   }
-  EXPECT_LE(window->texts().size(), TextCache::kKeepFrames + 40);
+  EXPECT_EQ(window->texts().uploads(), glyphs) << "the digits were in the atlas already";
+  EXPECT_GT(window->uiRenderer().stats().uploadedBytes, 0u) << "a changed label is sent";
 }
 
 TEST_F(WindowTest, F1ShowsTheAdMonitorWithTheRuleThatWithheldAnAd) {
@@ -403,6 +453,15 @@ TEST_F(WindowTest, F1ShowsTheAdMonitorWithTheRuleThatWithheldAnAd) {
   ASSERT_EQ(window->monitor().entries().size(), 2u);
   EXPECT_EQ(window->monitor().entries()[1].ruleLine, "Vessa_AD_Frame - Pos");
   EXPECT_GT(Examine(window->Capture(), {700, 0, 580, 720}).distinctColors, 10) << "the monitor is not drawn";
+}
+
+TEST_F(WindowTest, OpeningLogsTheOpenGlEsContextItGot) {
+  window.reset();
+  testing_support::LogCapture log;
+  std::string error;
+  window = PlayerWindow::Open(host, error);
+  ASSERT_TRUE(window) << error;
+  EXPECT_TRUE(log.ContainsPart("window: OpenGL ES 3.")) << "the context is named";
 }
 
 TEST_F(WindowTest, ScreenshotWritesTheFrameAsPngAndAnUnwritablePathIsAnError) {
