@@ -280,9 +280,9 @@ std::vector<LayoutFault> LayoutCheck::Check(const engine::UiDrawList& ui, const 
   // The Android side's own screens: their buttons keep off their texts, which fit their boxes.
   for (const Overlay& o : overlays) {
     if (o.text.empty() || o.fontPixels <= 0) continue;
-    const TextCache::Texture* t = texts.Get(o.text, o.fontPixels, static_cast<int>(o.rect.width));
+    const std::optional<TextCache::Layout> t = texts.Lay(o.text, o.fontPixels, static_cast<int>(o.rect.width));
     if (!t) continue;
-    const Rect drawn{o.rect.x + (o.rect.width - t->width) / 2, o.rect.y + (o.rect.height - t->height) / 2,
+    const Rect drawn{o.rect.x + (o.rect.width - t->width) / 2.0f, o.rect.y + (o.rect.height - t->height) / 2.0f,
                      static_cast<float>(t->width), static_cast<float>(t->height)};
     const std::string name = std::string(o.name) + " \"" + std::string(o.text) + "\"";
     if (!Inside(drawn, o.rect)) found.Add("ad text outside its box", name, std::string(o.name));

@@ -40,12 +40,17 @@ bool EndsWith(const std::string& path, const std::string& tail) {
 }
 
 // Whether an element drawn after `index` hides the point (an opaque image over it).
-bool Hidden(const engine::UiDrawList& ui, size_t index, float x, float y) {
+// Covered by an opaque image, or behind a dialog's backdrop (an image over the whole screen that
+// takes every press): the dimmed screen below a dialog is not what it shows.
+bool Hidden(const engine::UiDrawList& ui, size_t index, float x, float y, float width, float height) {
   const auto& elements = ui.elements();
   for (size_t i = index + 1; i < elements.size(); ++i) {
     const engine::UiElement& e = elements[i];
-    if (!e.image || e.image->color.a * e.alpha < 0.9f) continue;
+    if (!e.image) continue;
     const engine::Rect& r = e.pixels;
+    const bool backdrop = e.raycastTarget && r.x <= 0.5f && r.y <= 0.5f && r.x + r.width >= width - 0.5f &&
+                          r.y + r.height >= height - 0.5f;
+    if (!backdrop && e.image->color.a * e.alpha < 0.9f) continue;
     if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return true;
   }
   return false;
@@ -73,7 +78,8 @@ ShotReport Check(PlayerWindow& window, const std::filesystem::path& file) {
     if (e.alpha * e.text->color.a < 0.9f || e.scale < 0.9f) continue;  // fading or opening
     engine::Rect r = PixelRect(*e.object);
     float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
-    if (Hidden(ui, i, cx, cy) || window.androidScreens().Covers(cx, cy)) continue;
+    if (Hidden(ui, i, cx, cy, float(image->width), float(image->height)) || window.androidScreens().Covers(cx, cy))
+      continue;
     std::string path = e.object->Path();
     if (r.x < -0.5f || r.y < -0.5f || r.x + r.width > image->width + 0.5f || r.y + r.height > image->height + 0.5f) {
       report.problems.push_back("text \"" + e.text->text() + "\" at " + path + " is cut by the screen's edge");
