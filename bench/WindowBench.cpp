@@ -6,8 +6,8 @@
 //   - the CPU time of a driving frame, all threads: the CPU time of a run with kFrames more
 //     driving frames less that of the same run without them, over kFrames (start-up cancels);
 //     the wall time and the X server's CPU time per frame the same way;
-//   - the frame's split by thread (llvmpipe's rasteriser threads, the main thread, the rest),
-//     from /proc/PID/task/*/stat sampled as it runs, the same difference of two runs;
+//   - the frame's split by thread (llvmpipe's rasteriser threads, the main thread, the rest):
+//     the shares of /proc/PID/task/*/stat, sampled as the long run drives, of that CPU time;
 //   - where the time goes by shared object (the game's own code, the GL driver, llvmpipe's
 //     compiled shaders, ...): perf's cpu-clock samples of the same two runs, subtracted;
 //   - resident, proportional and unique memory while it drives (/proc/PID/smaps_rollup);
@@ -227,10 +227,16 @@ std::optional<Memory> ReadMemory(int pid) {
   return m;
 }
 
+// The CPU seconds of a run's threads by kind at one sample: llvmpipe's rasteriser threads, the
+// main thread, all of them.
+struct ThreadTimes {
+  double atMs = 0, raster = 0, main = 0, all = 0;
+};
+
 // One run of a game, with what was seen of it while it ran.
 struct Run {
   bench::Outcome outcome;
-  double rasterSeconds = 0, mainSeconds = 0;  // sampled; the rest of outcome.cpuSeconds is "other"
+  std::vector<ThreadTimes> threads;
   double xvfbSeconds = 0;
   std::optional<Memory> memory;  // the last sample while it was still driving
 };
@@ -260,24 +266,27 @@ class Runner {
     options.cpus = cpus_;
     options.env = game.env;
     options.sampleMs = kSampleMs;
+    Run run;
+    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
     options.sample = [&](int child, double atMs) {
       pid = child;
       for (int tid : Tasks(child))
         if (auto t = TaskTimes(child, tid)) threads[tid] = *t;
+      ThreadTimes now{atMs};
+      for (const auto& [tid, t] : threads) {  // a thread that ended keeps its last figure
+        if (t.first.rfind("llvmpipe-", 0) == 0) now.raster += t.second / tick;
+        else if (tid == pid) now.main += t.second / tick;
+        now.all += t.second / tick;
+      }
+      run.threads.push_back(now);
       if (auto m = ReadMemory(child)) {
         m->atMs = atMs;
         memory.push_back(*m);
       }
     };
     const double xvfbBefore = ProcessSeconds(xvfb_);
-    Run run;
     run.outcome = bench::RunProcess(argv, options);
     run.xvfbSeconds = ProcessSeconds(xvfb_) - xvfbBefore;
-    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
-    for (const auto& [tid, t] : threads) {
-      if (t.first.rfind("llvmpipe-", 0) == 0) run.rasterSeconds += t.second / tick;
-      else if (tid == pid) run.mainSeconds += t.second / tick;
-    }
     for (const Memory& m : memory)
       if (m.atMs <= run.outcome.wallMs - kMemoryQuietMs) run.memory = m;
     return run;
@@ -295,7 +304,7 @@ Json Stats(std::vector<double> values) {
   const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
   const double spread = median > 0 ? (values.back() - values.front()) / median : 0;
   return {{"median", median}, {"min", values.front()}, {"max", values.back()}, {"spread", spread},
-          {"marked", spread > kSpreadMarked}, {"runs", n}};
+          {"marked", spread > kSpreadMarked}, {"runs", n}, {"values", values}};
 }
 
 // Per-frame figures of short and long runs, repetition by repetition.
@@ -306,8 +315,20 @@ struct Pairs {
     cpu.push_back((more.outcome.cpuSeconds - base.outcome.cpuSeconds) * perFrame);
     wall.push_back((more.outcome.wallMs - base.outcome.wallMs) / frames);
     xvfb.push_back((more.xvfbSeconds - base.xvfbSeconds) * perFrame);
-    raster.push_back((more.rasterSeconds - base.rasterSeconds) * perFrame);
-    main.push_back((more.mainSeconds - base.mainSeconds) * perFrame);
+    // The split of that figure by thread: the shares of the long run's threads over its driving
+    // alone, from when the short run had ended to just before its own end (a difference of two
+    // runs' thread times would carry the start-up's shader compiling on the main thread, which
+    // varies by more than the frames' own main-thread time).
+    const ThreadTimes* from = nullptr;
+    const ThreadTimes* to = nullptr;
+    for (const ThreadTimes& t : more.threads) {
+      if (!from && t.atMs >= base.outcome.wallMs) from = &t;
+      if (t.atMs <= more.outcome.wallMs - kMemoryQuietMs) to = &t;
+    }
+    if (!from || !to || to->all - from->all <= 0) return;
+    const double all = to->all - from->all;
+    raster.push_back(cpu.back() * (to->raster - from->raster) / all);
+    main.push_back(cpu.back() * (to->main - from->main) / all);
     other.push_back(cpu.back() - raster.back() - main.back());
   }
   Json Figures() const {
@@ -555,6 +576,11 @@ int main(int argc, char** argv) {
   result["drive"]["reported_fps"] = Stats(ourFps);
   result["drive"]["context"] = ourContext;
   if (peer) {
+    // Godot's CPU over ours pair by pair: each pair ran back to back, under the same load.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < std::min(ourPairs.cpu.size(), peerPairs.cpu.size()); ++i)
+      if (ourPairs.cpu[i] > 0) ratios.push_back(peerPairs.cpu[i] / ourPairs.cpu[i]);
+    result["cpu_ratio_godot_to_ours"] = Stats(ratios);
     result["godot"] = peerPairs.Figures();
     result["godot"]["memory"] = memoryJson(peerMemory);
     result["godot"]["context"] = peerContext;

@@ -110,7 +110,9 @@ std::string Verdict(std::optional<bool> met) { return !met ? "—" : *met ? "met
 // A repeated figure: its median, and its spread across the repetitions, marked past 20 %.
 std::string Repeated(const Json& stats, int decimals, const std::string& unit) {
   if (!stats.is_object() || !stats.contains("median")) return "not measured";
-  std::string text = Fixed(stats["median"].get<double>(), decimals) + " " + unit;
+  const double median = stats["median"].get<double>();
+  if (std::abs(median) * std::pow(10.0, decimals) < 1) return "≈ 0 " + unit;  // a spread of nothing means nothing
+  std::string text = Fixed(median, decimals) + " " + unit;
   const double spread = stats.value("spread", 0.0) * 100;
   const int runs = stats.value("runs", 1);
   if (runs < 2) return text + " (one pair)";
@@ -168,11 +170,25 @@ void WindowRows(const Json& window, std::vector<Row>& rows) {
   const bool peer = godot.is_object();
   const std::string noPeer = "Godot: " + window.value("godot_failure", std::string("not run"));
 
+  auto context = [](const Json& game) {
+    const std::string line = game.is_object() ? game.value("context", std::string()) : std::string();
+    return line.empty() ? std::string("no line naming it in the log") : "\"" + line + "\"";
+  };
+  rows.push_back({"Window: the GL context each game's log names", "ours " + context(ours) + "; Godot 3 " +
+                      (peer ? context(godot) + " (" + godot.value("version", std::string("?")) + ")" : noPeer),
+                  "ours an OpenGL ES context",
+                  Verdict(ours.value("context", std::string()).find("OpenGL ES") != std::string::npos)});
+
   std::optional<double> cpu = MedianOf(ours, "cpu_ms_per_frame"), peerCpu = MedianOf(godot, "cpu_ms_per_frame");
   std::string measured = "ours " + Repeated(ours.value("cpu_ms_per_frame", Json()), 2, "ms") + "; Godot 3 " +
                          (peer ? Repeated(godot.value("cpu_ms_per_frame", Json()), 2, "ms") : noPeer);
   std::optional<bool> half;
-  if (cpu && peerCpu && *cpu > 0) {
+  const Json ratio = window.value("cpu_ratio_godot_to_ours", Json());
+  if (ratio.is_object()) {
+    // Pair by pair: each pair ran back to back under the same load.
+    measured += "; Godot's over ours pair by pair " + Repeated(ratio, 1, "×");
+    half = ratio["median"].get<double>() >= 2;
+  } else if (cpu && peerCpu && *cpu > 0) {
     measured += " (Godot's is " + Fixed(*peerCpu / *cpu, 1) + "× ours)";
     half = *cpu <= *peerCpu / 2;
   }
@@ -189,7 +205,7 @@ void WindowRows(const Json& window, std::vector<Row>& rows) {
                   "with ours " + Repeated(ours.value("xvfb_cpu_ms_per_frame", Json()), 2, "ms") + "; with Godot 3 " +
                       (peer ? Repeated(godot.value("xvfb_cpu_ms_per_frame", Json()), 2, "ms") : noPeer),
                   "reported", "—"});
-  rows.push_back({"Window: the driving frame's split by thread (/proc/PID/task/*/stat)",
+  rows.push_back({"Window: the driving frame's split by thread (its CPU in the shares of /proc/PID/task/*/stat over the long run's driving)",
                   "ours: " + Split(ours) + "; Godot 3: " + (peer ? Split(godot) : noPeer), "reported", "—"});
   rows.push_back({"Window: where the driving frames' CPU goes, by shared object (perf cpu-clock samples, long run less short run)",
                   "ours: " + Shares(ours.value("profile", Json())) + "; Godot 3: " + (peer ? Shares(godot.value("profile", Json())) : noPeer),
