@@ -25,11 +25,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -251,10 +253,11 @@ struct Game {
   std::vector<std::string> env;
 };
 
+// Plays runs of a game on the benchmark's processors, watching its threads and memory every
+// kSampleMs and the X server's CPU time around it; one for the whole benchmark.
 class Runner {
  public:
   Runner(std::vector<int> cpus, int xvfb) : cpus_(std::move(cpus)), xvfb_(xvfb) {}
-  const std::vector<int>& cpus() const { return cpus_; }
 
   Run Play(const Game& game, int frames, Shape shape, const std::vector<std::string>& prefix = {}) {
     std::vector<std::string> argv = prefix;

@@ -1,6 +1,6 @@
-// bench_results: writes bench/RESULTS.md from the JSON of bench_drive (Google Benchmark) and
-// bench_process: the machine and date, then every figure beside its goal, then the hand-written
-// findings (bench/findings.md) on what misses a goal and what it would take.
+// bench_results: writes bench/RESULTS.md from the JSON of bench_drive (Google Benchmark),
+// bench_process and bench_window: the machine and date, then every figure beside its goal, then
+// the hand-written findings (bench/findings.md) on what misses a goal and what it would take.
 //
 // Usage: bench_results --micro FILE --process FILE --findings FILE --out FILE [--window FILE]
 #include <unistd.h>
