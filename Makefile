@@ -52,7 +52,8 @@ bench: deps
 	build-bench/bin/bench_process --drive build-bench/bin/drive --headless-runner build-bench/bin/bench_headless_runner \
 	  --godot /usr/bin/godot3-server --bench-dir bench --out build-bench/process.json >/dev/null
 	$(if $(shell command -v xvfb-run),xvfb-run -a -s "-screen 0 2600x2600x24") build-bench/bin/bench_window \
-	  --drive build-bench/bin/drive --layout build-bench/bin/drive-layout --out build-bench/window.json >/dev/null
+	  --drive build-bench/bin/drive --layout build-bench/bin/drive-layout --godot /usr/bin/godot3 \
+	  --godot-project bench/godot-drive --out build-bench/window.json >/dev/null
 	build-bench/bin/bench_results --micro build-bench/micro.json --process build-bench/process.json \
 	  --window build-bench/window.json --scaling build-bench/scaling.json --findings bench/findings.md --out bench/RESULTS.md
 

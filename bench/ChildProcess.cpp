@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -55,14 +56,20 @@ Outcome RunProcess(const std::vector<std::string>& argv, const RunOptions& optio
   close(pipeFds[1]);
   Outcome outcome;
   char buffer[4096];
-  const int timeout = options.rssSampleMs > 0 ? static_cast<int>(options.rssSampleMs) : -1;
-  double nextSample = 0;
+  const bool sampling = options.sampleMs > 0 && options.sample;
+  int timeout = options.rssSampleMs > 0 ? static_cast<int>(options.rssSampleMs) : -1;
+  if (sampling && (timeout < 0 || options.sampleMs < timeout)) timeout = std::max(1, static_cast<int>(options.sampleMs));
+  double nextSample = 0, nextCall = 0;
   while (true) {
     pollfd readable{pipeFds[0], POLLIN, 0};
     const int ready = poll(&readable, 1, timeout);
     if (options.rssSampleMs > 0 && MsSince(start) >= nextSample) {
       outcome.rss.push_back({MsSince(start), ResidentKb(pid)});
       nextSample = MsSince(start) + options.rssSampleMs;
+    }
+    if (sampling && MsSince(start) >= nextCall) {
+      options.sample(pid, MsSince(start));
+      nextCall = MsSince(start) + options.sampleMs;
     }
     if (ready <= 0) continue;
     const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);

@@ -3,6 +3,7 @@
 // fork to its first output and to its exit, its CPU time (every thread), its peak resident set,
 // and, when asked, its resident set sampled while it runs. Used by bench_process and
 // bench_window; one call per run, blocking until the program exits.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct RunOptions {
   Capture capture = Capture::Stdout;  // the other stream is discarded
   std::vector<int> cpus;           // the processors it may run on; empty: any
   double rssSampleMs = 0;          // > 0: sample the resident set this often
+  // > 0: call `sample` this often while it runs, with its pid and the time since the fork (the
+  // caller reads what it wants of /proc/PID).
+  double sampleMs = 0;
+  std::function<void(int pid, double atMs)> sample;
 };
 
 struct RssSample {

@@ -1,6 +1,6 @@
-// bench_results: writes bench/RESULTS.md from the JSON of bench_drive (Google Benchmark) and
-// bench_process: the machine and date, then every figure beside its goal, then the hand-written
-// findings (bench/findings.md) on what misses a goal and what it would take.
+// bench_results: writes bench/RESULTS.md from the JSON of bench_drive (Google Benchmark),
+// bench_process and bench_window: the machine and date, then every figure beside its goal, then
+// the hand-written findings (bench/findings.md) on what misses a goal and what it would take.
 //
 // Usage: bench_results --micro FILE --process FILE --findings FILE --out FILE [--window FILE] [--scaling FILE]
 #include <unistd.h>
@@ -147,6 +147,154 @@ std::string ScalingTable(const Json& scaling) {
   }
   md << "\n";
   return md.str();
+}
+
+// A repeated figure: its median, and its spread across the repetitions, marked past 20 %.
+std::string Repeated(const Json& stats, int decimals, const std::string& unit) {
+  if (!stats.is_object() || !stats.contains("median")) return "not measured";
+  const double median = stats["median"].get<double>();
+  if (std::abs(median) * std::pow(10.0, decimals) < 1) return "≈ 0 " + unit;  // a spread of nothing means nothing
+  std::string text = Fixed(median, decimals) + " " + unit;
+  const double spread = stats.value("spread", 0.0) * 100;
+  const int runs = stats.value("runs", 1);
+  if (runs < 2) return text + " (one pair)";
+  if (stats.value("marked", false)) return text + " (**spread " + Fixed(spread, 0) + " % over " + std::to_string(runs) + " pairs: > 20 %**)";
+  return text + " (spread " + Fixed(spread, 0) + " %)";
+}
+
+std::optional<double> MedianOf(const Json& game, const char* figure) {
+  if (!game.is_object() || !game.contains(figure) || !game[figure].is_object()) return std::nullopt;
+  return game[figure].value("median", 0.0);
+}
+
+std::string MiB(const Json& memory, const char* key) {
+  return memory.is_object() && memory.contains(key) ? Fixed(memory[key].get<double>() / 1024, 1) + " MiB" : "not measured";
+}
+
+std::string Split(const Json& game) {
+  return "rasteriser threads " + Repeated(game.value("raster_threads_ms_per_frame", Json()), 2, "ms") + ", main thread " +
+         Repeated(game.value("main_thread_ms_per_frame", Json()), 2, "ms") + ", other threads " +
+         Repeated(game.value("other_threads_ms_per_frame", Json()), 2, "ms");
+}
+
+std::string Shares(const Json& profile) {
+  if (!profile.is_object() || profile.empty()) return "not measured (no perf)";
+  static const std::pair<const char*, const char*> kGroups[] = {
+      {"game", "own executable"}, {"renderer", "own renderer module"}, {"physics", "Bullet"},
+      {"gl_driver", "GL driver (Mesa, LLVM)"}, {"shaders", "compiled shaders"},
+      {"kernel", "kernel"}, {"c_runtime", "C/C++ runtime"}, {"window_system", "SDL/X11"}, {"other", "other"}};
+  std::string text;
+  for (auto [key, name] : kGroups)
+    if (profile.contains(key)) text += (text.empty() ? "" : ", ") + std::string(name) + " " + Fixed(profile[key].get<double>() * 100, 0) + " %";
+  return text;
+}
+
+// The window's rows: our driving frame beside Godot 3's, both on llvmpipe on the same two
+// processors, then the frame time at every phone shape, the soak and the layout check.
+void WindowRows(const Json& window, std::vector<Row>& rows) {
+  if (!window.is_object() || !window.value("available", false)) {
+    rows.push_back({"Window: the desktop window's figures",
+                    "skipped: " + (window.is_object() ? window.value("reason", std::string("not run")) : std::string("not run")),
+                    "measured", "—"});
+    return;
+  }
+  std::string cpus;
+  for (const Json& cpu : window["processors"]) cpus += (cpus.empty() ? "" : ",") + std::to_string(cpu.get<int>());
+  const std::string size = window.value("size", std::string("?"));
+  const std::string where = " at " + size + ", Mesa llvmpipe (2 threads) on processors " + cpus;
+  const std::string pairs = std::to_string(window.value("repetitions", 1)) + " pairs of runs " +
+                            std::to_string(window.value("frames", 0)) + " frames apart";
+  const std::string load = "load average " + Fixed(window.value("load_average_at_start", 0.0), 1) + " → " +
+                           Fixed(window.value("load_average_at_end", 0.0), 1) + ", " +
+                           Fixed(window.value("machine_busy_share", 0.0) * 100, 0) + " % of the machine busy";
+  const Json ours = window.value("drive", Json::object());
+  const Json godot = window.value("godot", Json());
+  const bool peer = godot.is_object();
+  const std::string noPeer = "Godot: " + window.value("godot_failure", std::string("not run"));
+
+  auto context = [](const Json& game) {
+    const std::string line = game.is_object() ? game.value("context", std::string()) : std::string();
+    return line.empty() ? std::string("no line naming it in the log") : "\"" + line + "\"";
+  };
+  rows.push_back({"Window: the GL context each game's log names", "ours " + context(ours) + "; Godot 3 " +
+                      (peer ? context(godot) + " (" + godot.value("version", std::string("?")) + ")" : noPeer),
+                  "ours an OpenGL ES context",
+                  Verdict(ours.value("context", std::string()).find("OpenGL ES") != std::string::npos)});
+
+  std::optional<double> cpu = MedianOf(ours, "cpu_ms_per_frame"), peerCpu = MedianOf(godot, "cpu_ms_per_frame");
+  std::string measured = "ours " + Repeated(ours.value("cpu_ms_per_frame", Json()), 2, "ms") + "; Godot 3 " +
+                         (peer ? Repeated(godot.value("cpu_ms_per_frame", Json()), 2, "ms") : noPeer);
+  std::optional<bool> half;
+  const Json ratio = window.value("cpu_ratio_godot_to_ours", Json());
+  if (ratio.is_object()) {
+    // Pair by pair: each pair ran back to back under the same load.
+    measured += "; Godot's over ours pair by pair " + Repeated(ratio, 1, "×");
+    half = ratio["median"].get<double>() >= 2;
+  } else if (cpu && peerCpu && *cpu > 0) {
+    measured += " (Godot's is " + Fixed(*peerCpu / *cpu, 1) + "× ours)";
+    half = *cpu <= *peerCpu / 2;
+  }
+  rows.push_back({"Window: CPU per driving frame, all threads of each process" + where + "; " + pairs + "; " + load,
+                  measured, "≤ half of Godot 3's", Verdict(half)});
+  rows.push_back({"Window: CPU per driving frame, ours alone (the same runs)", Repeated(ours.value("cpu_ms_per_frame", Json()), 2, "ms"),
+                  "≤ 3 ms", Verdict(cpu ? std::optional<bool>(*cpu <= 3) : std::nullopt)});
+  rows.push_back({"Window: wall time per driving frame (the same runs)",
+                  "ours " + Repeated(ours.value("wall_ms_per_frame", Json()), 2, "ms") + "; Godot 3 " +
+                      (peer ? Repeated(godot.value("wall_ms_per_frame", Json()), 2, "ms") : noPeer),
+                  "reported", "—"});
+  rows.push_back({"Window: the X server's (Xvfb's) CPU per driving frame, beside each game's" +
+                      std::string(window.value("xvfb_pinned", false) ? " (pinned to the same processors)" : " (not found: not measured)"),
+                  "with ours " + Repeated(ours.value("xvfb_cpu_ms_per_frame", Json()), 2, "ms") + "; with Godot 3 " +
+                      (peer ? Repeated(godot.value("xvfb_cpu_ms_per_frame", Json()), 2, "ms") : noPeer),
+                  "reported", "—"});
+  rows.push_back({"Window: the driving frame's split by thread (its CPU in the shares of /proc/PID/task/*/stat over the long run's driving)",
+                  "ours: " + Split(ours) + "; Godot 3: " + (peer ? Split(godot) : noPeer), "reported", "—"});
+  rows.push_back({"Window: where the driving frames' CPU goes, by shared object (perf cpu-clock samples, long run less short run)",
+                  "ours: " + Shares(ours.value("profile", Json())) + "; Godot 3: " + (peer ? Shares(godot.value("profile", Json())) : noPeer),
+                  "reported", "—"});
+  const Json instructions = window.value("instructions", Json::object());
+  std::string counted = "not measured: " + instructions.value("reason", std::string("not run"));
+  if (instructions.value("available", false)) {
+    auto per = [&instructions](const char* key) {
+      return instructions.contains(key) && instructions[key].is_number() ? Fixed(instructions[key].get<double>() / 1e6, 2) + " M"
+                                                                         : std::string("not measured");
+    };
+    counted = "ours " + per("drive_per_frame") + "; Godot 3 " + per("godot_per_frame");
+  }
+  rows.push_back({"Window: instructions per driving frame (perf stat, user space, the same difference of two runs)", counted,
+                  "beside the time", "—"});
+
+  const Json memory = ours.value("memory", Json()), peerMemory = peer ? godot.value("memory", Json()) : Json();
+  std::optional<bool> lighter;
+  if (memory.is_object() && peerMemory.is_object())
+    lighter = memory["pss_kb"].get<double>() <= peerMemory["pss_kb"].get<double>();
+  auto sets = [](const Json& m) { return "RSS " + MiB(m, "rss_kb") + ", PSS " + MiB(m, "pss_kb") + ", USS " + MiB(m, "uss_kb"); };
+  rows.push_back({"Window: memory while driving (/proc/PID/smaps_rollup, the long run's last sample before its end)",
+                  "ours " + sets(memory) + "; Godot 3 " + (peer ? sets(peerMemory) : noPeer), "PSS ≤ Godot 3's", Verdict(lighter)});
+
+  for (const Json& shape : window.value("shapes", Json::array())) {
+    std::optional<double> wall = MedianOf(shape, "wall_ms_per_frame");
+    rows.push_back({"Window: driving frame at " + shape.value("size", std::string("?")) + " (wall time; CPU beside it), ours",
+                    Repeated(shape.value("wall_ms_per_frame", Json()), 2, "ms") + "; CPU " +
+                        Repeated(shape.value("cpu_ms_per_frame", Json()), 2, "ms"),
+                    "≤ 16.7 ms (60 fps)", Verdict(wall ? std::optional<bool>(*wall <= 1000.0 / 60) : std::nullopt)});
+  }
+
+  const Json soak = window.value("soak", Json::object());
+  if (soak.contains("rss_at_end_kb")) {
+    const double first = soak["rss_after_first_minute_kb"].get<double>() / 1024, end = soak["rss_at_end_kb"].get<double>() / 1024;
+    rows.push_back({"Window: resident memory over " + Fixed(soak.value("driving_seconds", 0.0) / 60, 0) + " minutes of driving" + where,
+                    Fixed(end, 1) + " MiB at the end; " + Fixed(first, 1) + " MiB after the first minute; peak " +
+                        Fixed(soak.value("peak_rss_kb", 0.0) / 1024, 1) + " MiB",
+                    "≤ 90 MB, flat", Verdict(end * 1024 * 1024 <= 90e6 && end - first < 2)});
+  }
+  if (window.contains("layout")) {
+    const Json& layout = window["layout"];
+    rows.push_back({"Layout check of every screen at every phone shape (drive-layout, reporting only)" + where,
+                    Fixed(layout.value("wall_ms", 0.0) / 1000, 1) + " s, " + Fixed(layout.value("cpu_seconds", 0.0), 1) +
+                        " s of CPU (exit " + std::to_string(layout.value("exit", -1)) + ")",
+                    "reported", "—"});
+  }
 }
 
 }  // namespace
@@ -337,42 +485,8 @@ int main(int argc, char** argv) {
                     "reported side by side", "—"});
   }
 
-  // 9: the window (bench_window, under a display).
-  const Json window = args.count("--window") ? Json::parse(ReadText(args["--window"]), nullptr, false) : Json();
-  if (!window.is_object() || !window.value("available", false)) {
-    rows.push_back({"Window: the desktop window's figures", "skipped: " + (window.is_object() ? window.value("reason", std::string("not run")) : std::string("not run")),
-                    "measured", "—"});
-  } else {
-    const Json& draw = window["draw"];
-    const Json& on = draw.value("text_cache_on", Json::object());
-    const Json& off = draw.value("text_cache_off", Json::object());
-    std::string cpus;
-    for (const Json& cpu : window["processors"]) cpus += (cpus.empty() ? "" : ",") + std::to_string(cpu.get<int>());
-    const std::string where = " at " + window.value("size", std::string("?")) + ", Mesa llvmpipe on processors " + cpus;
-    if (on.contains("cpu_ms_per_frame") && off.contains("cpu_ms_per_frame")) {
-      const double cached = on["cpu_ms_per_frame"].get<double>(), uncached = off["cpu_ms_per_frame"].get<double>();
-      const double fps = on.value("reported_fps", 0.0);
-      rows.push_back({"Window: CPU time of a driving-scene frame (all threads)" + where + "; beside it the same frame with text caching off",
-                      Fixed(cached, 2) + " ms at " + Fixed(fps, 0) + " fps; text caching off " + Fixed(uncached, 2) + " ms at " +
-                          Fixed(off.value("reported_fps", 0.0), 0) + " fps",
-                      "≤ 4 ms, 60 fps held", Verdict(cached <= 4 && fps >= 60)});
-    }
-    const Json& memory = window.value("memory", Json::object());
-    if (memory.contains("rss_at_end_kb")) {
-      const double first = memory["rss_after_first_minute_kb"].get<double>() / 1024, end = memory["rss_at_end_kb"].get<double>() / 1024;
-      rows.push_back({"Window: resident memory over " + Fixed(memory.value("driving_seconds", 0.0) / 60, 0) + " minutes of driving" + where,
-                      Fixed(end, 1) + " MiB at the end; " + Fixed(first, 1) + " MiB after the first minute; peak " +
-                          Fixed(memory.value("peak_rss_kb", 0.0) / 1024, 1) + " MiB",
-                      "≤ 90 MB, flat", Verdict(end * 1024 * 1024 <= 90e6 && end - first < 2)});
-    }
-    if (window.contains("layout")) {
-      const Json& layout = window["layout"];
-      rows.push_back({"Layout check of every screen at every phone shape (drive-layout, reporting only)" + where,
-                      Fixed(layout.value("wall_ms", 0.0) / 1000, 1) + " s, " + Fixed(layout.value("cpu_seconds", 0.0), 1) +
-                          " s of CPU (exit " + std::to_string(layout.value("exit", -1)) + ")",
-                      "reported", "—"});
-    }
-  }
+  // 9: the window beside its peer (bench_window, under a display).
+  WindowRows(args.count("--window") ? Json::parse(ReadText(args["--window"]), nullptr, false) : Json(), rows);
 
   std::ostringstream md;
   md << "# Benchmark results\n\n"
