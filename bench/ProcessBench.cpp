@@ -209,7 +209,15 @@ int main(int argc, char** argv) {
     if (godotFirstFrameEnded(g)) startPeer.Add(g);
     else peerFailure = "the peer's first run wrote no first-frame marker first (exit " + std::to_string(g.exitCode) + ")";
   }
-  for (int i = 0; i < std::max(3, runs / 4); ++i) fresh.push_back(driveRun(firstFrame, true).firstOutputMs);
+  Side freshSide;
+  for (int i = 0; i < std::max(3, runs / 4); ++i) {
+    Outcome o = driveRun(firstFrame, true);
+    fresh.push_back(o.firstOutputMs);
+    freshSide.Add(o);
+  }
+  freshSide.instructions =
+      Instructions({drive, "--headless", "--script", firstFrame, "--data", data, "--fresh"}, {}, Capture::Stderr, false);
+  result["fresh_start"] = freshSide.ToJson(true);
   startOurs.instructions =
       Instructions({drive, "--headless", "--script", firstFrame, "--data", data}, {}, Capture::Stderr, false);
   if (haveGodot && peerFailure.empty()) startPeer.instructions = Instructions(godotFirst, godotEnv, Capture::Stderr);

@@ -84,7 +84,8 @@ class Micro {
     for (const Json& b : doc.value("benchmarks", Json::array()))
       if (b.value("run_type", "") == "iteration" && b.value("repetitions", 1) > 1)
         repeats_[Base(b.value("run_name", b.value("name", "")))].push_back(b.value("real_time", 0.0));
-    for (const auto& [name, counts] : doc.value("instructions", Json::object()).items()) instructions_[name] = counts;
+    const Json instructions = doc.value("instructions", Json::object());
+    for (const auto& [name, counts] : instructions.items()) instructions_[name] = counts;
   }
   // (max - min) / median of the repetitions' real times; nullopt for a benchmark run once.
   std::optional<double> Spread(const std::string& name) const {
@@ -225,7 +226,7 @@ std::string PairTable(const Json& process) {
      << "Each pair ran in turns on processor " << process.value("cpu", 0) << " (load average "
      << Fixed(process.value("load_average", 0.0), 1) << " on " << sysconf(_SC_NPROCESSORS_ONLN)
      << " processors when it ended); times are medians of the runs (spread in brackets, † above 20 %), instructions "
-        "callgrind's for one whole run of each. The round: ours is scripts/round.txt (the start page, the menu, level 1 "
+        "cachegrind's for one whole run of each, every thread. The round: ours is scripts/round.txt (the start page, the menu, level 1 "
         "on the autopilot to the win, back to the menu); Godot's is godot/Round.tscn (a menu-like UI, the same road, "
         "ground, walls and triggers, a VehicleBody of our car steering to the same waypoints, as many 60 Hz frames). "
         "The idle menu: ours is scripts/menu_idle.txt, Godot's godot/Menu.tscn over as many frames.\n\n"
@@ -388,9 +389,16 @@ int main(int argc, char** argv) {
   };
   std::optional<double> start = MedianOf(summary("drive_first_frame_ms"));
   const double startIr = process.value("drive_first_frame_instructions", 0.0);
+  // CPU time and instructions of a start-up run to its exit (one frame later).
+  auto toExit = [&ms](const Json& side) {
+    std::string text = side.contains("cpu_ms") ? "; to exit " + ms(side["cpu_ms"]) + " of CPU" : std::string();
+    if (side.value("instructions", 0.0) > 0) text += ", " + Count(side["instructions"].get<double>()) + " instructions";
+    return text;
+  };
   rows.push_back({"Start-up to the end of the first frame, headless (returning player)",
                   ms(summary("drive_first_frame_ms")) + " (median of " + std::to_string(summary("drive_first_frame_ms").value("runs", 0)) +
-                      ")" + (startIr > 0 ? ", " + Count(startIr) + " instructions to exit" : ""),
+                      ")" + (process.contains("start_pair_ours") ? toExit(process["start_pair_ours"])
+                                                                  : startIr > 0 ? ", " + Count(startIr) + " instructions to exit" : ""),
                   "≤ 16 ms", Verdict(start ? std::optional<bool>(*start <= 16) : std::nullopt)});
   if (process.contains("drive_first_frame_libraries")) {
     const Json& libraries = process["drive_first_frame_libraries"];
@@ -407,7 +415,8 @@ int main(int argc, char** argv) {
     rows.push_back({"The same, runner linked without the desktop player's libraries (bench_headless_runner)",
                     ms(summary("headless_runner_first_frame_ms")), "< 50 ms", Verdict(*lean < 50)});
   std::optional<double> freshStart = MedianOf(summary("drive_first_frame_fresh_ms"));
-  rows.push_back({"Start-up to the end of the first frame, first start (new store file)", ms(summary("drive_first_frame_fresh_ms")),
+  rows.push_back({"Start-up to the end of the first frame, first start (new store file)",
+                  ms(summary("drive_first_frame_fresh_ms")) + toExit(summary("fresh_start")),
                   "< 50 ms", Verdict(freshStart ? std::optional<bool>(*freshStart < 50) : std::nullopt)});
   std::optional<double> rss;
   if (process.contains("drive_round") && process["drive_round"].value("exit", -1) == 0)
@@ -448,9 +457,10 @@ int main(int argc, char** argv) {
                     startMeasured, "ours ≥ 10× faster",
                     Verdict(firstOurs && firstPeer ? std::optional<bool>(*firstPeer / *firstOurs >= 10) : std::nullopt)});
     const double irOurs = oursStart.value("instructions", 0.0), irPeer = peerStart.value("instructions", 0.0);
-    std::string exitMeasured = "Godot " + ms(peerStart.value("wall_ms", Json::object())) + ", " + Count(irPeer) +
+    auto cpu = [&ms](const Json& side) { return ", CPU " + ms(side.value("cpu_ms", Json::object())); };
+    std::string exitMeasured = "Godot " + ms(peerStart.value("wall_ms", Json::object())) + cpu(peerStart) + ", " + Count(irPeer) +
                                " instructions, peak RSS " + Fixed(peerStart.value("peak_rss_kb", 0.0) / 1024, 1) + " MiB; ours " +
-                               ms(oursStart.value("wall_ms", Json::object())) + ", " + Count(irOurs) + " instructions, " +
+                               ms(oursStart.value("wall_ms", Json::object())) + cpu(oursStart) + ", " + Count(irOurs) + " instructions, " +
                                Fixed(oursStart.value("peak_rss_kb", 0.0) / 1024, 1) + " MiB";
     if (exitOurs && exitPeer) exitMeasured += " (ratio " + Fixed(*exitPeer / *exitOurs, 1) + "×";
     if (irOurs > 0 && irPeer > 0) exitMeasured += ", instructions " + Fixed(irPeer / irOurs, 1) + "×)";
@@ -510,9 +520,9 @@ int main(int argc, char** argv) {
      << "Written by `make bench` (bench/WriteResults.cpp); do not edit by hand. Measured on " << Today() << ", "
      << sysconf(_SC_NPROCESSORS_ONLN) << " processors (nproc), CPU \"" << CpuModel()
      << "\", Release build, load average " << LoadAverage() << " when written. Timings are medians of repetitions, "
-        "their spread (max − min over the median) in brackets and marked † above 20 %; instructions are callgrind's "
-        "(the measured loop alone for in-process figures, the whole run for processes), which the machine's load does "
-        "not move.\n\n"
+        "their spread (max − min over the median) in brackets and marked † above 20 %; instructions are valgrind's "
+        "(callgrind in the measured loop alone for in-process figures, cachegrind over the whole run for processes), "
+        "which the machine's load does not move.\n\n"
      << "| Figure | Measured | Goal | |\n|---|---|---|---|\n";
   for (const Row& r : rows) md << "| " << r.figure << " | " << r.measured << " | " << r.goal << " | " << r.verdict << " |\n";
   md << "\n";
