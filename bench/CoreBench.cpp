@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/CountingAllocator.h"
+#include "bench/Measured.h"
 #include "bench/SyncCounter.h"
 #include "core/EventMgr.h"
 #include "core/LevelMgr.h"
@@ -41,14 +42,14 @@ void BM_EventMgrCallEvent(benchmark::State& state) {
   bench::CountingAllocator::Reset();
   {
     bench::CountAllocations counting;
-    for (auto _ : state) EventMgr::CallEvent(kEvent);
+    bench::MeasuredLoop(state, 1, [] { EventMgr::CallEvent(kEvent); });
   }
   ReportAllocations(state);
   benchmark::DoNotOptimize(g_raised);
   EventMgr::ResetForTests();
 }
 // 0: an id with no record.
-BENCHMARK(BM_EventMgrCallEvent)->Arg(0)->Arg(1)->Arg(10);
+BENCHMARK(BM_EventMgrCallEvent)->Arg(0)->Arg(1)->Arg(10)->Repetitions(bench::Repeats(5));
 
 void BM_Signals2Call(benchmark::State& state) {
   boost::signals2::signal<void()> signal;
@@ -56,23 +57,23 @@ void BM_Signals2Call(benchmark::State& state) {
   bench::CountingAllocator::Reset();
   {
     bench::CountAllocations counting;
-    for (auto _ : state) signal();
+    bench::MeasuredLoop(state, 1, [&signal] { signal(); });
   }
   ReportAllocations(state);
   benchmark::DoNotOptimize(g_raised);
 }
-BENCHMARK(BM_Signals2Call)->Arg(0)->Arg(1)->Arg(10);
+BENCHMARK(BM_Signals2Call)->Arg(0)->Arg(1)->Arg(10)->Repetitions(bench::Repeats(5));
 
 void BM_SingletonClassInstance(benchmark::State& state) {
   LevelMgr::Instance();
   bench::CountingAllocator::Reset();
   {
     bench::CountAllocations counting;
-    for (auto _ : state) benchmark::DoNotOptimize(LevelMgr::Instance());
+    bench::MeasuredLoop(state, 1, [] { benchmark::DoNotOptimize(LevelMgr::Instance()); });
   }
   ReportAllocations(state);
 }
-BENCHMARK(BM_SingletonClassInstance);
+BENCHMARK(BM_SingletonClassInstance)->Repetitions(bench::Repeats(5));
 
 void BM_SingletonMonoInstance(benchmark::State& state) {
   engine::Host host;
@@ -80,11 +81,11 @@ void BM_SingletonMonoInstance(benchmark::State& state) {
   bench::CountingAllocator::Reset();
   {
     bench::CountAllocations counting;
-    for (auto _ : state) benchmark::DoNotOptimize(UIMgr::Instance());
+    bench::MeasuredLoop(state, 1, [] { benchmark::DoNotOptimize(UIMgr::Instance()); });
   }
   ReportAllocations(state);
 }
-BENCHMARK(BM_SingletonMonoInstance);
+BENCHMARK(BM_SingletonMonoInstance)->Repetitions(bench::Repeats(5));
 
 // The reply of a watched video, as the Android side delivers it to the receiver object by name,
 // drained and routed to the VIVO component at the next frame. A batch of replies per frame keeps
@@ -105,15 +106,15 @@ class BridgeHost {
 void BM_BridgeParseAndRoute(benchmark::State& state) {
   BridgeHost bridge;
   const std::string reply = R"({"iMsgId":205,"iPararm1":1})";
-  for (auto _ : state) {
+  bench::MeasuredLoop(state, kRepliesPerFrame, [&bridge, &reply] {
     for (int i = 0; i < kRepliesPerFrame; ++i)
       bridge.host.world.SendMessage(CommonSDKHelper::kReceiverName, CommonSDKHelper::kReceiveOperation, reply);
     bridge.host.Frame(1 / 60.0);
-  }
+  });
   state.SetItemsProcessed(state.iterations() * kRepliesPerFrame);
   benchmark::DoNotOptimize(g_raised);
 }
-BENCHMARK(BM_BridgeParseAndRoute)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BridgeParseAndRoute)->Unit(benchmark::kMicrosecond)->Repetitions(bench::Repeats(5));
 
 // Plays the whole game to its menu, then sends `count` copies of `reply` in each measured frame.
 // Returns the scene the game is in at the end (-1 when the menu was not reached).
@@ -123,11 +124,11 @@ int FloodTheMenu(benchmark::State& state, const std::string& reply, int count) {
     state.SkipWithError(("the script did not reach the menu: " + game.failure).c_str());
     return -1;
   }
-  for (auto _ : state) {
+  bench::MeasuredLoop(state, count, [&game, &reply, count] {
     for (int i = 0; i < count; ++i)
       game.host.world.SendMessage(CommonSDKHelper::kReceiverName, CommonSDKHelper::kReceiveOperation, reply);
     game.host.Frame(1 / 60.0);
-  }
+  });
   state.SetItemsProcessed(state.iterations() * count);
   return game.host.world.currentSceneIndex();
 }
@@ -137,7 +138,7 @@ int FloodTheMenu(benchmark::State& state, const std::string& reply, int count) {
 void BM_BridgeParseAndRouteInMenu(benchmark::State& state) {
   FloodTheMenu(state, R"({"iMsgId":205,"iPararm1":1})", kRepliesPerFrame);
 }
-BENCHMARK(BM_BridgeParseAndRouteInMenu)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BridgeParseAndRouteInMenu)->Unit(benchmark::kMicrosecond)->Repetitions(bench::Repeats(5));
 
 // A flood of late start-up replies in the menu: 20,000 repeats of the ad-init answer arrive in
 // one frame. Each is parsed, routed and dropped by the start page, whose chain has moved on.
@@ -145,13 +146,13 @@ void BM_LateChainRepliesInOneFrame(benchmark::State& state) {
   int scene = FloodTheMenu(state, R"({"iMsgId":201,"iPararm1":1})", 20000);
   if (scene >= 0) state.counters["scene"] = scene;
 }
-BENCHMARK(BM_LateChainRepliesInOneFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LateChainRepliesInOneFrame)->Iterations(5)->Unit(benchmark::kMillisecond)->Repetitions(bench::Repeats(5));
 
 void BM_BridgeEmptyFrame(benchmark::State& state) {
   BridgeHost bridge;
-  for (auto _ : state) bridge.host.Frame(1 / 60.0);
+  bench::MeasuredLoop(state, 1, [&bridge] { bridge.host.Frame(1 / 60.0); });
 }
-BENCHMARK(BM_BridgeEmptyFrame);
+BENCHMARK(BM_BridgeEmptyFrame)->Repetitions(bench::Repeats(5));
 
 // One changed key flushed, as the play-time counter does every second: the time the main thread
 // spends in Flush, with its percentiles, and the syncs the main thread made.
@@ -170,12 +171,14 @@ void BM_PreferenceFlushOneKey(benchmark::State& state) {
     const uint64_t syncsBefore = bench::SyncCounter::onThisThread();
     const uint64_t allBefore = bench::SyncCounter::total();
     int counter = 0;
-    for (auto _ : state) {
+    // Each flush is timed on its own for the percentiles: a flush is microseconds, a clock read tens
+    // of nanoseconds.
+    bench::MeasuredLoop(state, 1, [&store, &counter, &micros] {
       store.SetInt("game_time", ++counter);
       const auto start = std::chrono::steady_clock::now();
       benchmark::DoNotOptimize(store.Flush());
       micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
+    });
     mainThreadSyncs = bench::SyncCounter::onThisThread() - syncsBefore;
     allSyncs = bench::SyncCounter::total() - allBefore;
   }
@@ -189,8 +192,6 @@ void BM_PreferenceFlushOneKey(benchmark::State& state) {
   state.counters["syncs_elsewhere"] = static_cast<double>(allSyncs - mainThreadSyncs);
   state.counters["flushes"] = static_cast<double>(micros.size());
 }
-BENCHMARK(BM_PreferenceFlushOneKey)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreferenceFlushOneKey)->Iterations(20000)->Unit(benchmark::kMicrosecond)->Repetitions(bench::Repeats(5));
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include "bench/Measured.h"
+
 #include "engine/Host.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -28,7 +30,7 @@ void TimeSteps(benchmark::State& state, btRigidBody& chassis, StepOnce step) {
   const btTransform start = chassis.getWorldTransform();
   const btVector3 linear = chassis.getLinearVelocity(), angular = chassis.getAngularVelocity();
   int sinceRestart = 0;
-  for (auto _ : state) {
+  bench::MeasuredLoop(state, 1, [&] {
     step();
     if (++sinceRestart == kStepsBetweenRestarts) {
       state.PauseTiming();
@@ -38,7 +40,7 @@ void TimeSteps(benchmark::State& state, btRigidBody& chassis, StepOnce step) {
       sinceRestart = 0;
       state.ResumeTiming();
     }
-  }
+  });
 }
 
 // The game's car, its chassis reachable for the recentring.
@@ -61,7 +63,7 @@ void BM_PhysicsStepOneCar(benchmark::State& state) {
     state.counters["wheels_on_ground"] = vehicle->wheelsOnGround();
   }
 }
-BENCHMARK(BM_PhysicsStepOneCar)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepOneCar)->Unit(benchmark::kMicrosecond)->Repetitions(bench::Repeats(5));
 
 void BM_BulletVehicleStepAlone(benchmark::State& state) {
   const engine::Vehicle car;  // its public settings: the car the game builds
@@ -122,6 +124,6 @@ void BM_BulletVehicleStepAlone(benchmark::State& state) {
   world.removeRigidBody(&chassis);
   world.removeRigidBody(&ground);
 }
-BENCHMARK(BM_BulletVehicleStepAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulletVehicleStepAlone)->Unit(benchmark::kMicrosecond)->Repetitions(bench::Repeats(5));
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +22,7 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
-#include "bench/ChildProcess.h"
+#include "bench/Instructions.h"
 #include "engine/Component.h"
 #include "engine/Host.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -172,33 +171,13 @@ Timing TimeCase(std::string_view name, int n) {
 // Instructions per item of one batch, from a callgrind run of this program that collects only
 // inside MeasuredBatch; nullopt when valgrind is missing or the run failed.
 std::optional<double> InstructionsPerItem(const std::string& self, std::string_view name, int n, int items) {
-  const std::filesystem::path out =
-      std::filesystem::temp_directory_path() / ("drive-bench-scaling-" + std::to_string(getpid()) + ".callgrind");
-  std::vector<std::string> argv = {"valgrind",
-                                   "--tool=callgrind",
-                                   "--collect-atstart=no",
-                                   "--toggle-collect=*MeasuredBatch*",
-                                   "--callgrind-out-file=" + out.string(),
-                                   self,
-                                   "--case",
-                                   std::string(name),
-                                   "--n",
-                                   std::to_string(n),
-                                   "--once"};
-  bench::RunOptions options;
-  options.capture = bench::Capture::Stderr;
-  const bench::Outcome run = bench::RunProcess(argv, options);
-  std::ifstream in(out);
-  std::string line;
-  std::optional<double> result;
-  while (std::getline(in, line))
-    if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) {
-      result = std::stod(line.substr(line.find(':') + 1)) / items;
-      break;
-    }
-  std::filesystem::remove(out);
-  if (run.exitCode != 0) return std::nullopt;
-  return result;
+  bench::CallgrindOptions options;
+  options.toggle = "*MeasuredBatch*";
+  options.run.capture = bench::Capture::Stderr;
+  const std::optional<bench::CallgrindRun> run = bench::RunUnderCallgrind(
+      {self, "--case", std::string(name), "--n", std::to_string(n), "--once"}, options);
+  if (!run) return std::nullopt;
+  return run->instructions / items;
 }
 
 }  // namespace

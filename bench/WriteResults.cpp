@@ -44,6 +44,13 @@ std::string Today() {
   return text;
 }
 
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one;
+  in >> one;
+  return one.empty() ? "unknown" : one;
+}
+
 std::string Fixed(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -74,6 +81,26 @@ class Micro {
       }
       runs_[Base(name)] = b;
     }
+    for (const Json& b : doc.value("benchmarks", Json::array()))
+      if (b.value("run_type", "") == "iteration" && b.value("repetitions", 1) > 1)
+        repeats_[Base(b.value("run_name", b.value("name", "")))].push_back(b.value("real_time", 0.0));
+    const Json instructions = doc.value("instructions", Json::object());
+    for (const auto& [name, counts] : instructions.items()) instructions_[name] = counts;
+  }
+  // (max - min) / median of the repetitions' real times; nullopt for a benchmark run once.
+  std::optional<double> Spread(const std::string& name) const {
+    auto it = repeats_.find(name);
+    if (it == repeats_.end() || it->second.size() < 2) return std::nullopt;
+    std::vector<double> t = it->second;
+    std::sort(t.begin(), t.end());
+    const double median = t[t.size() / 2];
+    return median > 0 ? std::optional<double>((t.back() - t.front()) / median) : std::nullopt;
+  }
+  // callgrind's instructions per item of the measured loop (bench_drive's "instructions").
+  std::optional<double> Instructions(const std::string& name, const char* field = "per_item") const {
+    auto it = instructions_.find(name);
+    if (it == instructions_.end() || !it->second.contains(field)) return std::nullopt;
+    return it->second[field].get<double>();
   }
   // "BM_MenuSceneFrame/iterations:3600/repeats:5" -> "BM_MenuSceneFrame"; arguments stay.
   static std::string Base(std::string name) {
@@ -99,7 +126,37 @@ class Micro {
 
  private:
   std::map<std::string, Json> runs_;
+  std::map<std::string, std::vector<double>> repeats_;
+  std::map<std::string, Json> instructions_;
 };
+
+// " (spread 12 %)", with † above 20 %: the figure moved more than that between repetitions.
+std::string SpreadNote(std::optional<double> spread) {
+  if (!spread) return "";
+  return " (spread " + Fixed(*spread * 100, 0) + " %" + (*spread > 0.2 ? " †" : "") + ")";
+}
+
+std::string Count(double n) {
+  std::string digits = Fixed(n, 0), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string IrNote(std::optional<double> ir) { return ir ? ", " + Count(*ir) + " instructions" : ", instructions not measured"; }
+
+// A repeated process figure {median, min, max, runs}: its median and spread.
+std::optional<double> MedianOf(const Json& summary) {
+  if (!summary.is_object() || !summary.contains("median")) return std::nullopt;
+  return summary["median"].get<double>();
+}
+std::optional<double> SpreadOf(const Json& summary) {
+  std::optional<double> median = MedianOf(summary);
+  if (!median || *median <= 0) return std::nullopt;
+  return (summary["max"].get<double>() - summary["min"].get<double>()) / *median;
+}
 
 struct Row {
   std::string figure, measured, goal, verdict;
@@ -297,6 +354,49 @@ void WindowRows(const Json& window, std::vector<Row>& rows) {
   }
 }
 
+// The whole-process pairs against Godot 3: the driving round (the headline) and the idle menu,
+// each side's process time, CPU time, peak resident set and instructions, and Godot's over ours.
+std::string PairTable(const Json& process) {
+  const Json& godot = process.value("godot", Json::object());
+  if (!godot.value("available", false)) return "";
+  auto median = [](const Json& side, const char* key) {
+    const Json& s = side.value(key, Json::object());
+    return s.is_object() && s.contains("median") ? s["median"].get<double>() : 0.0;
+  };
+  auto spread = [](const Json& side, const char* key) -> std::optional<double> {
+    const Json& s = side.value(key, Json::object());
+    if (!s.is_object() || !s.contains("median") || s["median"].get<double>() <= 0) return std::nullopt;
+    return (s["max"].get<double>() - s["min"].get<double>()) / s["median"].get<double>();
+  };
+  auto ratio = [](double peer, double ours) { return ours > 0 ? Fixed(peer / ours, 1) + "×" : std::string("—"); };
+  std::ostringstream md;
+  md << "## Against Godot 3: a driving round and the idle menu, whole processes\n\n"
+     << "Each pair ran in turns on processor " << process.value("cpu", 0) << " (load average "
+     << Fixed(process.value("load_average", 0.0), 1) << " on " << sysconf(_SC_NPROCESSORS_ONLN)
+     << " processors when it ended); times are medians of the runs (spread in brackets, † above 20 %), instructions "
+        "cachegrind's for one whole run of each, every thread. The round: ours is scripts/round.txt (the start page, the menu, level 1 "
+        "on the autopilot to the win, back to the menu); Godot's is godot/Round.tscn (a menu-like UI, the same road, "
+        "ground, walls and triggers, a VehicleBody of our car steering to the same waypoints, as many 60 Hz frames). "
+        "The idle menu: ours is scripts/menu_idle.txt, Godot's godot/Menu.tscn over as many frames.\n\n"
+     << "| pair | side | process time | CPU (user+sys) | peak RSS | instructions |\n|---|---|---|---|---|---|\n";
+  for (auto [key, label] : {std::pair{"round", "driving round"}, std::pair{"menu_idle", "idle menu"}}) {
+    const Json ours = process.value(key, Json::object()), peer = godot.value(key, Json::object());
+    for (auto [side, who] : {std::pair{&ours, "ours"}, std::pair{&peer, "Godot"}}) {
+      md << "| " << label << " | " << who << " | " << Fixed(median(*side, "wall_ms"), 1) << " ms" << SpreadNote(spread(*side, "wall_ms"))
+         << " | " << Fixed(median(*side, "cpu_ms"), 1) << " ms" << SpreadNote(spread(*side, "cpu_ms")) << " | "
+         << Fixed(side->value("peak_rss_kb", 0.0) / 1024, 1) << " MiB | " << Count(side->value("instructions", 0.0)) << " |\n";
+    }
+    md << "| " << label << " | Godot ÷ ours | " << ratio(median(peer, "wall_ms"), median(ours, "wall_ms")) << " | "
+       << ratio(median(peer, "cpu_ms"), median(ours, "cpu_ms")) << " | "
+       << ratio(peer.value("peak_rss_kb", 0.0), ours.value("peak_rss_kb", 0.0)) << " | "
+       << ratio(peer.value("instructions", 0.0), ours.value("instructions", 0.0)) << " |\n";
+  }
+  const double finish = godot.value("round_finish_frame", -1.0);
+  md << "\nGodot's car " << (finish >= 0 ? "crossed the finish line at frame " + Fixed(finish, 0) + " of its level" : std::string("did not reach the finish line"))
+     << " (" << Fixed(godot.value("round_distance_m", 0.0), 0) << " m along the route at the level's end).\n\n";
+  return md.str();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -317,66 +417,83 @@ int main(int argc, char** argv) {
   std::vector<Row> rows;
   const std::string none = "not measured";
   auto us = [](std::optional<double> v, int d = 1) { return v ? Fixed(*v, d) + " µs" : std::string("not measured"); };
-  auto ns = [](std::optional<double> v, int d = 1) { return v ? Fixed(*v, d) + " ns" : std::string("not measured"); };
 
-  // 1, 2: frames.
+  // A micro-benchmark's figure: time per item (from its batch's time), spread, instructions.
+  auto timed = [&micro](const std::string& name, double itemsPerIteration, bool inMicros, int decimals) {
+    std::optional<double> t = micro.Nanos(name, "real_time");
+    if (!t) return std::string("not measured");
+    const double perItem = *t / itemsPerIteration;
+    return (inMicros ? Fixed(perItem / 1e3, decimals) + " µs" : Fixed(perItem, decimals) + " ns") +
+           SpreadNote(micro.Spread(name)) + IrNote(micro.Instructions(name));
+  };
+  auto perItemNs = [&micro](const std::string& name, double itemsPerIteration) -> std::optional<double> {
+    std::optional<double> t = micro.Nanos(name, "real_time");
+    if (!t) return std::nullopt;
+    return *t / itemsPerIteration;
+  };
+
+  // 1, 2: frames, timed a second of frames at a time.
   for (auto [name, scene] : {std::pair{"BM_MenuSceneFrame", "menu"}, std::pair{"BM_DrivingSceneFrame", "driving"}}) {
-    // The physics step is timed by the wall clock inside the frame: the frame's wall time goes with it.
-    std::optional<double> frame = micro.Nanos(name, "real_time"), physics = micro.Value(name, "physics_us");
-    std::optional<double> without;
-    if (frame && physics) without = *frame / 1e3 - *physics;
-    rows.push_back({std::string("Frame, ") + scene + " scene, without physics", us(without, 2), "≤ 50 µs",
-                    Verdict(without ? std::optional<bool>(*without <= 50) : std::nullopt)});
-    rows.push_back({std::string("Physics step, ") + scene + " scene (apart)", us(physics, 2), "reported", "—"});
-    std::optional<double> allocating = micro.Value(name, "frames_allocating");
-    std::optional<double> frames = micro.Value(name, "frames");
-    std::optional<double> most = micro.Value(name, "most_allocs_in_a_frame");
-    std::string measured = none;
+    const double batch = micro.Value(name, "frames_per_iteration").value_or(60);
+    std::optional<double> frame = perItemNs(name, batch);
+    std::optional<double> ir = micro.Instructions(name), physicsIr = micro.Instructions(name, "physics_per_item");
+    std::string measured = timed(name, batch, true, 3);
+    if (ir && physicsIr)
+      measured += "; of them the physics step " + Count(*physicsIr) + " (" + Fixed(*physicsIr / *ir * 100, 0) +
+                  " %), the rest " + Count(*ir - *physicsIr);
+    rows.push_back({std::string("Frame, ") + scene + " scene, whole Host::Frame with physics (batches of 60 frames)",
+                    measured, "≤ 50 µs without physics",
+                    Verdict(frame ? std::optional<bool>(*frame / 1e3 <= 50) : std::nullopt)});
+    const std::string counted = std::string(scene == std::string("menu") ? "BM_MenuSceneAllocations" : "BM_DrivingSceneAllocations");
+    std::optional<double> allocating = micro.Value(counted, "frames_allocating");
+    std::optional<double> frames = micro.Value(counted, "frames");
+    std::optional<double> most = micro.Value(counted, "most_allocs_in_a_frame");
+    std::string allocMeasured = none;
     if (allocating && frames && most)
-      measured = Fixed(*frames - *allocating, 0) + " of " + Fixed(*frames, 0) + " frames allocate nothing; " +
-                 Fixed(*allocating, 0) + " event frames allocate (at most " + Fixed(*most, 0) + ")";
-    rows.push_back({std::string("Heap allocations per steady frame, ") + scene + " scene", measured,
-                    "0 per steady-state frame (event frames: next row)",
+      allocMeasured = Fixed(*frames - *allocating, 0) + " of " + Fixed(*frames, 0) + " frames allocate nothing; " +
+                      Fixed(*allocating, 0) + " frames allocate (at most " + Fixed(*most, 0) + ")";
+    rows.push_back({std::string("Heap allocations (new, malloc, calloc, realloc, aligned_alloc) per steady frame, ") + scene + " scene",
+                    allocMeasured, "0 per steady-state frame (event frames: next row)",
                     Verdict(allocating && frames ? std::optional<bool>(*allocating < *frames / 100) : std::nullopt)});
-    std::optional<double> beyond = micro.Value(name, "allocs_beyond_toasts");
-    std::optional<double> toasts = micro.Value(name, "toasts"), own = micro.Value(name, "toast_own_allocs");
+    std::optional<double> beyond = micro.Value(counted, "allocs_beyond_toasts");
+    std::optional<double> toasts = micro.Value(counted, "toasts"), own = micro.Value(counted, "toast_own_allocs");
     std::string events = none;
     if (beyond && toasts && own)
-      events = Fixed(*beyond, 0) + " (at most " + Fixed(micro.Value(name, "most_allocs_beyond_toasts_in_a_frame").value_or(0), 0) +
+      events = Fixed(*beyond, 0) + " (at most " + Fixed(micro.Value(counted, "most_allocs_beyond_toasts_in_a_frame").value_or(0), 0) +
                " in a frame; " + Fixed(*toasts, 0) + " toasts made, " + Fixed(*own, 0) + " allocations each of their own)";
-    rows.push_back({std::string("Heap allocations in the event frames (banner loop, arrival trigger) beyond the toasts' own "
-                                "instantiation, ") + scene + " scene",
-                    events, "0", Verdict(beyond ? std::optional<bool>(*beyond == 0) : std::nullopt)});
+    rows.push_back({std::string("Heap allocations beyond the toasts' own instantiation, all frames, ") + scene + " scene", events,
+                    "0", Verdict(beyond ? std::optional<bool>(*beyond == 0) : std::nullopt)});
   }
   {
-    std::optional<double> ours = micro.Nanos("BM_PhysicsStepOneCar"), bullet = micro.Nanos("BM_BulletVehicleStepAlone");
-    std::string measured = "ours " + us(ours ? std::optional<double>(*ours / 1e3) : std::nullopt, 2) + ", bare Bullet " +
-                           us(bullet ? std::optional<double>(*bullet / 1e3) : std::nullopt, 2);
-    if (ours && bullet) measured += " (ours " + Fixed(*ours / *bullet, 2) + "× Bullet's)";
+    std::optional<double> ours = micro.Instructions("BM_PhysicsStepOneCar"), bullet = micro.Instructions("BM_BulletVehicleStepAlone");
+    std::string measured = "ours " + timed("BM_PhysicsStepOneCar", 1, true, 2) + "; bare Bullet " +
+                           timed("BM_BulletVehicleStepAlone", 1, true, 2);
+    if (ours && bullet) measured += " (ours " + Fixed(*ours / *bullet, 3) + "× Bullet's instructions)";
     rows.push_back({"Physics step of one raycast-vehicle car on flat ground: the game's PhysicsWorld against the same "
                     "vehicle in bare Bullet, nothing of ours around it",
                     measured, "reported side by side", "—"});
   }
 
   // 3: the event bus beside signals2.
-  std::optional<double> noRecord = micro.Nanos("BM_EventMgrCallEvent/0");
+  std::optional<double> noRecord = perItemNs("BM_EventMgrCallEvent/0", 1);
   std::optional<double> noRecordAllocs = micro.Value("BM_EventMgrCallEvent/0", "allocs_per_op");
-  rows.push_back({"EventMgr.CallEvent, no record", ns(noRecord, 2) + (noRecordAllocs ? ", " + Fixed(*noRecordAllocs, 0) + " allocations" : ""),
+  rows.push_back({"EventMgr.CallEvent, no record",
+                  timed("BM_EventMgrCallEvent/0", 1, false, 2) + (noRecordAllocs ? ", " + Fixed(*noRecordAllocs, 0) + " allocations" : ""),
                   "a few ns, no allocation",
                   Verdict(noRecord && noRecordAllocs ? std::optional<bool>(*noRecord < 10 && *noRecordAllocs == 0) : std::nullopt)});
   for (int n : {1, 10}) {
-    const std::string arg = "/" + std::to_string(n);
-    std::optional<double> bus = micro.Nanos("BM_EventMgrCallEvent" + arg), signals = micro.Nanos("BM_Signals2Call" + arg);
-    std::string measured = ns(bus) + " (signals2: " + ns(signals) + ")";
+    const std::string bus = "BM_EventMgrCallEvent/" + std::to_string(n), signals = "BM_Signals2Call/" + std::to_string(n);
+    std::string measured = timed(bus, 1, false, 1) + " (signals2: " + timed(signals, 1, false, 1) + ")";
     std::optional<bool> met;
-    if (bus && signals) {
-      measured += ", " + Fixed(*signals / *bus, 1) + "× faster";
-      if (n == 10) met = *signals / *bus >= 5;
-    }
+    std::optional<double> busIr = micro.Instructions(bus), signalsIr = micro.Instructions(signals);
+    std::optional<double> busNs = perItemNs(bus, 1), signalsNs = perItemNs(signals, 1);
+    if (busNs && signalsNs) measured += ", " + Fixed(*signalsNs / *busNs, 1) + "× faster";
+    if (busIr && signalsIr) measured += " (" + Fixed(*signalsIr / *busIr, 1) + "× fewer instructions)";
+    if (n == 10 && busNs && signalsNs) met = *signalsNs / *busNs >= 5 && (!busIr || !signalsIr || *signalsIr / *busIr >= 5);
     rows.push_back({"EventMgr.CallEvent, " + std::to_string(n) + (n == 1 ? " callback" : " callbacks"), measured,
                     n == 10 ? "≥ 5× faster than signals2" : "reported", Verdict(met)});
   }
-  rows.push_back({"boost::signals2 call, no slot", ns(micro.Nanos("BM_Signals2Call/0")), "reported", "—"});
+  rows.push_back({"boost::signals2 call, no slot", timed("BM_Signals2Call/0", 1, false, 1), "reported", "—"});
 
   // The window's mixer on the audio thread: a 512-frame buffer lasts 11.6 ms.
   std::optional<double> mix = micro.Nanos("BM_SoundMixerRenderBuffer");
@@ -387,43 +504,57 @@ int main(int argc, char** argv) {
                   Verdict(mix && mixAllocs ? std::optional<bool>(*mix < 1e6 && *mixAllocs == 0) : std::nullopt)});
 
   // 4: singletons.
-  std::optional<double> single = micro.Nanos("BM_SingletonClassInstance");
+  std::optional<double> single = perItemNs("BM_SingletonClassInstance", 1);
   std::optional<double> singleAllocs = micro.Value("BM_SingletonClassInstance", "allocs_per_op");
-  rows.push_back({"Singleton Instance read (SingletonClass)", ns(single, 2), "≈ 1 ns, no lock, no allocation",
+  rows.push_back({"Singleton Instance read (SingletonClass)", timed("BM_SingletonClassInstance", 1, false, 2),
+                  "≈ 1 ns, no lock, no allocation",
                   Verdict(single && singleAllocs ? std::optional<bool>(*single < 2 && *singleAllocs == 0) : std::nullopt)});
-  rows.push_back({"Singleton Instance read (SingletonMono, a scene component)", ns(micro.Nanos("BM_SingletonMonoInstance"), 2),
+  rows.push_back({"Singleton Instance read (SingletonMono, a scene component)", timed("BM_SingletonMonoInstance", 1, false, 2),
                   "reported", "—"});
 
-  // 5: the bridge.
+  // 5: the bridge, 100 replies and one frame a batch.
   for (auto [name, where] : {std::pair{"BM_BridgeParseAndRouteInMenu", "in the menu scene"},
                              std::pair{"BM_BridgeParseAndRoute", "bridge and VIVO component alone"}}) {
-    std::optional<double> rate = micro.Value(name, "items_per_second");
-    std::optional<double> perMessage;
-    if (rate && *rate > 0) perMessage = 1e6 / *rate;
-    rows.push_back({std::string("Bridge: deliver, parse and route {\"iMsgId\":205,\"iPararm1\":1}, ") + where,
-                    us(perMessage, 3) + " per message", "≤ 0.7 µs",
-                    Verdict(perMessage ? std::optional<bool>(*perMessage <= 0.7) : std::nullopt)});
+    std::optional<double> perMessage = perItemNs(name, 100);
+    rows.push_back({std::string("Bridge: deliver, parse and route {\"iMsgId\":205,\"iPararm1\":1}, ") + where +
+                        " (100 replies and their frame a batch)",
+                    timed(name, 100, true, 3) + " per message", "≤ 0.7 µs",
+                    Verdict(perMessage ? std::optional<bool>(*perMessage / 1e3 <= 0.7) : std::nullopt)});
   }
+  rows.push_back({"Bridge: a frame with no reply (the batch's frame)", timed("BM_BridgeEmptyFrame", 1, false, 1), "reported", "—"});
+  rows.push_back({"Bridge: 20,000 late start-up replies in one menu frame", timed("BM_LateChainRepliesInOneFrame", 20000, true, 3) + " per reply",
+                  "reported", "—"});
 
   // 6: the preference flush.
   const std::string flush = "BM_PreferenceFlushOneKey";
   std::optional<double> p99 = micro.Value(flush, "p99_us"), syncs = micro.Value(flush, "main_thread_syncs");
   rows.push_back({"Preference flush of one changed key, main thread",
                   "p99 " + us(p99) + ", p50 " + us(micro.Value(flush, "p50_us")) + ", max " + us(micro.Value(flush, "max_us")) +
-                      " over " + Fixed(micro.Value(flush, "flushes").value_or(0), 0) + " flushes",
+                      " over " + Fixed(micro.Value(flush, "flushes").value_or(0), 0) + " flushes" +
+                      SpreadNote(micro.Spread(flush)) + IrNote(micro.Instructions(flush)) + " a flush",
                   "p99 ≤ 0.5 ms", Verdict(p99 ? std::optional<bool>(*p99 <= 500) : std::nullopt)});
   rows.push_back({"fsync/fdatasync on the main thread during those flushes",
                   syncs ? Fixed(*syncs, 0) + " (background thread: " + Fixed(micro.Value(flush, "syncs_elsewhere").value_or(0), 0) + ")" : none,
                   "0", Verdict(syncs ? std::optional<bool>(*syncs == 0) : std::nullopt)});
 
   // 7: start-up and memory.
-  auto median = [&process](const char* key) -> std::optional<double> {
-    if (!process.contains(key) || !process[key].contains("median")) return std::nullopt;
-    return process[key]["median"].get<double>();
+  auto summary = [&process](const char* key) -> Json { return process.value(key, Json::object()); };
+  auto ms = [](const Json& s, int d = 1) {
+    std::optional<double> m = MedianOf(s);
+    return m ? Fixed(*m, d) + " ms" + SpreadNote(SpreadOf(s)) : std::string("not measured");
   };
-  std::optional<double> start = median("drive_first_frame_ms");
+  std::optional<double> start = MedianOf(summary("drive_first_frame_ms"));
+  const double startIr = process.value("drive_first_frame_instructions", 0.0);
+  // CPU time and instructions of a start-up run to its exit (one frame later).
+  auto toExit = [&ms](const Json& side) {
+    std::string text = side.contains("cpu_ms") ? "; to exit " + ms(side["cpu_ms"]) + " of CPU" : std::string();
+    if (side.value("instructions", 0.0) > 0) text += ", " + Count(side["instructions"].get<double>()) + " instructions";
+    return text;
+  };
   rows.push_back({"Start-up to the end of the first frame, headless (returning player)",
-                  start ? Fixed(*start, 1) + " ms (median of " + std::to_string(process["drive_first_frame_ms"]["runs"].get<int>()) + ")" : none,
+                  ms(summary("drive_first_frame_ms")) + " (median of " + std::to_string(summary("drive_first_frame_ms").value("runs", 0)) +
+                      ")" + (process.contains("start_pair_ours") ? toExit(process["start_pair_ours"])
+                                                                  : startIr > 0 ? ", " + Count(startIr) + " instructions to exit" : ""),
                   "≤ 16 ms", Verdict(start ? std::optional<bool>(*start <= 16) : std::nullopt)});
   if (process.contains("drive_first_frame_libraries")) {
     const Json& libraries = process["drive_first_frame_libraries"];
@@ -435,14 +566,14 @@ int main(int argc, char** argv) {
                         (unwanted.empty() ? std::string("none") : list),
                     "none of the window's (SDL, GL, X11, audio); TLS only when first used", Verdict(unwanted.empty())});
   }
-  std::optional<double> lean = median("headless_runner_first_frame_ms");
+  std::optional<double> lean = MedianOf(summary("headless_runner_first_frame_ms"));
   if (lean)
     rows.push_back({"The same, runner linked without the desktop player's libraries (bench_headless_runner)",
-                    Fixed(*lean, 1) + " ms", "< 50 ms", Verdict(*lean < 50)});
-  std::optional<double> freshStart = median("drive_first_frame_fresh_ms");
+                    ms(summary("headless_runner_first_frame_ms")), "< 50 ms", Verdict(*lean < 50)});
+  std::optional<double> freshStart = MedianOf(summary("drive_first_frame_fresh_ms"));
   rows.push_back({"Start-up to the end of the first frame, first start (new store file)",
-                  freshStart ? Fixed(*freshStart, 1) + " ms" : none, "< 50 ms",
-                  Verdict(freshStart ? std::optional<bool>(*freshStart < 50) : std::nullopt)});
+                  ms(summary("drive_first_frame_fresh_ms")) + toExit(summary("fresh_start")),
+                  "< 50 ms", Verdict(freshStart ? std::optional<bool>(*freshStart < 50) : std::nullopt)});
   std::optional<double> rss;
   if (process.contains("drive_round") && process["drive_round"].value("exit", -1) == 0)
     rss = process["drive_round"]["peak_rss_kb"].get<double>() / 1024;
@@ -450,36 +581,54 @@ int main(int argc, char** argv) {
                   rss ? Fixed(*rss, 1) + " MiB" : "the round failed", "< 40 MB",
                   Verdict(rss ? std::optional<bool>(*rss * 1024 * 1024 < 40e6) : std::nullopt)});
 
-  // 8: the peer.
+  // 8: the peer, paired run by run on one processor.
   const Json& godot = process.value("godot", Json::object());
-  std::optional<double> menuFrame = micro.Nanos("BM_MenuSceneFrame");
   if (godot.value("available", false)) {
-    const double peerFrame = godot["frame_us"].get<double>();
-    const double peerStart = godot["first_frame_ms"]["median"].get<double>();
-    const std::string nodes = std::to_string(godot["ui_nodes"].get<int>()) + " UI nodes (ours: " +
-                              std::to_string(process.value("ui_nodes", 0)) + ")";
-    std::optional<double> frameRatio;
-    if (menuFrame) frameRatio = peerFrame / (*menuFrame / 1e3);
-    rows.push_back({"Peer: Godot " + godot.value("version", std::string("3")) + " headless, menu-scene frame, " + nodes,
-                    Fixed(peerFrame, 2) + " µs; ours " + us(menuFrame ? std::optional<double>(*menuFrame / 1e3) : std::nullopt, 3) +
-                        (frameRatio ? " (ratio " + Fixed(*frameRatio, 1) + "×)" : ""),
-                    "ours ≥ 10× cheaper", Verdict(frameRatio ? std::optional<bool>(*frameRatio >= 10) : std::nullopt)});
-    std::optional<double> startToExit = median("drive_first_frame_to_exit_ms");
-    std::optional<double> startRatio;
-    if (startToExit) startRatio = peerStart / *startToExit;
-    rows.push_back({"Peer: process start to exit after the first frame (godot --quit; ours: first_frame.txt)",
-                    Fixed(peerStart, 1) + " ms, peak RSS " + Fixed(godot["first_frame_peak_rss_kb"].get<double>() / 1024, 1) +
-                        " MiB; ours " + (startToExit ? Fixed(*startToExit, 1) + " ms" : none) + ", " +
-                        Fixed(process.value("drive_first_frame_peak_rss_kb", 0.0) / 1024, 1) + " MiB" +
-                        (startRatio ? " (ratio " + Fixed(*startRatio, 1) + "×)" : ""),
-                    "ours ≥ 10× faster", Verdict(startRatio ? std::optional<bool>(*startRatio >= 10) : std::nullopt)});
-    const double peerPeak = std::max(godot.value("frame_loop_peak_rss_kb", 0.0), godot["first_frame_peak_rss_kb"].get<double>()) / 1024;
-    std::optional<double> rssRatio;
-    if (rss && *rss > 0) rssRatio = peerPeak / *rss;
-    rows.push_back({"Peer: peak RSS, Godot running its menu scene for a minute against our full scripted round",
-                    Fixed(peerPeak, 1) + " MiB; ours " + (rss ? Fixed(*rss, 1) + " MiB" : std::string("the round failed")) +
-                        (rssRatio ? " (ratio " + Fixed(*rssRatio, 1) + "×)" : ""),
-                    "ours ≥ 4× smaller", Verdict(rssRatio ? std::optional<bool>(*rssRatio >= 4) : std::nullopt)});
+    const std::string nodes = std::to_string(godot.value("ui_nodes", 0)) + " UI nodes";
+    std::optional<double> menuFrame = perItemNs("BM_MenuSceneFrame", micro.Value("BM_MenuSceneFrame", "frames_per_iteration").value_or(60));
+    std::optional<double> peerFrame = MedianOf(godot.value("frame_us", Json::object()));
+    std::optional<double> peerFrameIr;
+    if (godot.contains("frame_instructions")) peerFrameIr = godot["frame_instructions"].get<double>();
+    std::optional<double> oursIr = micro.Instructions("BM_MenuSceneFrame");
+    std::string measured = "Godot " + (peerFrame ? Fixed(*peerFrame, 2) + " µs" + SpreadNote(SpreadOf(godot["frame_us"])) : none) +
+                           IrNote(peerFrameIr) + "; ours " + timed("BM_MenuSceneFrame", micro.Value("BM_MenuSceneFrame", "frames_per_iteration").value_or(60), true, 3);
+    std::optional<double> ratio;
+    if (peerFrameIr && oursIr) ratio = *peerFrameIr / *oursIr;
+    if (peerFrame && menuFrame) measured += " (time " + Fixed(*peerFrame / (*menuFrame / 1e3), 1) + "×";
+    if (ratio) measured += ", instructions " + Fixed(*ratio, 1) + "×)";
+    else if (peerFrame && menuFrame) measured += ")";
+    rows.push_back({"Peer: Godot " + godot.value("version", std::string("3")) + " headless, idle menu-scene frame, " + nodes +
+                        " (ours: " + std::to_string(process.value("ui_nodes", 0)) + "): two idle main loops",
+                    measured, "ours ≥ 10× cheaper", Verdict(ratio ? std::optional<bool>(*ratio >= 10) : std::nullopt)});
+    const Json peerStart = godot.value("start", Json::object());
+    const Json oursStart = process.value("start_pair_ours", Json::object());
+    std::optional<double> firstOurs = MedianOf(oursStart.value("first_frame_ms", Json::object()));
+    std::optional<double> firstPeer = MedianOf(peerStart.value("first_frame_ms", Json::object()));
+    std::optional<double> exitOurs = MedianOf(oursStart.value("wall_ms", Json::object()));
+    std::optional<double> exitPeer = MedianOf(peerStart.value("wall_ms", Json::object()));
+    std::string startMeasured = "Godot " + ms(peerStart.value("first_frame_ms", Json::object())) + "; ours " +
+                                ms(oursStart.value("first_frame_ms", Json::object()));
+    if (firstOurs && firstPeer) startMeasured += " (ratio " + Fixed(*firstPeer / *firstOurs, 1) + "×)";
+    rows.push_back({"Peer: process start to the end of the first frame (each writes a marker on standard error then)",
+                    startMeasured, "ours ≥ 10× faster",
+                    Verdict(firstOurs && firstPeer ? std::optional<bool>(*firstPeer / *firstOurs >= 10) : std::nullopt)});
+    const double irOurs = oursStart.value("instructions", 0.0), irPeer = peerStart.value("instructions", 0.0);
+    auto cpu = [&ms](const Json& side) { return ", CPU " + ms(side.value("cpu_ms", Json::object())); };
+    std::string exitMeasured = "Godot " + ms(peerStart.value("wall_ms", Json::object())) + cpu(peerStart) + ", " + Count(irPeer) +
+                               " instructions, peak RSS " + Fixed(peerStart.value("peak_rss_kb", 0.0) / 1024, 1) + " MiB; ours " +
+                               ms(oursStart.value("wall_ms", Json::object())) + cpu(oursStart) + ", " + Count(irOurs) + " instructions, " +
+                               Fixed(oursStart.value("peak_rss_kb", 0.0) / 1024, 1) + " MiB";
+    if (exitOurs && exitPeer) exitMeasured += " (ratio " + Fixed(*exitPeer / *exitOurs, 1) + "×";
+    if (irOurs > 0 && irPeer > 0) exitMeasured += ", instructions " + Fixed(irPeer / irOurs, 1) + "×)";
+    else if (exitOurs && exitPeer) exitMeasured += ")";
+    rows.push_back({"Peer: process start to exit after the first frame (godot --quit; ours: first_frame.txt)", exitMeasured,
+                    "ours ≥ 10× faster", Verdict(irOurs > 0 && irPeer > 0 ? std::optional<bool>(irPeer / irOurs >= 10) : std::nullopt)});
+    const Json peerRound = godot.value("round", Json::object()), oursRound = process.value("round", Json::object());
+    const double peerPeak = peerRound.value("peak_rss_kb", 0.0) / 1024, oursPeak = oursRound.value("peak_rss_kb", 0.0) / 1024;
+    rows.push_back({"Peer: peak RSS of the driving round (below), Godot's against ours",
+                    Fixed(peerPeak, 1) + " MiB; ours " + Fixed(oursPeak, 1) + " MiB" +
+                        (oursPeak > 0 ? " (ratio " + Fixed(peerPeak / oursPeak, 1) + "×)" : ""),
+                    "ours ≥ 4× smaller", Verdict(oursPeak > 0 ? std::optional<bool>(peerPeak / oursPeak >= 4) : std::nullopt)});
   } else {
     rows.push_back({"Peer: Godot 3 headless (godot3-server)", "skipped: " + godot.value("reason", std::string("not run")),
                     "reported side by side", "—"});
@@ -492,10 +641,14 @@ int main(int argc, char** argv) {
   md << "# Benchmark results\n\n"
      << "Written by `make bench` (bench/WriteResults.cpp); do not edit by hand. Measured on " << Today() << ", "
      << sysconf(_SC_NPROCESSORS_ONLN) << " processors (nproc), CPU \"" << CpuModel()
-     << "\", Release build. Timings are medians where a benchmark repeats; the machine may have been busy.\n\n"
+     << "\", Release build, load average " << LoadAverage() << " when written. Timings are medians of repetitions, "
+        "their spread (max − min over the median) in brackets and marked † above 20 %; instructions are valgrind's "
+        "(callgrind in the measured loop alone for in-process figures, cachegrind over the whole run for processes), "
+        "which the machine's load does not move.\n\n"
      << "| Figure | Measured | Goal | |\n|---|---|---|---|\n";
   for (const Row& r : rows) md << "| " << r.figure << " | " << r.measured << " | " << r.goal << " | " << r.verdict << " |\n";
   md << "\n";
+  md << PairTable(process);
   if (args.count("--scaling")) md << ScalingTable(Json::parse(ReadText(args["--scaling"]), nullptr, false));
   md << ReadText(args["--findings"]);
   std::ofstream(args["--out"]) << md.str();
