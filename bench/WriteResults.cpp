@@ -499,7 +499,7 @@ int main(int argc, char** argv) {
   std::optional<double> mix = micro.Nanos("BM_SoundMixerRenderBuffer");
   std::optional<double> mixAllocs = micro.Value("BM_SoundMixerRenderBuffer", "allocs_per_op");
   rows.push_back({"Sound mixer, one 512-frame buffer with everything playing",
-                  ns(mix) + (mixAllocs ? ", " + Fixed(*mixAllocs, 0) + " allocations" : ""),
+                  us(mix ? std::optional<double>(*mix / 1000) : std::nullopt) + (mixAllocs ? ", " + Fixed(*mixAllocs, 0) + " allocations" : ""),
                   "< 1 ms (a tenth of the buffer's time), no allocation",
                   Verdict(mix && mixAllocs ? std::optional<bool>(*mix < 1e6 && *mixAllocs == 0) : std::nullopt)});
 
