@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <string_view>
+
+#include "engine/ParseDouble.h"
 
 namespace engine {
 
@@ -34,7 +37,7 @@ class FrameClock {
     char digits[32];
     auto written = std::to_chars(digits, digits + sizeof digits, seconds);
     double exact = seconds;
-    if (written.ec == std::errc()) std::from_chars(digits, written.ptr, exact);
+    if (written.ec == std::errc()) ParseDouble(std::string_view(digits, static_cast<size_t>(written.ptr - digits)), exact);
     return ToTicks(exact);
   }
   static double ToSeconds(int64_t ticks) { return static_cast<double>(ticks) / static_cast<double>(kTicksPerSecond); }
