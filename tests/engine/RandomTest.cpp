@@ -16,6 +16,7 @@ TEST(Random, ASeededGeneratorDrawsTheSameNumbersWithEveryCppLibrary) {
   EXPECT_EQ(draws, (std::vector<int>{43, 51, 22, 33, 43, 17, 48, 35, 3, -1, 2, 3}));
   EXPECT_FLOAT_EQ(random.Value(), 0.608780324f);
   EXPECT_FLOAT_EQ(random.Value(), 0.871355653f);
+  EXPECT_FLOAT_EQ(random.Value(), 0.952979147f);
   EXPECT_EQ(random.Range(INT_MIN, INT_MAX), -684935750);  // a span wider than int
   EXPECT_EQ(random.Range(5, 5), 5);
 }
