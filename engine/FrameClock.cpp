@@ -16,7 +16,8 @@ int64_t FrameClock::ToTicks(float seconds) {
   char digits[32];
   auto written = std::to_chars(digits, digits + sizeof digits, seconds);
   double exact = seconds;
-  if (written.ec == std::errc()) ParseDouble(std::string_view(digits, static_cast<size_t>(written.ptr - digits)), exact);
+  if (written.ec == std::errc())
+    ParseDouble(std::string_view(digits, static_cast<size_t>(written.ptr - digits)), exact);
   return ToTicks(exact);
 }
 
