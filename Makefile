@@ -57,13 +57,10 @@ build-arm64:
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIVE_WERROR=ON >/dev/null
 	cmake --build $(ARM64_BUILD) -j $(JOBS)
 
-# Left out on arm64: the tests of the Java side in an embedded JVM. The x86-64 JDK's libjvm cannot
-# load into an arm64 process, and an arm64 JVM under qemu-user is not part of this build.
-# ARM64_TESTS, a ctest -R selection, runs a part (.ci/run).
-ARM64_EXCLUDE := ^(JniSide|JniContract|JvmSide|BridgeOverJvm)\.
+# ARM64_TESTS, a ctest -R selection, runs a part of the tests.
 ARM64_TESTS ?=
 test-arm64: build-arm64
-	cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS) -E '$(ARM64_EXCLUDE)' $(if $(ARM64_TESTS),-R '$(ARM64_TESTS)')
+	cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS) $(if $(ARM64_TESTS),-R '$(ARM64_TESTS)')
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target drive -- --no-print-directory
 	tools/compare-traces $(BUILD) $(ARM64_BUILD)

@@ -27,3 +27,5 @@ set(ENV{PKG_CONFIG_PATH} "")
 find_program(DRIVE_QEMU_AARCH64 qemu-aarch64 REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${DRIVE_QEMU_AARCH64})
 set(DRIVE_LIBCXX ON CACHE BOOL "The C++ library is libc++")
+# The Java side is built by the machine's JDK and run by an arm64 JVM (install-deps unpacks it).
+set(DRIVE_TARGET_JAVA_HOME "/opt/jdk-17-aarch64" CACHE PATH "The JVM the arm64 programs load")
