@@ -5,7 +5,6 @@
 #include <exception>
 #include <string>
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/Log.h"
@@ -202,10 +201,6 @@ std::optional<PhysicsWorld::RayHit> PhysicsWorld::CastRayAtStatic(Vec3 from, Vec
   btCollisionWorld::ClosestRayResultCallback closest(a, b);
   closest.m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
   closest.m_collisionFilterMask = kStaticGroup;
-  // The exact ray-versus-convex test (GJK), not the approximate one: the ground it finds is then
-  // the same to the millimetre on every processor (the approximate one stops within about a
-  // centimetre, at a point that differs between x86-64 and arm64).
-  closest.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   impl_->dynamics.rayTest(a, b, closest);
   if (!closest.hasHit()) return std::nullopt;
   return RayHit{FromBt(closest.m_hitPointWorld), FromBt(closest.m_hitNormalWorld)};
