@@ -57,10 +57,10 @@ build-arm64:
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIVE_WERROR=ON >/dev/null
 	cmake --build $(ARM64_BUILD) -j $(JOBS)
 
-# ARM64_TESTS, a ctest -R selection, runs a part of the tests.
-ARM64_TESTS ?=
+# ARM64_CTEST_ARGS picks a part of the tests (.ci/run leaves some out).
+ARM64_CTEST_ARGS ?=
 test-arm64: build-arm64
-	cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS) $(if $(ARM64_TESTS),-R '$(ARM64_TESTS)')
+	cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS) $(ARM64_CTEST_ARGS)
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target drive -- --no-print-directory
 	tools/compare-traces $(BUILD) $(ARM64_BUILD)
