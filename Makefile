@@ -9,7 +9,7 @@ ifdef CI
 CMAKE_FLAGS += -DDRIVE_WERROR=ON
 endif
 
-.PHONY: run test deps build build-asan clean bench fuzz soak layout screenshots
+.PHONY: run test deps build build-asan clean bench fuzz soak layout screenshots test-clang test-arm64 build-arm64
 
 deps:
 	@tools/install-deps
@@ -35,6 +35,37 @@ test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 	fuzz/run --if-clang 30
+
+# The phone's toolchain: clang with libc++ (build-clang/, x86-64), and the same cross-compiled for
+# arm64 (build-arm64/) with its tests under qemu-user. Both build with -Werror, and both run every
+# scenario script beside the default build and compare the traces (tools/compare-traces).
+CLANG_BUILD := build-clang
+ARM64_BUILD := build-arm64
+XVFB := $(if $(shell command -v xvfb-run),xvfb-run -a -s "-screen 0 2600x2600x24")
+
+test-clang:
+	@tools/install-deps --clang
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/clang-libcxx.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIVE_WERROR=ON >/dev/null
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	cd $(CLANG_BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target drive -- --no-print-directory
+	tools/compare-traces $(BUILD) $(CLANG_BUILD)
+
+build-arm64:
+	@tools/install-deps --arm64
+	cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-clang-libcxx.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIVE_WERROR=ON >/dev/null
+	cmake --build $(ARM64_BUILD) -j $(JOBS)
+
+# ARM64_CTEST_ARGS picks a part of the tests (.ci/run leaves some out).
+ARM64_CTEST_ARGS ?=
+test-arm64: build-arm64
+	cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS) $(ARM64_CTEST_ARGS)
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target drive -- --no-print-directory
+	tools/compare-traces $(BUILD) $(ARM64_BUILD)
 
 # The layout check of every screen at every phone shape, strict (make test runs it as the
 # layout.* tests); the checked screens are saved under build/layout/.
@@ -75,4 +106,4 @@ screenshots: deps
 	    --settings docs/screenshots/tour.json --data "$$data" --fresh >/dev/null
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz $(CLANG_BUILD) $(ARM64_BUILD)

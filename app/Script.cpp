@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/ParseDouble.h"
 #include "engine/ReadTextFile.h"
 
 namespace {
@@ -44,8 +45,7 @@ std::vector<std::string_view> Words(std::string_view s) {
 
 std::optional<double> ParseNumber(std::string_view s) {
   double value = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
+  if (!engine::ParseDouble(s, value) || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

@@ -6,7 +6,6 @@
 // number of ticks, and so is a frame at time scale 0.01, so N frames of 1/60 s are exactly N/60 s
 // however long the game runs, and a wait of 30 s ends on frame 1800, not a frame late. Waits and
 // delayed calls compare ticks (World); the seconds read here are those ticks converted.
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -29,14 +28,8 @@ class FrameClock {
     return std::llround(ticks);
   }
   // A float delay as it is written (2.2f waits 2.2 s, not 2.2000000477 s): its shortest decimal
-  // form, read back as a double.
-  static int64_t ToTicks(float seconds) {
-    char digits[32];
-    auto written = std::to_chars(digits, digits + sizeof digits, seconds);
-    double exact = seconds;
-    if (written.ec == std::errc()) std::from_chars(digits, written.ptr, exact);
-    return ToTicks(exact);
-  }
+  // form, read back as a double. Out of line (FrameClock.cpp): see there.
+  static int64_t ToTicks(float seconds);
   static double ToSeconds(int64_t ticks) { return static_cast<double>(ticks) / static_cast<double>(kTicksPerSecond); }
 
   void Advance(double unscaledDelta) {

@@ -18,12 +18,21 @@ class Random {
     engine_.seed(seed);
     seeded_ = true;
   }
-  // Integer in [min, maxExclusive); min when the range is empty.
+  // Integer in [min, maxExclusive); min when the range is empty. The distributions are written
+  // out, not std::uniform_*_distribution, whose algorithms each C++ library chooses for itself: a
+  // seeded run draws the same numbers with libstdc++ and with libc++ (the phone's), and the
+  // engine, std::mt19937_64, is the same everywhere by definition.
   int Range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;
-    return std::uniform_int_distribution<int>(min, maxExclusive - 1)(Engine());
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - min);
+    // The lowest 2^64 mod span words would favour the low values: they are drawn again.
+    const uint64_t threshold = (0 - span) % span;
+    uint64_t word = Engine()();
+    while (word < threshold) word = Engine()();
+    return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(word % span));
   }
-  float Value() { return std::uniform_real_distribution<float>(0.f, 1.f)(Engine()); }  // [0, 1)
+  // [0, 1): the top 24 bits of a word, a float's whole precision.
+  float Value() { return static_cast<float>(Engine()() >> 40) * 0x1p-24f; }
 
  private:
   std::mt19937_64& Engine() {

@@ -181,7 +181,10 @@ TEST_F(Physics, OverturnedVehicleStandsUprightOnTheSameHeadingAfterTheReset) {
   // Where it lay, set down just above its resting height over the ground (whose top is at 0).
   EXPECT_NEAR(car->localPosition.x, lying.x, 1e-4f);
   EXPECT_NEAR(car->localPosition.z, lying.z, 1e-4f);
-  EXPECT_NEAR(car->localPosition.y, vehicle->rideHeight() + reset->dropHeight, 0.01f);
+  // Within 2 cm: Bullet's ray against a box is an approximate convex cast whose hit lies up to
+  // about a centimetre off the face, by another amount on each processor (1.02 cm on arm64). Its
+  // GJK cast is no cure: it misses the road's thin boxes at some points.
+  EXPECT_NEAR(car->localPosition.y, vehicle->rideHeight() + reset->dropHeight, 0.02f);
   EXPECT_GT(car->localPosition.y, roofY);
   EXPECT_EQ(vehicle->linearVelocity(), (Vec3{0, 0, 0}));
 
