@@ -102,7 +102,7 @@ screenshots: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target drive -- --no-print-directory
 	@data=$$(mktemp -d) && trap 'rm -rf "$$data"' EXIT && \
-	  xvfb-run -a -s "-screen 0 1600x1600x24" $(BUILD)/bin/drive --script docs/screenshots/tour.txt \
+	  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1600x1600x24" $(BUILD)/bin/drive --script docs/screenshots/tour.txt \
 	    --settings docs/screenshots/tour.json --data "$$data" --fresh >/dev/null
 
 clean:
