@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/PrivateFiles.h"
