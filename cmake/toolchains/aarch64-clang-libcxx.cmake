@@ -13,7 +13,10 @@ set(CMAKE_CXX_COMPILER_TARGET ${triple})
 # Debian's arm64 libc++ cannot be installed beside the x86-64 one (both own /usr/lib/llvm-14/lib),
 # so install-deps unpacks its libraries here; the headers are the same for both.
 set(DRIVE_ARM64_LIBCXX_DIR "/opt/libc++-14-aarch64/lib" CACHE PATH "The arm64 libc++, libc++abi and libunwind")
-set(CMAKE_CXX_FLAGS_INIT "-stdlib=libc++")
+# No fused multiply-adds where the source has none (clang fuses by default on arm64, x86-64's
+# baseline has no such instruction): the same float results, so the same traces, on both.
+set(CMAKE_C_FLAGS_INIT "-ffp-contract=off")
+set(CMAKE_CXX_FLAGS_INIT "-stdlib=libc++ -ffp-contract=off")
 set(link "-fuse-ld=lld -stdlib=libc++ -L${DRIVE_ARM64_LIBCXX_DIR} -Wl,-rpath,${DRIVE_ARM64_LIBCXX_DIR}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${link}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${link}")

@@ -205,6 +205,11 @@ TEST_F(Reporting, AStoreThatCannotBeWrittenKeepsTheDeviceAndSendsNothing) {
 
 // With no descriptor left the check never reaches the server: that is no answer, and none is kept.
 TEST_F(Reporting, ACheckThatFailsForWantOfFileDescriptorsStoresNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers open descriptors of their own the first time they check a type, and report a
+  // type they cannot check as wrong: without descriptors their checks say nothing true.
+  GTEST_SKIP() << "runs in the build without sanitizers";
+#endif
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
   int highest = dup(0);  // the lowest free descriptor: every one above it is free too
