@@ -625,10 +625,14 @@ TEST_F(Physics, AStraightRunNeitherSlipsNorHitsAndAWallAheadIsOneHardHit) {
   EXPECT_EQ(vehicle->impacts(), 0u) << "the wheels on the ground are no hit";
   const float speed = vehicle->forwardSpeed();
   vehicle->SetControls(0, 0);
-  host.RunFor(5);
+  float hardest = 0;  // a rebound after the hit may be a smaller hit of its own
+  for (int frame = 0; frame < 300; ++frame) {
+    host.Frame(1 / 60.0);
+    if (vehicle->impacts() > 0) hardest = std::max(hardest, vehicle->lastImpactSpeed());
+  }
   ASSERT_GE(vehicle->impacts(), 1u);
   EXPECT_LE(vehicle->impacts(), 3u) << "resting against the wall is not hitting it again and again";
-  EXPECT_GT(vehicle->lastImpactSpeed(), speed / 3);
+  EXPECT_GT(hardest, speed / 3);
 }
 
 TEST_F(Physics, AFullTurnAtTopSpeedWorksTheTyresAtTheirLimit) {

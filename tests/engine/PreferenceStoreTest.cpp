@@ -47,7 +47,12 @@ void WriteFile(const fs::path& file, std::string_view bytes) {
 // A second connection to the store's file, as another process would open it.
 class RawDb {
  public:
-  explicit RawDb(const fs::path& file) { EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK); }
+  // Waits out the store's background checkpoint when it holds the file for a moment, as the
+  // store's own connections do.
+  explicit RawDb(const fs::path& file) {
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(db_, 5000);
+  }
   ~RawDb() { sqlite3_close(db_); }
   RawDb(const RawDb&) = delete;
   RawDb& operator=(const RawDb&) = delete;
