@@ -27,6 +27,7 @@
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/PrivateFiles.h"
+#include "core/ScenarioEnum.h"
 
 namespace {
 
@@ -227,7 +228,7 @@ int DriveApp::Run(const CommandLine& options, WindowEntry window) {
     auto android = settings.merged.find("android");
     InstallAndroidSide(host, android != settings.merged.end() ? *android : nlohmann::ordered_json::object());
     InstallContent(host);
-    host.world.LoadSceneAsync(0);
+    host.world.LoadSceneAsync(SceneIndex(ScenarioEnum::Default));
 
     Runner runner(host, trace ? &*trace : nullptr);
     early.Stop();

@@ -41,6 +41,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/PhoneShapes.h"
+
 #include "bench/ChildProcess.h"
 
 namespace fs = std::filesystem;
@@ -61,12 +63,8 @@ constexpr double kMemoryQuietMs = 500;  // the last memory sample this long befo
 
 const char* const kToDriving = "wait 5\nclick MenuWnd/StartBtn\nwait 0.5\nclick Level1\nwait 3\nautopilot on\nwait 2\n";
 
-struct Shape {
-  int width, height;
-};
-// The layout check's phone shapes (tools/layout).
-constexpr Shape kShapes[] = {{1280, 720}, {1560, 720}, {2400, 1080}, {720, 1280},
-                             {1080, 2400}, {640, 360}, {2048, 1536}, {2208, 1768}};
+using Shape = engine::PhoneShape;
+constexpr const auto& kShapes = engine::kPhoneShapes;  // the layout check's phone shapes
 
 std::string SizeName(Shape s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
 

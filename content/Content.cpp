@@ -7,13 +7,14 @@
 #include "content/UiTemplates.h"
 #include "engine/Host.h"
 #include "ui/framework/Toast.h"
+#include "core/ScenarioEnum.h"
 
 void InstallContent(engine::Host& host) {
   InstallStartScene(host.world);
   RegisterUiTemplates();
   RegisterEconomyTemplates();
-  host.world.RegisterScene(1, "Menu", BuildMenuScene);
-  host.world.RegisterScene(2, "Game", BuildDrivingScene);
+  host.world.RegisterScene(SceneIndex(ScenarioEnum::Menu), "Menu", BuildMenuScene);
+  host.world.RegisterScene(SceneIndex(ScenarioEnum::Scene), "Game", BuildDrivingScene);
   // Told once when the store stops reaching its file (a full disk, a lock held by another
   // program): the player learns that what is won now may not be kept.
   host.prefs->onCannotSave = [] { Toast::showToast(kCannotSaveToast, ToastLength::LENGTH_LONG); };

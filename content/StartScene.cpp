@@ -8,9 +8,10 @@
 #include "engine/World.h"
 #include "platform/PlatformMessage.h"
 #include "startup/PrivacyWnd.h"
+#include "core/ScenarioEnum.h"
 
 void InstallStartScene(engine::World& world) {
-  world.RegisterScene(0, std::string(PlatformMessage::SCENE_STARE), BuildStartScene);
+  world.RegisterScene(SceneIndex(ScenarioEnum::Default), std::string(PlatformMessage::SCENE_STARE), BuildStartScene);
   engine::Assets::RegisterTemplate(std::string(PrivacyWnd::kTemplatePath), BuildPrivacyWindow);
 }
 

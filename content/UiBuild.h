@@ -64,14 +64,9 @@ inline engine::Object* Node(engine::World& world, engine::Object* parent, std::s
   return object;
 }
 
-// The reference a game canvas lays out in each orientation (a square screen is landscape).
-inline engine::Vec2 ReferenceFor(int width, int height) {
-  return width < height ? engine::Vec2{720, 1280} : engine::Vec2{1280, 720};
-}
-
 // The screen as a game canvas lays it out, in canvas units, with the room kept for the banner.
 struct Frame {
-  float width = 1280, height = 720;
+  float width = engine::Screen::kReference.x, height = engine::Screen::kReference.y;
   bool portrait = false;
   float bannerRoom = Vessa::AdFrame::kBannerRoomUnits;
   // The part above the banner's room, inside the margins.
@@ -82,7 +77,7 @@ struct Frame {
 };
 
 inline Frame FrameFor(int width, int height) {
-  const engine::Vec2 reference = ReferenceFor(width, height);
+  const engine::Vec2 reference = engine::Screen::ReferenceFor(width, height);
   const float scale = std::min(width / reference.x, height / reference.y);
   Frame frame;
   frame.width = width / scale;
@@ -99,7 +94,7 @@ inline engine::Object* CanvasRoot(engine::World& world, std::string name, int so
   auto* canvas = object->AddComponent<engine::Canvas>();
   canvas->sortingOrder = sortingOrder;
   auto* scaler = object->AddComponent<engine::CanvasScaler>();
-  scaler->referenceResolution = {1280, 720};
+  scaler->referenceResolution = engine::Screen::kReference;
   scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
   object->AddComponent<PlatformMono>()->AndroidCanvasScaler = scaler;
   return object;

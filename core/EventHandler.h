@@ -19,6 +19,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/WeakCall.h"
 
 struct HandlerIdentity {
   const void* target = nullptr;
@@ -54,9 +55,7 @@ class EventHandler {
     if (!target || !operation) return;
     identity_ = HandlerIdentity::Of(target, operation);
     if constexpr (std::is_base_of_v<engine::Component, C>) {
-      function_ = [ref = engine::Ref<C>(target), operation](Args... args) {
-        if (C* live = ref.get()) (live->*operation)(args...);
-      };
+      function_ = engine::WeakCall(target, operation);
     } else {
       function_ = [target, operation](Args... args) { (target->*operation)(args...); };
     }

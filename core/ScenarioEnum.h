@@ -4,3 +4,6 @@
 #include <cstdint>
 
 enum class ScenarioEnum : int32_t { Default = 0, Menu = 1, Scene = 2 };
+
+// The scene's index in the host's scene list.
+constexpr int SceneIndex(ScenarioEnum scene) { return static_cast<int>(scene); }

@@ -4,13 +4,12 @@
 
 #include "economy/CurrencyMgr.h"
 #include "engine/Object.h"
+#include "engine/WeakCall.h"
 #include "ui/framework/HUDMgr.h"
 
 void CurrencyAddBtn::OnFirstFrame() {
   button = object().GetComponent<engine::Button>();
-  if (engine::Button* b = button.get()) b->AddListener([self = engine::Ref<CurrencyAddBtn>(this)] {
-      if (self) self->OnClick();
-    });
+  if (engine::Button* b = button.get()) b->AddListener(engine::WeakCall(this, &CurrencyAddBtn::OnClick));
 }
 
 void CurrencyAddBtn::OnClick() {

@@ -10,6 +10,7 @@
 #include "core/SoundCues.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
+#include "engine/WeakCall.h"
 #include "engine/ui/Button.h"
 #include "ui/framework/Toast.h"
 
@@ -83,15 +84,12 @@ void PowerPanel::OnFirstFrame() {
   else
     MissingElement("PowerAdd/addNum");
 
-  const engine::Ref<PowerPanel> ref(this);
-  auto on = [ref](void (PowerPanel::*step)()) {
-    return [ref, step] {
-      if (PowerPanel* panel = ref.get()) (panel->*step)();
-    };
-  };
-  if (engine::Button* yes = FindButton(self, "PowerAdd/BtnYes")) yes->AddListener(on(&PowerPanel::ConfirmOffer));
-  if (engine::Button* no = FindButton(self, "PowerAdd/BtnNo")) no->AddListener(on(&PowerPanel::DeclineOffer));
-  if (engine::Button* add = FindButton(self, "PowerTag/add")) add->AddListener(on(&PowerPanel::OpenOffer));
+  if (engine::Button* yes = FindButton(self, "PowerAdd/BtnYes"))
+    yes->AddListener(engine::WeakCall(this, &PowerPanel::ConfirmOffer));
+  if (engine::Button* no = FindButton(self, "PowerAdd/BtnNo"))
+    no->AddListener(engine::WeakCall(this, &PowerPanel::DeclineOffer));
+  if (engine::Button* add = FindButton(self, "PowerTag/add"))
+    add->AddListener(engine::WeakCall(this, &PowerPanel::OpenOffer));
 
   auto& prefs = *engine::host().prefs;
   if (!prefs.HasKey(AdMgr::Player_Power)) prefs.SetInt(AdMgr::Player_Power, DefaultPower);

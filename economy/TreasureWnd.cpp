@@ -6,6 +6,7 @@
 #include "engine/Assets.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
+#include "engine/WeakCall.h"
 #include "engine/ui/RectTransform.h"
 
 namespace {
@@ -49,9 +50,7 @@ void TreasureWnd::Open() {
 void TreasureWnd::OnFirstFrame() {
   // The way out works whatever else the window lacks.
   if (engine::Button* button = close.get())
-    button->AddListener([self = engine::Ref<TreasureWnd>(this)] {
-      if (TreasureWnd* window = self.get()) window->Close();
-    });
+    button->AddListener(engine::WeakCall(this, &TreasureWnd::Close));
   if (!treasureGO) treasureGO = object().FindChild("Treasure");
   engine::Object* box = treasureGO.get();
   if (!box) {
@@ -70,9 +69,7 @@ void TreasureWnd::OnFirstFrame() {
   }
   maxWidth = kThresholdFactor * track->width();
   SetWidth(*fill, 0);
-  open->AddListener([self = engine::Ref<TreasureWnd>(this)] {
-    if (TreasureWnd* window = self.get()) window->OnTap();
-  });
+  open->AddListener(engine::WeakCall(this, &TreasureWnd::OnTap));
 }
 
 void TreasureWnd::Close() { engine::host().world.Destroy(&object()); }

@@ -4,6 +4,7 @@
 
 #include "engine/Host.h"
 #include "engine/Log.h"
+#include "engine/WeakCall.h"
 
 namespace {
 float Now() { return static_cast<float>(engine::host().clock.time()); }
@@ -12,9 +13,7 @@ float Now() { return static_cast<float>(engine::host().clock.time()); }
 void ResetBtn::OnFirstFrame() {
   resetButton = GetComponent<engine::Button>();
   if (engine::Button* button = resetButton.get()) {
-    button->AddListener([self = engine::Ref<ResetBtn>(this)] {
-      if (ResetBtn* live = self.get()) live->OnResetButtonClick();
-    });
+    button->AddListener(engine::WeakCall(this, &ResetBtn::OnResetButtonClick));
   } else {
     engine::Log::Error("没有找到 Button 组件");
   }

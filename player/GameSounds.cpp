@@ -78,7 +78,7 @@ void GameSounds::Update(engine::Host& host, const AndroidScreens& screens) {
     s.slip = car->wheelSlip();
   }
   const int scene = host.world.currentSceneIndex();
-  s.music = !car && (scene == static_cast<int>(ScenarioEnum::Default) || scene == static_cast<int>(ScenarioEnum::Menu));
+  s.music = !car && (scene == SceneIndex(ScenarioEnum::Default) || scene == SceneIndex(ScenarioEnum::Menu));
   s.gamePaused = host.clock.timeScale() < 1;
   s.silent = !SoundSetting::Enabled() || background_ || screens.splashShown() || screens.interstitialShown() ||
              screens.videoShown();

@@ -10,6 +10,7 @@
 #include "engine/ParseJson.h"
 #include "engine/Object.h"
 #include "engine/Settings.h"
+#include "engine/WeakCall.h"
 
 namespace {
 constexpr std::string_view kAttributionService = "attribution";
@@ -98,16 +99,9 @@ void GameBehaviorMgr::Init() {
   LoadBehaviorData();
   CheckIsBuyUser();
   using Vessa::AdFrame::AdMgr;
-  engine::Ref<GameBehaviorMgr> self(this);
-  subscriptions_[0] = AdMgr::OnRewardFinish.Subscribe([self] {
-    if (auto* m = self.get()) m->VideoComplete();
-  });
-  subscriptions_[1] = AdMgr::OnNativeShow.Subscribe([self] {
-    if (auto* m = self.get()) m->AdShow();
-  });
-  subscriptions_[2] = AdMgr::OnNativeClick.Subscribe([self] {
-    if (auto* m = self.get()) m->AdClick();
-  });
+  subscriptions_[0] = AdMgr::OnRewardFinish.Subscribe(engine::WeakCall(this, &GameBehaviorMgr::VideoComplete));
+  subscriptions_[1] = AdMgr::OnNativeShow.Subscribe(engine::WeakCall(this, &GameBehaviorMgr::AdShow));
+  subscriptions_[2] = AdMgr::OnNativeClick.Subscribe(engine::WeakCall(this, &GameBehaviorMgr::AdClick));
 }
 
 std::string GameBehaviorMgr::GenerateUUID() {

@@ -6,10 +6,7 @@
 #include "platform/boot/StartPageParts.h"
 #include "startup/PrivacyWnd.h"
 #include "startup/StartPageConfig.h"
-
-namespace {
-constexpr int kMenuScene = 1;
-}  // namespace
+#include "core/ScenarioEnum.h"
 
 void Advise::OnCreate() {
   startAllData = StartPageConfig::Load();
@@ -35,7 +32,7 @@ void Advise::OnFirstFrame() {
   if (engine::Text* text = startpage::TextAt(&object(), "company")) text->SetText(company);
 }
 
-void Advise::LoadScene() { world().LoadSceneAsync(kMenuScene); }
+void Advise::LoadScene() { world().LoadSceneAsync(SceneIndex(ScenarioEnum::Menu)); }
 
 void Advise::ShowPrivacy() {
   if (PrivacyWnd* window = PrivacyWnd::Instance()) window->ShowPrivacy();

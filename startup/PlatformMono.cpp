@@ -8,8 +8,7 @@ void PlatformMono::PlatformSet() {
 }
 
 void PlatformMono::AdjustPanelSize() {
-  const bool portrait = engine::Screen::width < engine::Screen::height;
-  const engine::Vec2 reference = portrait ? engine::Vec2{720, 1280} : engine::Vec2{1280, 720};
+  const engine::Vec2 reference = engine::Screen::ReferenceFor(engine::Screen::width, engine::Screen::height);
   if (engine::CanvasScaler* web = WebCanvasScaler.get()) web->referenceResolution = reference;
   if (engine::CanvasScaler* android = AndroidCanvasScaler.get()) android->referenceResolution = reference;
 }

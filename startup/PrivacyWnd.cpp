@@ -5,13 +5,13 @@
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
+#include "engine/WeakCall.h"
 #include "platform/boot/StartPageParts.h"
 #include "platform/boot/TextReplace.h"
 #include "startup/StartPageConfig.h"
+#include "core/ScenarioEnum.h"
 
 namespace {
-
-constexpr int kMenuScene = 1;
 
 // The canvas scaler on the window's own object or the nearest parent that has one.
 engine::CanvasScaler* ScalerAbove(engine::Object* object) {
@@ -68,26 +68,17 @@ void PrivacyWnd::AdjustPanelSize() {
     const engine::Vec2 size = portrait ? portraitSize : landscapeSize;
     panel->SetSize(size.x, size.y);
   }
-  if (engine::CanvasScaler* scaler = canvasScaler.get())
-    scaler->referenceResolution = portrait ? engine::Vec2{720, 1280} : engine::Vec2{1280, 720};
-  if (engine::RectTransform* scroll = scollViewRect.get()) {
-    if (portrait)
-      scroll->SetSize(720, 700);
-    else
-      scroll->SetSize(1280, 300);
-  }
+  // The text's scroll view spans the reference's width.
+  const engine::Vec2 reference = engine::Screen::ReferenceFor(portrait);
+  if (engine::CanvasScaler* scaler = canvasScaler.get()) scaler->referenceResolution = reference;
+  if (engine::RectTransform* scroll = scollViewRect.get()) scroll->SetSize(reference.x, portrait ? 700 : 300);
 }
 
 void PrivacyWnd::OnFirstFrame() {
   if (!StartAllPanel) return;
-  engine::Ref<PrivacyWnd> self(this);
-  startpage::OnClick(ysok, [self] {
-    if (PrivacyWnd* window = self.get()) window->Agree();
-  });
+  startpage::OnClick(ysok, engine::WeakCall(this, &PrivacyWnd::Agree));
   startpage::OnClick(ysno, [] {});  // declining leaves the window open
-  startpage::OnClick(ysknow, [self] {
-    if (PrivacyWnd* window = self.get()) window->Hide();
-  });
+  startpage::OnClick(ysknow, engine::WeakCall(this, &PrivacyWnd::Hide));
   if (engine::Text* text = ysText.get()) {
     if (usingTextArea) {
       text->SetText(YSCompanyTextArea);
@@ -111,7 +102,7 @@ void PrivacyWnd::Show(bool forConsent) {
 }
 
 void PrivacyWnd::Agree() {
-  world().LoadSceneAsync(kMenuScene);
+  world().LoadSceneAsync(SceneIndex(ScenarioEnum::Menu));
   Hide();
   engine::host().prefs->SetInt(kConsentKey, kConsentValue);
   Vessa::AdFrame::AdMgr::StartWithConsent();

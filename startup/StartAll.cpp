@@ -6,14 +6,15 @@
 #include "ads/AdMgr.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
+#include "engine/WeakCall.h"
 #include "engine/ui/Text.h"
 #include "platform/boot/GameEntry.h"
 #include "platform/boot/TextReplace.h"
 #include "startup/StartPageConfig.h"
 #include "platform/boot/StartPageParts.h"
+#include "core/ScenarioEnum.h"
 
 namespace {
-constexpr int kMenuScene = 1;
 constexpr int kPrivacyPolicyMessage = -2;
 }  // namespace
 
@@ -43,14 +44,9 @@ void StartAll::OnFirstFrame() {
   engine::Object* icons = ageP.get();
   startpage::ShowAgeIcon(age, Find(icons, "8"), Find(icons, "12"), Find(icons, "16"));
 
-  engine::Ref<StartAll> self(this);
-  startpage::OnClick(ysok, [self] {
-    if (StartAll* page = self.get()) page->Agree();
-  });
+  startpage::OnClick(ysok, engine::WeakCall(this, &StartAll::Agree));
   startpage::OnClick(ysno, [] {});  // declining leaves the page as it is
-  startpage::OnClick(ysknow, [self] {
-    if (StartAll* page = self.get()) page->Acknowledge();
-  });
+  startpage::OnClick(ysknow, engine::WeakCall(this, &StartAll::Acknowledge));
 
   // The text sits in "Scroll View"'s viewport content.
   engine::Object* scroll = Find(YS.get(), "Scroll View");
@@ -115,7 +111,7 @@ void StartAll::finish() {
   HidePanel();
   if (!InAdvise) return;
   engine::Log::Info("页面跳转");
-  world().LoadSceneAsync(kMenuScene);
+  world().LoadSceneAsync(SceneIndex(ScenarioEnum::Menu));
 }
 
 void StartAll::HidePanel() { startpage::SetShown(StartAllPanel.get(), false); }

@@ -8,6 +8,7 @@
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
+#include "engine/WeakCall.h"
 #include "engine/ui/Button.h"
 #include "platform/boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
@@ -26,9 +27,7 @@ template <class C>
 void Wire(C& component, void (C::*operation)()) {
   auto* button = component.object().template GetComponent<engine::Button>();
   if (!button) return;
-  button->AddListener([self = engine::Ref<C>(&component), operation] {
-    if (C* c = self.get()) (c->*operation)();
-  });
+  button->AddListener(engine::WeakCall(&component, operation));
 }
 
 // Log-off: nothing of this installation is kept; the clear is flushed before the app ends.

@@ -3,6 +3,7 @@
 #include "economy/CurrencyMgr.h"
 #include "engine/Host.h"
 #include "engine/Object.h"
+#include "engine/WeakCall.h"
 #include "ui/CurrencyWnd.h"
 #include "ui/InGameGroup.h"
 #include "ui/InGameWnd.h"
@@ -19,9 +20,7 @@ constexpr float kPausedTimeScale = 0.01f;
 
 template <class C>
 void Attach(const engine::Ref<engine::Button>& button, C* owner, void (C::*handler)()) {
-  if (engine::Button* b = button.get()) b->AddListener([self = engine::Ref<C>(owner), handler] {
-      if (C* live = self.get()) (live->*handler)();
-    });
+  if (engine::Button* b = button.get()) b->AddListener(engine::WeakCall(owner, handler));
 }
 }  // namespace
 

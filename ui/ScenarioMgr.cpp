@@ -85,7 +85,7 @@ engine::Routine ScenarioMgr::LoadScenario(ScenarioEnum _scenarioEnum,
   while (!StartLoadTargetScene) co_await engine::NextFrame();
 
   EventMgr::CallEvent(EventIDEnum::BeforeScenarioLoad);
-  std::shared_ptr<engine::SceneLoad> load = world().LoadSceneAsync(static_cast<int>(_scenarioEnum));
+  std::shared_ptr<engine::SceneLoad> load = world().LoadSceneAsync(SceneIndex(_scenarioEnum));
   // The window stays until the clock, growing by half the frame time, passes 1.1: the percentage
   // follows the clock, not the load.
   while (!(load->done && time > 1.1f)) {

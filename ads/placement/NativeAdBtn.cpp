@@ -1,13 +1,14 @@
 #include "ads/placement/NativeAdBtn.h"
 
 #include "ads/AdMgr.h"
-#include "ads/placement/WeakCall.h"
+#include "engine/Object.h"
+#include "engine/WeakCall.h"
 
 namespace Vessa::AdFrame {
 
 void NativeAdBtn::OnFirstFrame() {
   currentBtn = object().GetComponent<engine::Button>();
-  if (engine::Button* button = currentBtn.get()) button->AddListener(WeakCall(this, &NativeAdBtn::OnClick));
+  if (engine::Button* button = currentBtn.get()) button->AddListener(engine::WeakCall(this, &NativeAdBtn::OnClick));
 }
 
 void NativeAdBtn::OnClick() { AdMgr::Instance()->ShowNative(nativeType, false); }

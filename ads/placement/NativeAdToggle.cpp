@@ -1,13 +1,14 @@
 #include "ads/placement/NativeAdToggle.h"
 
 #include "ads/AdMgr.h"
-#include "ads/placement/WeakCall.h"
+#include "engine/Object.h"
+#include "engine/WeakCall.h"
 
 namespace Vessa::AdFrame {
 
 void NativeAdToggle::OnFirstFrame() {
   btn = object().GetComponent<engine::Toggle>();
-  if (engine::Toggle* toggle = btn.get()) toggle->AddListener(WeakCall(this, &NativeAdToggle::OnValueChange));
+  if (engine::Toggle* toggle = btn.get()) toggle->AddListener(engine::WeakCall(this, &NativeAdToggle::OnValueChange));
 }
 
 void NativeAdToggle::OnValueChange(bool _changeValue) {

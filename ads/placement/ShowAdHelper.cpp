@@ -1,7 +1,7 @@
 #include "ads/placement/ShowAdHelper.h"
 
 #include "ads/AdMgr.h"
-#include "ads/placement/WeakCall.h"
+#include "engine/WeakCall.h"
 #include "economy/TreasureWnd.h"
 #include "engine/Object.h"
 
@@ -11,9 +11,9 @@ void ShowAdHelper::OnCreate() {
   adButton = object().GetComponent<engine::Button>();
   adToggle = object().GetComponent<engine::Toggle>();
   if (engine::Button* button = adButton.get(); button && whenShow == WhenShow::OnButtonClick)
-    button->AddListener(WeakCall(this, &ShowAdHelper::OnAdButtonClick));
+    button->AddListener(engine::WeakCall(this, &ShowAdHelper::OnAdButtonClick));
   if (engine::Toggle* toggle = adToggle.get(); toggle && whenShow == WhenShow::OnToggleChangeOn)
-    toggle->AddListener(WeakCall(this, &ShowAdHelper::OnAdToggleValueChanged));
+    toggle->AddListener(engine::WeakCall(this, &ShowAdHelper::OnAdToggleValueChanged));
 }
 
 void ShowAdHelper::OnActivate() {

@@ -4,6 +4,7 @@
 // size follows the screen through a CanvasScaler's reference resolution.
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Screen.h"
 
 namespace engine {
 
@@ -30,7 +31,7 @@ enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
 
 class CanvasScaler : public Component {
  public:
-  Vec2 referenceResolution{1280, 720};
+  Vec2 referenceResolution = Screen::kReference;
   float matchWidthOrHeight = 0.5f;
   ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
 };

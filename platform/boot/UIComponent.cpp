@@ -9,6 +9,8 @@
 #include "engine/Application.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
+#include "engine/WeakCall.h"
+#include "core/ScenarioEnum.h"
 #include "core/Vessa_Debug.h"
 #include "platform/PlatformMessage.h"
 #include "platform/VendorChannel.h"
@@ -25,7 +27,6 @@ using startpage::ObjectOf;
 using startpage::SetShown;
 
 constexpr std::string_view kAgreeKey = "IsAgree";
-constexpr int kMenuScene = 1;
 using Request = VendorSDKComponent::Request;
 
 // The reported channel's row; null for the editor and unknown channels.
@@ -62,12 +63,6 @@ void UIComponent::OnCreate() {
   ageIndex = data.age;
 }
 
-std::function<void(int)> UIComponent::Callback(void (UIComponent::*handler)(int)) {
-  return [self = engine::Ref<UIComponent>(this), handler](int code) {
-    if (UIComponent* page = self.get()) (page->*handler)(code);
-  };
-}
-
 void UIComponent::OnShow() {
   // The page's object is built hidden, so that a boot that stops before this shows nothing;
   // showing it creates the component first (the configuration is read then).
@@ -84,9 +79,7 @@ void UIComponent::OnShow() {
   ShowAdvisoryVariant();
   FillProtocolText();
   if (engine::Button* close = btn_close.get())
-    close->AddListener([self = engine::Ref<UIComponent>(this)] {
-      if (UIComponent* page = self.get()) page->OnClickBtnClose();
-    });
+    close->AddListener(engine::WeakCall(this, &UIComponent::OnClickBtnClose));
   // The agreement was recorded above, so the page never waits for a decision.
   ShowAgreedState();
   StartAdInit(true);
@@ -121,18 +114,13 @@ void UIComponent::ShowAdvisoryVariant() {
   SetShown(ChildAt(advise, channel->adviseVariant), true);
   if (!channel->loginBeforeMenu) return;
   // The login page's buttons: exit, or try the login again.
-  engine::Ref<UIComponent> self(this);
   engine::Object* login = pag_hwlogin.get();
   if (engine::Object* exit = startpage::Find(login, "BtnExit"))
     if (auto* button = exit->GetComponent<engine::Button>())
-      button->AddListener([self] {
-        if (UIComponent* page = self.get()) page->OnClickBtnNO();
-      });
+      button->AddListener(engine::WeakCall(this, &UIComponent::OnClickBtnNO));
   if (engine::Object* enter = startpage::Find(login, "BtnEnter"))
     if (auto* button = enter->GetComponent<engine::Button>())
-      button->AddListener([self] {
-        if (UIComponent* page = self.get()) page->RetryHuaweiLogin();
-      });
+      button->AddListener(engine::WeakCall(this, &UIComponent::RetryHuaweiLogin));
 }
 
 void UIComponent::FillProtocolText() {
@@ -162,7 +150,7 @@ void UIComponent::StartAdInit(bool withOhayoo) {
   if (!withOhayoo && !channel->adInitOnAgree) return;
   chain_ = ChainStep::AdInit;
   if (VendorSDKComponent* vendor = Registered(*channel))
-    vendor->Send(Request::ADInit, std::nullopt, Callback(&UIComponent::PlatformADinitCallBack));
+    vendor->Send(Request::ADInit, std::nullopt, engine::WeakCall(this, &UIComponent::PlatformADinitCallBack));
 }
 
 bool UIComponent::Expecting(ChainStep step, std::string_view what, int code) {
@@ -194,7 +182,8 @@ void UIComponent::PlatformADinitCallBack(int code) {
   VendorSDKComponent* vendor = Registered(*channel);
   if (!vendor) return;
   if (channel->splashAfterAdInit) vendor->Common(VendorSDKComponent::EVENT_ADKAIPING, std::string());
-  vendor->Send(Request::GameCenter, std::nullopt, Callback(&UIComponent::PlatformGameCenterinitCallBack));
+  vendor->Send(Request::GameCenter, std::nullopt,
+               engine::WeakCall(this, &UIComponent::PlatformGameCenterinitCallBack));
 }
 
 void UIComponent::PlatformGameCenterinitCallBack(int code) {
@@ -225,7 +214,7 @@ void UIComponent::HuaweiLogin() {
   chain_ = ChainStep::Login;
   if (const VendorChannel* channel = ChainChannel())
     if (VendorSDKComponent* vendor = Registered(*channel))
-      vendor->Send(Request::Login, std::nullopt, Callback(&UIComponent::PlatformHWloginCallBack));
+      vendor->Send(Request::Login, std::nullopt, engine::WeakCall(this, &UIComponent::PlatformHWloginCallBack));
 }
 
 void UIComponent::RetryHuaweiLogin() {
@@ -264,7 +253,7 @@ void UIComponent::gameIn() {
   }
   chain_ = ChainStep::Entered;
   if (SceneComponent* loader = GameEntry::Scene.get())
-    loader->LoadSceneAsync(kMenuScene);
+    loader->LoadSceneAsync(SceneIndex(ScenarioEnum::Menu));
   else
     engine::Log::Error("UIComponent: GameEntry.Scene is empty; the menu scene cannot be loaded");
 }

@@ -97,9 +97,6 @@ class UIComponent : public engine::Component {
   // True when the chain waits at `step`; otherwise the late reply is logged (once per step).
   bool Expecting(ChainStep step, std::string_view what, int code);
 
-  // Result callbacks handed to the vendor components; they do nothing once the page is gone.
-  std::function<void(int)> Callback(void (UIComponent::*handler)(int));
-
   ChainStep chain_ = ChainStep::NotStarted;
   uint32_t warnedLate_ = 0;  // one bit per ChainStep whose late replies have been logged
 };

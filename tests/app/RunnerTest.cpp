@@ -279,8 +279,7 @@ TEST_F(RunnerTest, ScreenWritesTheVisibleUi) {
 class RunnerPointerTest : public RunnerTest {
  protected:
   RunnerPointerTest() {
-    engine::Screen::width = 1280;
-    engine::Screen::height = 720;
+    engine::Screen::Reset();
     host.world.RegisterScene(6, "Pointer", [this](engine::World& world) {
       engine::Object* canvas = world.CreateObject("Canvas");
       canvas->AddComponent<engine::Canvas>();
@@ -316,8 +315,7 @@ class RunnerPointerTest : public RunnerTest {
     host.world.LoadSceneAsync(6);
   }
   ~RunnerPointerTest() override {
-    engine::Screen::width = 1280;
-    engine::Screen::height = 720;
+    engine::Screen::Reset();
   }
 
   std::vector<std::string> presses;

@@ -37,8 +37,7 @@ class SettingsFileTest : public ::testing::Test {
   void TearDown() override {
     std::filesystem::remove_all(dir_);
     engine::Settings::Set(Json::object());
-    engine::Screen::width = 1280;
-    engine::Screen::height = 720;
+    engine::Screen::Reset();
   }
   std::filesystem::path WriteFile(const std::string& name, const std::string& text) {
     auto path = dir_ / name;
@@ -243,8 +242,7 @@ TEST_F(SettingsFileTest, EveryDocumentedKeyDoesWhatItsRowSays) {
     SettingsFile::Apply(merged, runHost);
     InstallAndroidSide(runHost, merged["android"]);
     row.holds(runHost, log);
-    engine::Screen::width = 1280;
-    engine::Screen::height = 720;
+    engine::Screen::Reset();
   }
 }
 

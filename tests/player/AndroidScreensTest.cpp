@@ -107,8 +107,7 @@ TEST_F(AndroidScreensTest, ANativeCardIsDrawnOnlyInsideTheRoomTheGameLeavesAndIt
 // into a later, unrelated one (a coin prompt), and never with no screen at all.
 TEST_F(AndroidScreensTest, ANativeCardStaysWithTheScreenThatCameUpWithItsRequest) {
   World& world = host.world;
-  engine::Screen::width = 1280;
-  engine::Screen::height = 720;
+  engine::Screen::Reset();
   auto screen = [&world](std::string name, int order) {
     Object* canvas = MakeCanvas(world, name, order);
     MakeImage(world, canvas, name + "Panel", {0, 0, 1280, 720}, {0.1f, 0.1f, 0.1f, 1});

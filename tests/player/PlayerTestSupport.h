@@ -140,8 +140,7 @@ class WindowFixture : public ::testing::Test {
   void SetUp() override {
     if (!WindowTestsEnabled()) GTEST_SKIP() << "window tests run on a display: ctest -R player.window (under xvfb-run)";
     ASSERT_TRUE(PlayerWindow::DisplayAvailable()) << "DRIVE_WINDOW_TESTS is set but there is no display";
-    engine::Screen::width = 1280;
-    engine::Screen::height = 720;
+    engine::Screen::Reset();
     engine::VehicleInput::Clear();
     std::string error;
     window = PlayerWindow::Open(host, error);
@@ -150,8 +149,7 @@ class WindowFixture : public ::testing::Test {
   void TearDown() override {
     window.reset();
     engine::VehicleInput::Clear();
-    engine::Screen::width = 1280;
-    engine::Screen::height = 720;
+    engine::Screen::Reset();
   }
 
   engine::Host host;

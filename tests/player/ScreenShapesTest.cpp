@@ -9,6 +9,7 @@
 
 #include "PlayerTestSupport.h"
 #include "ads/placement/AdRoom.h"
+#include "engine/PhoneShapes.h"
 #include "engine/Screen.h"
 #include "player/NativeCardRoom.h"
 #include "engine/ui/UiDrawList.h"
@@ -19,11 +20,8 @@ namespace {
 using engine::UiDrawList;
 using engine::UiElement;
 
-struct Shape {
-  int width, height;
-};
-const Shape kShapes[] = {{1280, 720}, {1560, 720}, {2400, 1080}, {720, 1280},
-                         {1080, 2400}, {640, 360}, {2048, 1536}, {2208, 1768}};
+using Shape = engine::PhoneShape;
+constexpr const auto& kShapes = engine::kPhoneShapes;
 
 // A step of play, the screen it leads to and, for a modal screen, a control under it that a tap
 // must not reach.

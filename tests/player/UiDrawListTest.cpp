@@ -16,8 +16,7 @@ using engine::UiElement;
 class UiDrawListTest : public ::testing::Test {
  protected:
   UiDrawListTest() {
-    engine::Screen::width = 1280;
-    engine::Screen::height = 720;
+    engine::Screen::Reset();
   }
   std::vector<std::string> Order() {
     ui.Build(world);

@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+#include "engine/PhoneShapes.h"
+
 #include "PlayerTestSupport.h"
 #include "app/DriveApp.h"
 
@@ -169,9 +171,7 @@ class WindowScenario : public ::testing::Test {
 };
 
 TEST_F(WindowScenario, TheTourFromTheStartPageToTheWinAndBackShowsEveryTextItsScreensShowAtEveryShape) {
-  const std::pair<int, int> shapes[] = {{1280, 720}, {1560, 720}, {2400, 1080}, {720, 1280},
-                                        {1080, 2400}, {640, 360}, {2048, 1536}, {2208, 1768}};
-  for (auto [width, height] : shapes) {
+  for (auto [width, height] : engine::kPhoneShapes) {
     const std::string shape = std::to_string(width) + "x" + std::to_string(height);
     SCOPED_TRACE(shape);
     const std::filesystem::path dir = out / shape;

@@ -7,6 +7,7 @@
 #include "ads/placement/LoopBannerOnEnable.h"
 #include "content/UiBuild.h"
 #include "support/TestServers.h"
+#include "engine/PhoneShapes.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "startup/Advise.h"
@@ -251,8 +252,8 @@ TEST_F(ConsentPages, ThePrivacyTextPutsTheCompanyIntoEveryPlaceholderOrTakesTheW
 // The window fits its panel to the orientation once, when it is made, and at every shape the
 // panel and everything shown in it lie on screen, the texts and buttons inside the panel.
 TEST_F(ConsentPages, ThePrivacyWindowFitsTheScreenOrientationOnceWhenItIsMade) {
-  const std::pair<int, int> shapes[] = {{1280, 720}, {1560, 720}, {2400, 1080}, {720, 1280}, {1080, 2400},
-                                        {640, 360},  {2048, 1536}, {2208, 1768}, {1000, 1000}, {1080, 1920}};
+  std::vector<engine::PhoneShape> shapes(std::begin(engine::kPhoneShapes), std::end(engine::kPhoneShapes));
+  shapes.insert(shapes.end(), {{1000, 1000}, {1080, 1920}});  // and a square screen, a 16:9 portrait one
   auto inside = [](const engine::Rect& a, const engine::Rect& b) {
     return a.x >= b.x - 0.5f && a.y >= b.y - 0.5f && a.x + a.width <= b.x + b.width + 0.5f &&
            a.y + a.height <= b.y + b.height + 0.5f;
@@ -268,7 +269,8 @@ TEST_F(ConsentPages, ThePrivacyWindowFitsTheScreenOrientationOnceWhenItIsMade) {
     window->ShowPrivacy();
     const engine::Vec2 panel = portrait ? window->portraitSize : window->landscapeSize;
     EXPECT_EQ(window->panelRect->sizeDelta, panel);
-    EXPECT_EQ(window->canvasScaler->referenceResolution, portrait ? (engine::Vec2{720, 1280}) : (engine::Vec2{1280, 720}));
+    EXPECT_EQ(window->canvasScaler->referenceResolution,
+              portrait ? engine::Screen::kReferencePortrait : engine::Screen::kReference);
     const engine::Vec2 canvas = window->object().GetComponent<engine::Canvas>()->Size();
     const engine::Rect panelRect = window->panelRect->CanvasRect();
     EXPECT_TRUE(inside(panelRect, {0, 0, canvas.x, canvas.y})) << "the panel is cut by the screen's edge";
@@ -301,7 +303,7 @@ TEST_F(ConsentPages, WithoutAPanelTheWindowTakesLandscapeAndWiresNoButtons) {
   PrivacyWnd* window = PrivacyWnd::Instance();
   ASSERT_NE(window, nullptr);
   Frames(1);
-  EXPECT_EQ(window->canvasScaler->referenceResolution, (engine::Vec2{1280, 720}));
+  EXPECT_EQ(window->canvasScaler->referenceResolution, engine::Screen::kReference);
   EXPECT_EQ(window->scollViewRect->sizeDelta, (engine::Vec2{1280, 300}));
   EXPECT_EQ(window->ysok->listenerCount(), 0u);
 }

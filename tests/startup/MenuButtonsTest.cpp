@@ -168,7 +168,9 @@ TEST_F(MenuButtons, PlatformMonoShowsTheAndroidVariantAndSetsTheReferenceResolut
   struct Case {
     int width, height;
     engine::Vec2 reference;
-  } cases[] = {{720, 720, {1280, 720}}, {720, 1280, {720, 1280}}, {1280, 720, {1280, 720}}};
+  } cases[] = {{720, 720, engine::Screen::kReference},
+               {720, 1280, engine::Screen::kReferencePortrait},
+               {1280, 720, engine::Screen::kReference}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width * 10000 + c.height);
     engine::Screen::width = c.width;

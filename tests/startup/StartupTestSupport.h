@@ -20,6 +20,7 @@
 #include "ads/AdConfigAssets.h"
 #include "ads/AdMgr.h"
 #include "content/StartScene.h"
+#include "core/ScenarioEnum.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Host.h"
@@ -82,8 +83,7 @@ class StartupTest : public ::testing::Test {
              ("drive-startup-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(assets);
     engine::Assets::SetRoot(assets);
-    engine::Screen::width = 1280;
-    engine::Screen::height = 720;
+    engine::Screen::Reset();
     AdParam record;
     record.platform = Platform::VivoApk;  // a VivoRpk manager would store consent by itself
     WriteConfig(record);
@@ -92,14 +92,13 @@ class StartupTest : public ::testing::Test {
                        std::string(value));
     };
     InstallStartScene(host.world);
-    host.world.RegisterScene(1, "Menu", [](engine::World& w) { w.CreateObject("MenuRoot"); });
+    host.world.RegisterScene(SceneIndex(ScenarioEnum::Menu), "Menu", [](engine::World& w) { w.CreateObject("MenuRoot"); });
   }
   ~StartupTest() override {
     ResetProcessState();
     engine::Assets::UnregisterTemplate(PrivacyWnd::kTemplatePath);
     engine::Assets::SetRoot(previousRoot_);
-    engine::Screen::width = 1280;
-    engine::Screen::height = 720;
+    engine::Screen::Reset();
     std::error_code ignored;
     std::filesystem::remove_all(assets, ignored);
   }
@@ -140,7 +139,7 @@ class StartupTest : public ::testing::Test {
   // Loads the start scene in the form of the setting "start" and runs its first frame.
   void Start(std::string_view form) {
     SetSetting("start", std::string(form));
-    host.world.LoadSceneAsync(0);
+    host.world.LoadSceneAsync(SceneIndex(ScenarioEnum::Default));
     Frames(1);
   }
 

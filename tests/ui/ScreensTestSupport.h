@@ -4,6 +4,7 @@
 // currency bar with a stamina label), the driving scene (2) with the in-game group (pause button,
 // pause window), and the loading-window template.
 #include "UiTestSupport.h"
+#include "core/ScenarioEnum.h"
 #include "economy/CurrencyText.h"
 #include "ui/CurrencyWnd.h"
 #include "ui/InGameGroup.h"
@@ -69,7 +70,7 @@ class ScreensTest : public UiTest {
 
   // Enters the menu scene directly, as the start scene does.
   void EnterMenu() {
-    host.world.LoadSceneAsync(1);
+    host.world.LoadSceneAsync(SceneIndex(ScenarioEnum::Menu));
     Frames(1);
   }
   // Runs frames until the running switch has ended and the loading window has closed.

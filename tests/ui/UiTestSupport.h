@@ -66,8 +66,7 @@ inline engine::Object* BuildToast(engine::World& w) {
 class UiTest : public ::testing::Test {
  protected:
   UiTest() {
-    engine::Screen::width = 1280;
-    engine::Screen::height = 720;
+    engine::Screen::Reset();
     engine::Assets::RegisterTemplate("UI/Wnd/HUDWnd", [](engine::World& w) { return BuildDialog(w); });
     engine::Assets::RegisterTemplate("UI/Wnd/HUDParent", BuildDialogParent);
     engine::Assets::RegisterTemplate("Utilities/Toast", BuildToast);

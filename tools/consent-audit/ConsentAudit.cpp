@@ -14,6 +14,7 @@
 #include "engine/Settings.h"
 #include "platform/sim/SimulatedAndroidSide.h"
 #include "report/GameBehaviorMgr.h"
+#include "core/ScenarioEnum.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ ConsentAudit::Row ConsentAudit::Run(const std::string& form, int32_t channel) {
         row.preferences.push_back(std::string(op));
     };
     InstallContent(host);
-    host.world.LoadSceneAsync(0);
+    host.world.LoadSceneAsync(SceneIndex(ScenarioEnum::Default));
 
     const int frames = IsConsentForm(form) ? kConsentFormFrames : kOfficialFrameLimit;
     for (int i = 0; i < frames && watching; ++i) {

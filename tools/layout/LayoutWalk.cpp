@@ -125,7 +125,6 @@ WalkResult LayoutWalk::Run(const std::filesystem::path& script, const std::optio
   gWalk = &walk;
   result.exitCode = DriveApp::Run(options, PlayInWindow);
   gWalk = nullptr;
-  engine::Screen::width = 1280;
-  engine::Screen::height = 720;
+  engine::Screen::Reset();
   return result;
 }

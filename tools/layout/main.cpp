@@ -14,15 +14,19 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/PhoneShapes.h"
+
 #include "LayoutWalk.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Landscape and portrait phones, a small phone, a 4:3 tablet and an unfolded foldable.
-const std::vector<Shape> kShapes = {{1280, 720}, {1560, 720}, {2400, 1080}, {720, 1280},
-                                    {1080, 2400}, {640, 360},  {2048, 1536}, {2208, 1768}};
+const std::vector<Shape> kShapes = [] {
+  std::vector<Shape> shapes;
+  for (const engine::PhoneShape& phone : engine::kPhoneShapes) shapes.push_back({phone.width, phone.height});
+  return shapes;
+}();
 
 // The shape a window of that shape is resized to while the game runs: the next one of kShapes
 // that lies the same way.
