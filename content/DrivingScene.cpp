@@ -14,6 +14,7 @@
 #include "ui/ScenarioMgr.h"
 #include "ui/SoundToggle.h"
 #include "ui/framework/BackButtons.h"
+#include "ui/framework/CanvasOrder.h"
 #include "ui/framework/UIMgr.h"
 
 namespace {
@@ -23,9 +24,6 @@ using namespace uitheme;
 using engine::Object;
 using engine::Rect;
 using engine::World;
-
-// The level's own controls: over the level's label, under the window groups.
-constexpr int kLevelHudOrder = 20;
 
 // Transparent over the level: only the pause button.
 void BuildInGameWindow(World& w, Object* group) {
@@ -73,7 +71,7 @@ void BuildPauseWindow(World& w, Object* group, const Frame& f) {
 // banner's room: the in-game group outlives the scene, and a later load's copy of it is
 // removed, so neither can hold them.
 Object* BuildLevelHud(World& w) {
-  Object* canvas = CanvasRoot(w, "LevelHud", kLevelHudOrder);
+  Object* canvas = CanvasRoot(w, "LevelHud", canvasorder::kLevelHud);
   return Node(w, canvas, "LevelControls", {{0, 0}, {1, 1}, {0, Vessa::AdFrame::kBannerRoomUnits / 2},
                                       {0, -Vessa::AdFrame::kBannerRoomUnits}});
 }

@@ -27,6 +27,7 @@
 #include "level/FinishText.h"
 #include "level/ResetBtn.h"
 #include "level/Test_GameTime.h"
+#include "ui/framework/CanvasOrder.h"
 
 namespace {
 
@@ -226,7 +227,7 @@ void BuildArrivals(World& world) {
 Object* BuildCanvas(World& world) {
   Object* canvas = world.CreateObject("LevelCanvas");
   auto* c = canvas->AddComponent<engine::Canvas>();
-  c->sortingOrder = 10;  // under the windows and dialogs
+  c->sortingOrder = canvasorder::kLevel;
   canvas->AddComponent<engine::CanvasScaler>();
   canvas->AddComponent<engine::RectTransform>()->Stretch();
   return canvas;

@@ -11,6 +11,7 @@
 #include "economy/TreasureWnd.h"
 #include "engine/Assets.h"
 #include "ui/framework/BackButtons.h"
+#include "ui/framework/CanvasOrder.h"
 
 namespace {
 
@@ -19,10 +20,6 @@ using namespace uitheme;
 using engine::Object;
 using engine::Rect;
 using engine::World;
-
-// Above the window groups (the in-game group sorts at 200), under the dialogs (500).
-constexpr int kEconomyOrder = 300;
-constexpr int kTreasureOrder = 400;
 
 // The rules under which the treasure box is withheld, its master switch HasTreasure among them.
 void HideWhileTreasureWithheld(Object& object) {
@@ -67,7 +64,7 @@ ModalPlan PlanWithSlotBelow(const Frame& f, engine::Vec2 panel, float slotHeight
 // is up waits while the window covers its slot.
 Object* BuildTreasureWindow(World& w) {
   const Frame f = ScreenFrame();
-  Object* root = CanvasRoot(w, "TreasureWnd", kTreasureOrder);
+  Object* root = CanvasRoot(w, "TreasureWnd", canvasorder::kTreasure);
   Backdrop(w, root, f);
   auto* window = root->AddComponent<TreasureWnd>();
   const engine::Vec2 size{Stretch(f.width, 560), 540};
@@ -127,7 +124,7 @@ Object* BuildPowerPanel(World& w, Object* parent) {
 
 Object* BuildEconomyCanvas(World& w) {
   const Frame f = ScreenFrame();
-  Object* canvas = CanvasRoot(w, "EconomyCanvas", kEconomyOrder);
+  Object* canvas = CanvasRoot(w, "EconomyCanvas", canvasorder::kEconomy);
   canvas->AddComponent<Vessa::AdFrame::LoopBannerOnEnable>();
   BuildPowerPanel(w, canvas);
   const menulayout::Zones zones = menulayout::For(f);

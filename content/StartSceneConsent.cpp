@@ -8,6 +8,7 @@
 #include "startup/PrivacyWnd.h"
 #include "startup/StartAll.h"
 #include "ui/framework/BackButtons.h"
+#include "ui/framework/CanvasOrder.h"
 
 namespace {
 
@@ -16,11 +17,6 @@ using namespace uitheme;
 using engine::Object;
 using engine::Rect;
 using engine::World;
-
-// The first scene holds nothing else; the privacy window is kept above the menu's window groups
-// and under the dialogs.
-constexpr int kStartPageOrder = 100;
-constexpr int kPrivacyOrder = 450;
 
 // "COMPANY" stands for the company's name wherever it occurs.
 constexpr std::string_view kPrivacyText =
@@ -75,7 +71,7 @@ Object* BuildPrivacyContents(World& w, Object* panel, engine::Vec2 size) {
 
 Object* BuildStartAllStart(World& w) {
   const Frame f = ScreenFrame();
-  Object* root = CanvasRoot(w, "StartAll", kStartPageOrder);
+  Object* root = CanvasRoot(w, "StartAll", canvasorder::kConsentStartPage);
   Object* panel = Node(w, root, "Panel", Fill());
   Object* advise = &Panel(w, panel, "advise", Fill(), kScreenStart)->object();
   BuildAgeIcons(w, Node(w, advise, "age", Fill()), "");
@@ -96,7 +92,7 @@ Object* BuildStartAllStart(World& w) {
 
 Object* BuildAdviseStart(World& w) {
   const Frame f = ScreenFrame();
-  Object* root = CanvasRoot(w, "Advise", kStartPageOrder);
+  Object* root = CanvasRoot(w, "Advise", canvasorder::kConsentStartPage);
   root->AddComponent<engine::Image>()->color = kScreenStart;
   auto* page = root->AddComponent<Advise>();
   AgeIcons icons = BuildAgeIcons(w, root, "age");
@@ -112,7 +108,7 @@ Object* BuildAdviseStart(World& w) {
 // buttons, so it is not handed to the window to resize.
 Object* BuildPrivacyWindow(World& w) {
   const Frame f = ScreenFrame();
-  Object* root = CanvasRoot(w, "PrivacyWnd", kPrivacyOrder);
+  Object* root = CanvasRoot(w, "PrivacyWnd", canvasorder::kPrivacy);
   root->AddComponent<engine::Image>()->color = kBackdrop;
   auto* window = root->AddComponent<PrivacyWnd>();
   window->landscapeSize = {1000, 520};

@@ -13,6 +13,7 @@
 #include "platform/XiaoMiSDKComponent.h"
 #include "platform/boot/SceneComponent.h"
 #include "platform/boot/UIComponent.h"
+#include "ui/framework/CanvasOrder.h"
 
 namespace {
 
@@ -20,9 +21,6 @@ using namespace uibuild;
 using namespace uitheme;
 using engine::Object;
 using engine::World;
-
-// Over everything the menu shows, since the advisory page also covers the menu while it loads.
-constexpr int kStartPageOrder = 900;
 
 constexpr std::string_view kProtocolText =
     "用户协议与隐私政策\n欢迎使用本游戏。本游戏由@Pararm1运营，我们依据《用户协议》和《隐私政策》"
@@ -115,7 +113,7 @@ Object* BuildOfficialStart(World& w) {
   root->AddComponent<GameEntry>();
 
   const Frame f = ScreenFrame();
-  Object* canvas = CanvasRoot(w, "Canvas", kStartPageOrder);
+  Object* canvas = CanvasRoot(w, "Canvas", canvasorder::kOfficialStartPage);
   canvas->SetParent(root);
   auto* page = canvas->AddComponent<UIComponent>();
   page->mysdk = root;

@@ -4,6 +4,7 @@
 #include "engine/Assets.h"
 #include "ui/LoadingWnd.h"
 #include "ui/framework/BackButtons.h"
+#include "ui/framework/CanvasOrder.h"
 #include "ui/framework/HUDWnd.h"
 #include "ui/framework/Toast.h"
 
@@ -15,14 +16,9 @@ using engine::Object;
 using engine::Rect;
 using engine::World;
 
-// Drawing order of the layers above the window groups (the in-game group sorts at 200).
-constexpr int kDialogOrder = 500;
-constexpr int kToastOrder = 600;
-constexpr int kLoadingOrder = 1000;
-
 // Hidden until a scene switch shows it; fades in and out over the whole screen.
 Object* BuildLoadingWnd(World& w) {
-  Object* root = CanvasRoot(w, "LoadingWnd", kLoadingOrder);
+  Object* root = CanvasRoot(w, "LoadingWnd", canvasorder::kLoading);
   root->AddComponent<engine::Image>()->color = kScreenStart;
   AddWindowAnimations(*root);
   auto* window = root->AddComponent<LoadingWnd>();
@@ -32,7 +28,7 @@ Object* BuildLoadingWnd(World& w) {
   return root;
 }
 
-Object* BuildHudParent(World& w) { return CanvasRoot(w, "HUDParent", kDialogOrder); }
+Object* BuildHudParent(World& w) { return CanvasRoot(w, "HUDParent", canvasorder::kDialog); }
 
 // The dialog's root is its panel, 420 x 300 at scale 1, so that even the big scale (x 1.5) fits
 // a portrait screen's width. It is modal: its backdrop takes every press outside the panel, and
@@ -75,7 +71,7 @@ Object* BuildHudWnd(World& w) {
 
 // The root spans the screen: its width and height are the reference of the toast positions.
 Object* BuildToast(World& w) {
-  Object* root = CanvasRoot(w, "Toast", kToastOrder);
+  Object* root = CanvasRoot(w, "Toast", canvasorder::kToast);
   auto* toast = root->AddComponent<Toast>();
   toast->toastBg = Panel(w, root, "toastBg", At({0.5f, 0.5f}, {}, {640, 80}), {0, 0, 0, 0.8f}, "rounded");
   toast->toastBg->raycastTarget = false;  // a passing message takes no presses

@@ -3,6 +3,7 @@
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
+#include "ui/framework/CanvasOrder.h"
 #include "ui/framework/UIMgr.h"
 #include "ui/framework/UIWindowEntity.h"
 
@@ -18,7 +19,7 @@ void UIGroupEntity::OnCreate() {
   }
   if (auto* canvas = object().GetComponent<engine::Canvas>()) {
     canvas->overrideSorting = true;
-    canvas->sortingOrder = Priority() * 100;
+    canvas->sortingOrder = Priority() * canvasorder::kWindowGroupStep;
   } else {
     engine::Log::Warning(object().name() + " 没有 Canvas");
   }
