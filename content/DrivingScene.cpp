@@ -52,14 +52,14 @@ void BuildPauseWindow(World& w, Object* group, const Frame& f) {
     slotAt = {panelAt.x + panelSize.x + kGap, panelAt.y + (panelSize.y - slotBeside.y) / 2, slotBeside.x, slotBeside.y};
   Object* panel = &Panel(w, o, "Panel", Place(panelAt, f), kPanel)->object();
   Rect inner{kMargin, kMargin, panelSize.x - 2 * kMargin, panelSize.y - 2 * kMargin};
-  Label(w, panel, "Title", Place(TakeTop(inner, 70), panelSize, {0.5f, 1}), "暂停", 48);
+  Label(w, panel, "Title", Place(TakeTop(inner, 70), panelSize, {0.5f, 1}), "暂停", kFontScreenTitle);
   const auto buttons = Column(inner, 4, {300, 80});
   window->continueGameButton = MakeButton(w, panel, "continueGameButton", Place(buttons[0], panelSize), "继续游戏");
   window->restartGameButton = MakeButton(w, panel, "restartGameButton", Place(buttons[1], panelSize), "重新开始");
   window->returnToMainMenuButton =
       MakeButton(w, panel, "returnToMainMenuButton", Place(buttons[2], panelSize), "返回菜单");
   engine::Image* sound = Panel(w, panel, "SoundToggle", Place(buttons[3], panelSize), kBar, "button");
-  Label(w, &sound->object(), "Text", Fill(), "声音", 30);
+  Label(w, &sound->object(), "Text", Fill(), "声音", kFontButton);
   sound->object().AddComponent<engine::Toggle>();
   sound->object().AddComponent<SoundToggle>();
   o->AddComponent<BackButtons>()->buttons = {window->continueGameButton};  // back resumes the game

@@ -27,6 +27,7 @@
 #include "level/FinishText.h"
 #include "level/ResetBtn.h"
 #include "level/Test_GameTime.h"
+#include "content/UiTheme.h"
 #include "ui/framework/CanvasOrder.h"
 
 namespace {
@@ -250,14 +251,14 @@ void BuildFinish(World& world, Object* canvas) {
   finish->AddComponent<engine::BrakeZone>();  // the car comes to rest past the line
   Object* label = AddRect(world, "FinishText", canvas, {0, 0}, {640, 360}, {360, 60});
   auto* text = label->AddComponent<engine::Text>();
-  text->fontSize = 30;
+  text->fontSize = uitheme::kFontFinish;
   text->color = {1, 0.85f, 0.2f, 1};
   auto* finishText = finish->AddComponent<FinishText>();
   finishText->uiText = text;
   // Shown by the label beside it while the finish is off the screen.
   Object* arrow = AddRect(world, "FinishArrow", canvas, {0, 0}, {640, 360}, {50, 60});
   auto* glyph = arrow->AddComponent<engine::Text>();
-  glyph->fontSize = 40;
+  glyph->fontSize = uitheme::kFontLarge;
   glyph->color = text->color;
   arrow->SetActive(false);
   finishText->arrow = glyph;
@@ -279,7 +280,7 @@ void BuildControls(World& world, Object* parent) {
 
   Object* time = AddRect(world, "TimeText", parent, {0, 1}, {130, -40}, {240, 50});
   auto* text = time->AddComponent<engine::Text>();
-  text->fontSize = 24;
+  text->fontSize = uitheme::kFontClock;
   text->align = engine::TextAlign::Left;
   time->AddComponent<Test_GameTime>();
 }

@@ -113,7 +113,7 @@ Object* BuildPowerPanel(World& w, Object* parent) {
   Rect inner{kMargin, kMargin, offerSize.x - 2 * kMargin, offerSize.y - 2 * kMargin};
   Label(w, offer, "Title", Place(TakeTop(inner, 60), offerSize, {0.5f, 1}), "观看视频获取体力", kFontHeading);
   const auto buttons = Row(TakeBottom(inner, 72), 2, {200, 72});
-  Label(w, offer, "addNum", Place(CentreIn(inner, {200, 70}), offerSize), "", 52);
+  Label(w, offer, "addNum", Place(CentreIn(inner, {200, 70}), offerSize), "", kFontCount);
   engine::Button* yes = MakeButton(w, offer, "BtnYes", Place(buttons[0], offerSize, {0.5f, 0}), "观看视频");
   Icon(w, &yes->object(), "videoImg", At({0, 0.5f}, {22, 0}, {30, 30}), kIconVideo);
   offer->AddComponent<BackButtons>()->buttons = {

@@ -51,7 +51,7 @@ void BuildLevelList(World& w, Object* group, const Frame& f) {
   const int rows = (kLevels + columns - 1) / columns;
   const float gridHeight = rows * cell.y + (rows - 1) * gap.y;
   Rect area = CentreIn(zones.centre, {zones.centre.width, 80 + 40 + gridHeight});
-  Label(w, o, "Title", Place(CentreIn(TakeTop(area, 80, 40), {400, 80}), f), "选择关卡", 48);
+  Label(w, o, "Title", Place(CentreIn(TakeTop(area, 80, 40), {400, 80}), f), "选择关卡", kFontScreenTitle);
   const auto cells = Grid(area, kLevels, columns, cell, gap);
   for (int i = 0; i < kLevels; ++i)
     window->levelBtns.emplace_back(

@@ -37,7 +37,7 @@ AgeIcons BuildAgeIcons(World& w, Object* parent, std::string_view prefix) {
     const Layout at = At({1, 1}, {-kMargin - 60, -kMargin - 60}, {120, 120});
     made[i] = &Panel(w, parent, std::string(prefix) + std::string(years[i]), at, kAgeBadge,
                      "age" + std::string(years[i]))->object();
-    Label(w, made[i], "Text", Fill(), std::string(years[i]) + "+", 40);
+    Label(w, made[i], "Text", Fill(), std::string(years[i]) + "+", kFontLarge);
   }
   return {made[0], made[1], made[2]};
 }

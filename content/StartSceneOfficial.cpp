@@ -53,22 +53,22 @@ void BuildAdvisePage(World& w, Object* canvas, UIComponent& page, const Frame& f
   const engine::Rect advice = CentreIn(TakeBottom(area, f.portrait ? 260 : 170), {width, f.portrait ? 260.f : 170.f});
   const engine::Rect store = CentreIn(area, {360, 200});
   Label(w, advise, "AdviseCommon", Place(advice, f), HealthAdvice(f.portrait), kFontBody);
-  Hidden(&Label(w, advise, "AdviseVIVO", Place(advice, f), HealthAdvice(f.portrait), 24)->object());
-  Hidden(&Label(w, advise, "AdviseHUAWEI", Place(advice, f), HealthAdvice(f.portrait), 28)->object());
+  Hidden(&Label(w, advise, "AdviseVIVO", Place(advice, f), HealthAdvice(f.portrait), kFontAdviceVivo)->object());
+  Hidden(&Label(w, advise, "AdviseHUAWEI", Place(advice, f), HealthAdvice(f.portrait), kFontAdviceHuawei)->object());
   for (const StoreImage& image : kStoreImages) {
     Object* o = &Panel(w, advise, std::string(image.advise), Place(store, f), kPanel, std::string(image.advise))->object();
-    Label(w, o, "Text", Fill(), image.label, 40);
+    Label(w, o, "Text", Fill(), image.label, kFontLarge);
     Hidden(o);
   }
   const auto rows = Column(lines, 2, {width, 36}, 8);
   engine::Text* line = Label(w, advise, "adviseComp", Place(rows[0], f, {0.5f, 0}), "", kFontSmall);
   page.adviseComp = line;
-  Label(w, &line->object(), "adviseNUM", At({0.5f, 0}, {0, -22}, {width, 36}), "", 20);
+  Label(w, &line->object(), "adviseNUM", At({0.5f, 0}, {0, -22}, {width, 36}), "", kFontFine);
   Object* age = Node(w, advise, "age", At({1, 1}, {-kMargin - 60, -kMargin - 60}, {120, 120}));
   page.age = age;
   for (std::string_view years : {"8", "12", "16"}) {
     Object* icon = &Panel(w, age, std::string(years), Fill(), kAgeBadge, "age" + std::string(years))->object();
-    Label(w, icon, "Text", Fill(), std::string(years) + "+", 40);
+    Label(w, icon, "Text", Fill(), std::string(years) + "+", kFontLarge);
   }
 }
 

@@ -193,7 +193,7 @@ inline engine::Image* Panel(engine::World& world, engine::Object* parent, std::s
 }
 
 inline engine::Text* Label(engine::World& world, engine::Object* parent, std::string name, const Layout& layout,
-                           std::string_view text, int fontSize = 32) {
+                           std::string_view text, int fontSize = uitheme::kFontLabel) {
   auto* label = Node(world, parent, std::move(name), layout)->AddComponent<engine::Text>();
   label->SetText(text);
   label->fontSize = fontSize;
@@ -206,7 +206,7 @@ template <class B = engine::Button>
 B* MakeButton(engine::World& world, engine::Object* parent, std::string name, const Layout& layout,
               std::string_view label, engine::Color color = {0.95f, 0.6f, 0.1f, 1}, std::string labelName = "Text") {
   engine::Image* image = Panel(world, parent, std::move(name), layout, color, "button");
-  Label(world, &image->object(), std::move(labelName), Fill(), label, 30);
+  Label(world, &image->object(), std::move(labelName), Fill(), label, uitheme::kFontButton);
   return image->object().AddComponent<B>();
 }
 

@@ -22,8 +22,8 @@ Object* BuildLoadingWnd(World& w) {
   root->AddComponent<engine::Image>()->color = kScreenStart;
   AddWindowAnimations(*root);
   auto* window = root->AddComponent<LoadingWnd>();
-  Label(w, root, "Title", At({0.5f, 0.55f}, {}, {600, 80}), "加载中", 48);
-  window->progressBar = Label(w, root, "progressBar", At({0.5f, 0.42f}, {}, {300, 60}), "0%", 40);
+  Label(w, root, "Title", At({0.5f, 0.55f}, {}, {600, 80}), "加载中", kFontScreenTitle);
+  window->progressBar = Label(w, root, "progressBar", At({0.5f, 0.42f}, {}, {300, 60}), "0%", kFontLarge);
   root->SetActive(false);
   return root;
 }

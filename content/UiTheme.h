@@ -39,6 +39,19 @@ inline constexpr int kFontHeading = 34;
 inline constexpr int kFontButton = 30;
 inline constexpr int kFontBody = 26;
 inline constexpr int kFontSmall = 22;
+inline constexpr int kFontLabel = 32;        // a label whose builder names no size
+inline constexpr int kFontScreenTitle = 48;  // a full screen's title: the levels, the pause, the loading window
+inline constexpr int kFontCount = 52;        // the number a panel is about (the stamina offer's "+N")
+// Badges and lone large glyphs: the age icons, the store logos, the loading percentage, the
+// finish's arrow.
+inline constexpr int kFontLarge = 40;
+inline constexpr int kFontFine = 20;  // the registration number under the advisory lines
+// The health advice in the sizes vivo's and Huawei's own advisory pages use (the others: kFontBody).
+inline constexpr int kFontAdviceVivo = 24;
+inline constexpr int kFontAdviceHuawei = 28;
+// Over the level: the finish's label and the level's clock.
+inline constexpr int kFontFinish = 30;
+inline constexpr int kFontClock = 24;
 
 // Sizes and spacing, in canvas units.
 inline constexpr float kMargin = 16;
