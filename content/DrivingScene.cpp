@@ -13,9 +13,9 @@
 #include "ui/PauseWnd.h"
 #include "ui/ScenarioMgr.h"
 #include "ui/SoundToggle.h"
-#include "ui/framework/BackButtons.h"
-#include "ui/framework/CanvasOrder.h"
-#include "ui/framework/UIMgr.h"
+#include "uiframework/BackButtons.h"
+#include "uiframework/UIMgr.h"
+#include "uiframework/CanvasOrder.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "level/ResetBtn.h"
 #include "level/Test_GameTime.h"
 #include "content/UiTheme.h"
-#include "ui/framework/CanvasOrder.h"
+#include "uiframework/CanvasOrder.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "startup/Advise.h"
 #include "startup/PrivacyWnd.h"
 #include "startup/StartAll.h"
-#include "ui/framework/BackButtons.h"
-#include "ui/framework/CanvasOrder.h"
+#include "uiframework/BackButtons.h"
+#include "uiframework/CanvasOrder.h"
 
 namespace {
 

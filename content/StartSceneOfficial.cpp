@@ -5,15 +5,15 @@
 #include "content/StartScene.h"
 #include "content/UiBuild.h"
 #include "platform/CommonSDKComponent.h"
-#include "platform/boot/GameEntry.h"
+#include "boot/GameEntry.h"
 #include "platform/HUAWEISDKComponent.h"
 #include "platform/OPPOSDKComponent.h"
 #include "platform/OhayooSDKComponent.h"
 #include "platform/VIVOSDKComponent.h"
 #include "platform/XiaoMiSDKComponent.h"
-#include "platform/boot/SceneComponent.h"
-#include "platform/boot/UIComponent.h"
-#include "ui/framework/CanvasOrder.h"
+#include "boot/SceneComponent.h"
+#include "boot/UIComponent.h"
+#include "uiframework/CanvasOrder.h"
 
 namespace {
 

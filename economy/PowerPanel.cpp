@@ -12,7 +12,7 @@
 #include "engine/Log.h"
 #include "engine/WeakCall.h"
 #include "engine/ui/Button.h"
-#include "ui/framework/Toast.h"
+#include "uiframework/Toast.h"
 
 namespace {
 using Vessa::AdFrame::AdMgr;

@@ -5,9 +5,9 @@
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
+#include "boot/StartPageParts.h"
+#include "boot/TextReplace.h"
 #include "engine/WeakCall.h"
-#include "platform/boot/StartPageParts.h"
-#include "platform/boot/TextReplace.h"
 #include "startup/StartPageConfig.h"
 #include "core/ScenarioEnum.h"
 

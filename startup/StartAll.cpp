@@ -8,10 +8,10 @@
 #include "engine/Log.h"
 #include "engine/WeakCall.h"
 #include "engine/ui/Text.h"
-#include "platform/boot/GameEntry.h"
-#include "platform/boot/TextReplace.h"
+#include "boot/GameEntry.h"
+#include "boot/TextReplace.h"
 #include "startup/StartPageConfig.h"
-#include "platform/boot/StartPageParts.h"
+#include "boot/StartPageParts.h"
 #include "core/ScenarioEnum.h"
 
 namespace {
