@@ -17,6 +17,7 @@
 #include "bench/SyncCounter.h"
 #include "core/EventMgr.h"
 #include "core/LevelMgr.h"
+#include "engine/AndroidSide.h"
 #include "engine/Host.h"
 #include "platform/CommonSDKHelper.h"
 #include "boot/GameEntry.h"
@@ -108,7 +109,7 @@ void BM_BridgeParseAndRoute(benchmark::State& state) {
   const std::string reply = R"({"iMsgId":205,"iPararm1":1})";
   bench::MeasuredLoop(state, kRepliesPerFrame, [&bridge, &reply] {
     for (int i = 0; i < kRepliesPerFrame; ++i)
-      bridge.host.world.SendMessage(CommonSDKHelper::kReceiverName, CommonSDKHelper::kReceiveOperation, reply);
+      bridge.host.world.SendMessage(engine::AndroidSide::kReceiverName, engine::AndroidSide::kReceiveOperation, reply);
     bridge.host.Frame(1 / 60.0);
   });
   state.SetItemsProcessed(state.iterations() * kRepliesPerFrame);
@@ -126,7 +127,7 @@ int FloodTheMenu(benchmark::State& state, const std::string& reply, int count) {
   }
   bench::MeasuredLoop(state, count, [&game, &reply, count] {
     for (int i = 0; i < count; ++i)
-      game.host.world.SendMessage(CommonSDKHelper::kReceiverName, CommonSDKHelper::kReceiveOperation, reply);
+      game.host.world.SendMessage(engine::AndroidSide::kReceiverName, engine::AndroidSide::kReceiveOperation, reply);
     game.host.Frame(1 / 60.0);
   });
   state.SetItemsProcessed(state.iterations() * count);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/AndroidSide.h"
 #include "engine/Host.h"
 #include "engine/ParseJson.h"
 #include "fuzz/FuzzHost.h"
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (true) {
     size_t end = input.find('\n');
     CheckAgainstTree(input.substr(0, end));
-    host.world.SendMessage(CommonSDKHelper::kReceiverName, CommonSDKHelper::kReceiveOperation,
+    host.world.SendMessage(engine::AndroidSide::kReceiverName, engine::AndroidSide::kReceiveOperation,
                            std::string(input.substr(0, end)));
     if (end == std::string_view::npos) break;
     input.remove_prefix(end + 1);

@@ -1,5 +1,6 @@
 #include "platform/CommonSDKComponent.h"
 
+#include "engine/AndroidSide.h"
 #include "engine/Host.h"
 #include "engine/LogLine.h"
 #include "engine/Trace.h"
@@ -10,7 +11,7 @@
 void CommonSDKComponent::Init() {
   if (!m_PlatformObject) {
     engine::World& w = world();
-    engine::Object* receiver = w.CreateObject(std::string(CommonSDKHelper::kReceiverName));
+    engine::Object* receiver = w.CreateObject(std::string(engine::AndroidSide::kReceiverName));
     receiver->hidden = true;
     receiver->dontSave = true;
     w.MarkPersistent(receiver);

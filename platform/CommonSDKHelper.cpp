@@ -2,12 +2,13 @@
 
 #include <limits>
 
+#include "engine/AndroidSide.h"
 #include "engine/Log.h"
 #include "platform/VendorChannel.h"
 #include "platform/VendorSDKComponent.h"
 
 bool CommonSDKHelper::OnMessage(std::string_view operation, const std::string& argument) {
-  if (operation != kReceiveOperation) return false;
+  if (operation != engine::AndroidSide::kReceiveOperation) return false;
   OnMessageFromPlatform2Game(argument);
   return true;
 }

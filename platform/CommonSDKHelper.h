@@ -17,9 +17,6 @@
 
 class CommonSDKHelper : public engine::Component {
  public:
-  // Names shared with the Java side.
-  static constexpr std::string_view kReceiverName = "PlatformReceiverObject";
-  static constexpr std::string_view kReceiveOperation = "OnMessageFromPlatform2Game";
   // Larger inbound texts are refused before parsing.
   static constexpr size_t kMaxMessageBytes = 1024 * 1024;
 

@@ -8,6 +8,7 @@
 #include "runner/RunStop.h"
 #include "runner/SceneQuery.h"
 #include "runner/TraceWriter.h"
+#include "engine/AndroidSide.h"
 #include "engine/Application.h"
 #include "engine/Host.h"
 #include "engine/Screen.h"
@@ -121,8 +122,7 @@ Runner::Step Runner::Execute(const ScriptCommand& command) {
     case ScriptVerb::Click:
       return Click(command);
     case ScriptVerb::Android:
-      engine::Trace::AndroidIn(command.target);
-      world.SendMessage("PlatformReceiverObject", "OnMessageFromPlatform2Game", command.target);
+      engine::AndroidSide::Deliver(world, command.target);
       return Step::Next;
     case ScriptVerb::Clock:
       host_.localClock.Set(command.clock);

@@ -8,7 +8,6 @@
 
 #include "engine/Host.h"
 #include "engine/Log.h"
-#include "engine/Trace.h"
 #include "engine/android/Utf16.h"
 
 namespace engine {
@@ -281,10 +280,7 @@ void JniAndroidSide::Poll() {
   if (nullReplies > 0)
     Log::Warning("Android OnMessageFromPlatform2Game: " + std::to_string(nullReplies) + " null replies dropped");
   // Delivering may send requests whose replies come in at once: they wait in inbox_ for the next Poll.
-  for (const std::string& text : delivering_) {
-    Trace::AndroidIn(text);
-    host().world.SendMessage(kReceiverName, kReceiveOperation, text);
-  }
+  for (const std::string& text : delivering_) Deliver(host().world, text);
   delivering_.clear();
 }
 

@@ -27,8 +27,6 @@ class JniAndroidSide : public AndroidSide {
  public:
   // Names of the contract with the Java side.
   static constexpr std::string_view kActivityClass = "com.pyrrel.minigame.MessageMaster";
-  static constexpr std::string_view kReceiverName = "PlatformReceiverObject";
-  static constexpr std::string_view kReceiveOperation = "OnMessageFromPlatform2Game";
 
   // activity: a local or global reference; the side keeps its own global one. The activity's
   // class loader finds the contract class, so this may run on any attached thread. nullptr (with

@@ -7,8 +7,6 @@
 
 #include "engine/Host.h"
 #include "engine/Log.h"
-#include "engine/Trace.h"
-#include "platform/CommonSDKHelper.h"
 
 namespace {
 
@@ -129,7 +127,6 @@ void SimulatedAndroidSide::Poll() {
   // Delivering may send new requests (a reply's callback): they land in pending_, not in due_.
   for (const Pending& p : due_) {
     std::string text = "{\"iMsgId\":" + std::to_string(p.id) + ",\"iPararm1\":" + std::to_string(p.code) + "}";
-    engine::Trace::AndroidIn(text);
-    host_.world.SendMessage(CommonSDKHelper::kReceiverName, CommonSDKHelper::kReceiveOperation, text);
+    Deliver(host_.world, text);
   }
 }

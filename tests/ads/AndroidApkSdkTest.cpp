@@ -8,6 +8,7 @@
 #include "ads/AndroidApkSdk.h"
 #include "platform/CommonSDKComponent.h"
 #include "platform/CommonSDKHelper.h"
+#include "engine/AndroidSide.h"
 
 using namespace ads_test;
 
@@ -37,7 +38,7 @@ class AndroidApp : public AdsTest {
   }
   // Delivered as the Java side delivers, then drained by the next frame.
   void Reply(int id, int code) {
-    host.world.SendMessage(CommonSDKHelper::kReceiverName, CommonSDKHelper::kReceiveOperation,
+    host.world.SendMessage(engine::AndroidSide::kReceiverName, engine::AndroidSide::kReceiveOperation,
                            R"({"iMsgId":)" + std::to_string(id) + R"(,"iPararm1":)" + std::to_string(code) + "}");
     host.Frame(1.0 / 60.0);
   }

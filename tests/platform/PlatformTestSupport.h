@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/AndroidSide.h"
 #include "engine/Host.h"
 #include "engine/Trace.h"
 #include "platform/CommonSDKComponent.h"
@@ -88,7 +89,7 @@ class BridgeTest : public ::testing::Test {
 
   // Delivered as the Java side delivers: by object and operation name.
   void Receive(const std::string& text) {
-    host.world.SendMessage(CommonSDKHelper::kReceiverName, CommonSDKHelper::kReceiveOperation, text);
+    host.world.SendMessage(engine::AndroidSide::kReceiverName, engine::AndroidSide::kReceiveOperation, text);
   }
   CommonSDKHelper* helper() const { return bridge->m_CommonSDKHelper.get(); }
   void Frame() { host.Frame(1.0 / 60.0); }

@@ -21,6 +21,7 @@
 #include "ads/AdMgr.h"
 #include "content/StartScene.h"
 #include "core/ScenarioEnum.h"
+#include "engine/AndroidSide.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Host.h"
@@ -133,7 +134,7 @@ class StartupTest : public ::testing::Test {
   }
   // A reply as the Java side delivers it: by object and operation name; drained next frame.
   void Reply(int id, int code) {
-    host.world.SendMessage(CommonSDKHelper::kReceiverName, CommonSDKHelper::kReceiveOperation,
+    host.world.SendMessage(engine::AndroidSide::kReceiverName, engine::AndroidSide::kReceiveOperation,
                            Json{{"iMsgId", id}, {"iPararm1", code}}.dump());
   }
   // Loads the start scene in the form of the setting "start" and runs its first frame.

@@ -126,7 +126,7 @@ class RewardedVideos {
     return n;
   }
   void Answer(int code) {
-    host_.world.SendMessage(CommonSDKHelper::kReceiverName, CommonSDKHelper::kReceiveOperation,
+    host_.world.SendMessage(engine::AndroidSide::kReceiverName, engine::AndroidSide::kReceiveOperation,
                             R"({"iMsgId":205,"iPararm1":)" + std::to_string(code) + "}");
     host_.Frame(kFrame);
   }
