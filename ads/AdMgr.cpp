@@ -97,7 +97,6 @@ void AdMgr::OnInit() {
       return;
     }
   }
-  Platform = Vessa::AdFrame::Platform::VivoApk;
   if (!selectedDatesSO) selectedDatesSO = AdConfigAssets::LoadSelectedDates();
 
   const AdParam& param = adParamSO->GetAdParam();
@@ -251,16 +250,10 @@ void AdMgr::ResetForTests() {
   curSDK_ = nullptr;
   curLimit_ = nullptr;
   hasInit_ = false;
-  ADLimitType = AdLimitType::正常屏蔽;
-  Player_Power = "power";
-  LoopNativeTime = 30;
-  LoopBannerTime = 30;
-  HasLoopBanner = false;
-  HasLoopNative = false;
-  for (AdEvent* event :
-       {&OnLevelComplete, &OnBannerShow, &OnBannerError, &OnBannerClose, &OnBannerClick, &OnNativeShow, &OnNativeError,
-        &OnNativeClose, &OnNativeClick, &OnRewardShow, &OnRewardError, &OnRewardClose, &OnRewardClick, &OnRewardFinish})
-    event->Clear();
+  state_ = {};
+#define VESSA_AD_EVENT_CLEAR(Name) On##Name.Clear();
+  VESSA_AD_EVENTS(VESSA_AD_EVENT_CLEAR)
+#undef VESSA_AD_EVENT_CLEAR
   AdLimit::ResetSharedForTests();
   TarskAdLimit::ResetForTests();
   QuenbyAdLimit::ResetForTests();

@@ -27,6 +27,17 @@ namespace Vessa::AdFrame {
 class AdSdk;
 class AdLimit;
 
+// AdMgr's process-wide settings and loop flags with their initial values, written once:
+// AdMgr::ResetForTests returns them to a fresh AdMgrState. Reached through AdMgr's names.
+struct AdMgrState {
+  AdLimitType ADLimitType = AdLimitType::正常屏蔽;
+  std::string Player_Power = "power";
+  float LoopNativeTime = 30;
+  float LoopBannerTime = 30;
+  bool HasLoopBanner = false;
+  bool HasLoopNative = false;
+};
+
 class AdMgr : public engine::Component {
  public:
   // The one manager; found in the loaded scenes or created on a new object "AdMgr". Never nullptr.
@@ -68,32 +79,28 @@ class AdMgr : public engine::Component {
   static AdLimit* CurLimit();
   static bool hasInit() { return hasInit_; }
 
-  static inline AdLimitType ADLimitType = AdLimitType::正常屏蔽;
-  static inline std::string Player_Power = "power";
-  static inline float LoopNativeTime = 30;
-  static inline float LoopBannerTime = 30;
-  static inline bool HasLoopBanner = false;
-  static inline bool HasLoopNative = false;
+ private:
+  static inline AdMgrState state_;
+
+ public:
+  static inline AdLimitType& ADLimitType = state_.ADLimitType;
+  static inline std::string& Player_Power = state_.Player_Power;
+  static inline float& LoopNativeTime = state_.LoopNativeTime;
+  static inline float& LoopBannerTime = state_.LoopBannerTime;
+  static inline bool& HasLoopBanner = state_.HasLoopBanner;
+  static inline bool& HasLoopNative = state_.HasLoopNative;
 
   // Ad notification events. The Android-app channel raises OnRewardFinish when a rewarded video
-  // pays out (code 1); the Android side reports no other outcome, so the rest stay silent.
-  static inline AdEvent OnLevelComplete, OnBannerShow, OnBannerError, OnBannerClose, OnBannerClick, OnNativeShow,
-      OnNativeError, OnNativeClose, OnNativeClick, OnRewardShow, OnRewardError, OnRewardClose, OnRewardClick,
-      OnRewardFinish;
-  static void InvokeOnLevelComplete() { OnLevelComplete.Invoke(); }
-  static void InvokeOnBannerShow() { OnBannerShow.Invoke(); }
-  static void InvokeOnBannerError() { OnBannerError.Invoke(); }
-  static void InvokeOnBannerClose() { OnBannerClose.Invoke(); }
-  static void InvokeOnBannerClick() { OnBannerClick.Invoke(); }
-  static void InvokeOnNativeShow() { OnNativeShow.Invoke(); }
-  static void InvokeOnNativeError() { OnNativeError.Invoke(); }
-  static void InvokeOnNativeClose() { OnNativeClose.Invoke(); }
-  static void InvokeOnNativeClick() { OnNativeClick.Invoke(); }
-  static void InvokeOnRewardShow() { OnRewardShow.Invoke(); }
-  static void InvokeOnRewardError() { OnRewardError.Invoke(); }
-  static void InvokeOnRewardClose() { OnRewardClose.Invoke(); }
-  static void InvokeOnRewardClick() { OnRewardClick.Invoke(); }
-  static void InvokeOnRewardFinish() { OnRewardFinish.Invoke(); }
+  // pays out (code 1); the Android side reports no other outcome, so the rest stay silent. The
+  // list is written once: X(Name) stands for the event OnName and its InvokeOnName().
+#define VESSA_AD_EVENTS(X)                                                                                  \
+  X(LevelComplete) X(BannerShow) X(BannerError) X(BannerClose) X(BannerClick) X(NativeShow) X(NativeError) \
+      X(NativeClose) X(NativeClick) X(RewardShow) X(RewardError) X(RewardClose) X(RewardClick) X(RewardFinish)
+#define VESSA_AD_EVENT(Name)    \
+  static inline AdEvent On##Name; \
+  static void InvokeOn##Name() { On##Name.Invoke(); }
+  VESSA_AD_EVENTS(VESSA_AD_EVENT)
+#undef VESSA_AD_EVENT
 
   // Process-wide state back to its initial values: the manager, adapter and policy records, the
   // loop flags and periods, the events, and the policies' shared state.
