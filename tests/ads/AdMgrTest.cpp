@@ -1,6 +1,7 @@
 // The ad manager: initialisation from the configuration file, the adapter and policy it installs,
 // which requests ask the policy, the loops on game time, and the trace line of every request.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AdTestSupport.h"
@@ -289,6 +290,38 @@ TEST_F(AdManager, EventsCallTheirCurrentSubscribers) {
   AdMgr::InvokeOnRewardFinish();
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(clicks, 1);
+}
+
+// A new host starts from the initial settings and with no subscriber left on any of the events.
+TEST_F(AdManager, ResetReturnsEverySettingToItsInitialValueAndDropsEverySubscriber) {
+  const std::pair<AdEvent*, void (*)()> events[] = {
+      {&AdMgr::OnLevelComplete, AdMgr::InvokeOnLevelComplete}, {&AdMgr::OnBannerShow, AdMgr::InvokeOnBannerShow},
+      {&AdMgr::OnBannerError, AdMgr::InvokeOnBannerError},     {&AdMgr::OnBannerClose, AdMgr::InvokeOnBannerClose},
+      {&AdMgr::OnBannerClick, AdMgr::InvokeOnBannerClick},     {&AdMgr::OnNativeShow, AdMgr::InvokeOnNativeShow},
+      {&AdMgr::OnNativeError, AdMgr::InvokeOnNativeError},     {&AdMgr::OnNativeClose, AdMgr::InvokeOnNativeClose},
+      {&AdMgr::OnNativeClick, AdMgr::InvokeOnNativeClick},     {&AdMgr::OnRewardShow, AdMgr::InvokeOnRewardShow},
+      {&AdMgr::OnRewardError, AdMgr::InvokeOnRewardError},     {&AdMgr::OnRewardClose, AdMgr::InvokeOnRewardClose},
+      {&AdMgr::OnRewardClick, AdMgr::InvokeOnRewardClick},     {&AdMgr::OnRewardFinish, AdMgr::InvokeOnRewardFinish}};
+  int calls = 0;
+  for (auto [event, invoke] : events) {
+    event->Subscribe([&] { ++calls; });
+    invoke();
+  }
+  EXPECT_EQ(calls, 14) << "each Invoke reaches its own event";
+  AdMgr::ADLimitType = AdLimitType::Tarsk开关屏蔽;
+  AdMgr::Player_Power = "other";
+  AdMgr::LoopNativeTime = AdMgr::LoopBannerTime = 5;
+  AdMgr::HasLoopBanner = AdMgr::HasLoopNative = true;
+
+  AdMgr::ResetForTests();
+  for (auto [event, invoke] : events) invoke();
+  EXPECT_EQ(calls, 14) << "a subscriber outlived the reset";
+  EXPECT_EQ(AdMgr::ADLimitType, AdLimitType::正常屏蔽);
+  EXPECT_EQ(AdMgr::Player_Power, "power");
+  EXPECT_EQ(AdMgr::LoopNativeTime, 30);
+  EXPECT_EQ(AdMgr::LoopBannerTime, 30);
+  EXPECT_FALSE(AdMgr::HasLoopBanner);
+  EXPECT_FALSE(AdMgr::HasLoopNative);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Host.h"
+#include "engine/WeakCall.h"
 
 using namespace engine;
 
@@ -225,6 +226,24 @@ TEST_F(Lifecycle, ComponentsWithoutFrameWorkLeaveTheLoopAndTheOthersKeepTheirOrd
   host.Frame(1 / 60.0);
   host.Frame(1 / 60.0);
   EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "a", "b", "b", "a", "b", "a"}));
+}
+
+// A handler made by WeakCall reaches its component while it lives, with the arguments as given,
+// and nothing once it is destroyed: not even a component made later in its handle's slot.
+TEST_F(Lifecycle, AWeakCallReachesItsComponentWhileItLivesAndNothingAfter) {
+  struct Counter : Component {
+    std::vector<std::string> got;
+    void Take(const std::string& text, int times) { got.insert(got.end(), times, text); }
+  };
+  auto* counter = host.world.CreateObject("Counter")->AddComponent<Counter>();
+  std::function<void(const std::string&, int)> take = WeakCall(counter, &Counter::Take);
+  take("a", 2);
+  EXPECT_EQ(counter->got, (std::vector<std::string>{"a", "a"}));
+  host.world.Destroy(&counter->object());
+  host.Frame(1 / 60.0);
+  auto* successor = host.world.CreateObject("Counter")->AddComponent<Counter>();
+  take("b", 1);
+  EXPECT_TRUE(successor->got.empty());
 }
 
 class Receiver : public Component {
