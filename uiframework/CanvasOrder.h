@@ -23,7 +23,8 @@ inline constexpr int kOfficialStartPage = 900;
 inline constexpr int kLoading = 1000;  // the scene switch's loading window, over all
 
 static_assert(kLevelHud < 2 * kWindowGroupStep, "the level's controls lie under the in-game group's windows");
-static_assert(kConsentStartPage < kPrivacy && kPrivacy < kDialog, "the privacy window opens over its page, under dialogs");
+static_assert(kConsentStartPage < kPrivacy && kPrivacy < kDialog,
+              "the privacy window opens over its page and under the dialogs");
 static_assert(kTreasure < kOfficialStartPage, "the official start page covers every canvas the menu shows");
 
 }  // namespace canvasorder

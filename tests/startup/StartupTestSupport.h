@@ -93,7 +93,8 @@ class StartupTest : public ::testing::Test {
                        std::string(value));
     };
     InstallStartScene(host.world);
-    host.world.RegisterScene(SceneIndex(ScenarioEnum::Menu), "Menu", [](engine::World& w) { w.CreateObject("MenuRoot"); });
+    host.world.RegisterScene(SceneIndex(ScenarioEnum::Menu), "Menu",
+                             [](engine::World& w) { w.CreateObject("MenuRoot"); });
   }
   ~StartupTest() override {
     ResetProcessState();
