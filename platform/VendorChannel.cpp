@@ -1,60 +1,136 @@
 #include "platform/VendorChannel.h"
 
-#include <cstddef>
+#include <cassert>
 #include <iterator>
 
+#include "engine/Object.h"
+#include "platform/HUAWEISDKComponent.h"
+#include "platform/OPPOSDKComponent.h"
+#include "platform/OhayooSDKComponent.h"
 #include "platform/PlatformMessage.h"
 #include "platform/PlatformRegistry.h"
+#include "platform/VIVOSDKComponent.h"
+#include "platform/XiaoMiSDKComponent.h"
 
 namespace {
 
-template <auto* entry>
-VendorSDKComponent* Published() {
-  return entry->get();
+template <class T>
+VendorSDKComponent* Add(engine::Object& child) {
+  return child.AddComponent<T>();
 }
 
 constexpr int32_t kNative = VendorSDKComponent::EVENT_ADINSERT;
-constexpr int32_t kVivoNative = VIVOSDKComponent::EVENT_ADMODELVIEW;
 
-// Indexed by Vendor.
-// clang-format off
+// In the order of the channel constants: row i is channel i + 1.
 constexpr VendorChannel kChannels[] = {
-    // vendor         channel                          word      entry        published
-    //   login  inster  agree  splash  login   ads    native       switch  variant advise image   protocol image
-    //          video   ad     first   first
-    {Vendor::OPPO,   PlatformMessage::PLATFORM_OPPO,   "OPPO",   "OPPOSDK",   &Published<&PlatformRegistry::OPPOSDK>,
-       false, true,   true,  true,   false,  true,  kNative,     "oppo", 0,      "oppoImage",   "oppopro"},
-    {Vendor::VIVO,   PlatformMessage::PLATFORM_VIVO,   "VIVO",   "VIVOSDK",   &Published<&PlatformRegistry::VIVOSDK>,
-       false, true,   true,  true,   false,  true,  kVivoNative, "vivo", 1,      "vivoImage",   "vivopro"},
-    {Vendor::HUAWEI, PlatformMessage::PLATFORM_HUAWEI, "HUAWEI", "HUAWEISDK", &Published<&PlatformRegistry::HUAWEISDK>,
-       true,  true,   true,  false,  true,   true,  kNative,     "hw",   2,      "hwImage",     "huaweipro"},
-    {Vendor::Ohayoo, PlatformMessage::PLATFORM_Ohayoo, "Ohayoo", "OhayooSDK", &Published<&PlatformRegistry::OhayooSDK>,
-       true,  false,  false, false,  false,  false, kNative,     "hw",   0,      "ohayooImage", "ohayoopro"},
-    {Vendor::XiaoMi, PlatformMessage::PLATFORM_XiaoMi, "XiaoMi", "XiaoMiSDK", &Published<&PlatformRegistry::XiaoMiSDK>,
-       true,  false,  true,  false,  false,  true,  kNative,     "hw",   0,      "xiaomiImage", "xiaomipro"},
-    {Vendor::HONOR,  PlatformMessage::PLATFORM_HONOR,  "HONOR",  "",          nullptr,
-       true,  true,   true,  false,  false,  false, kNative,     "hw",   0,      "",            ""},
+    {.channel = PlatformMessage::PLATFORM_OPPO,
+     .word = "OPPO",
+     .entry = "OPPOSDK",
+     .addComponent = &Add<OPPOSDKComponent>,
+     .insterVideo = true,
+     .adInitOnAgree = true,
+     .splashAfterAdInit = true,
+     .adChannel = true,
+     .nativeAdEvent = kNative,
+     .adsHeldWhileTop = true,
+     .moreGamesButton = true,
+     .switchMember = "oppo",
+     .adviseImage = "oppoImage",
+     .protocolImage = "oppopro",
+     .storeLabel = "OPPO"},
+    {.channel = PlatformMessage::PLATFORM_VIVO,
+     .word = "VIVO",
+     .entry = "VIVOSDK",
+     .addComponent = &Add<VIVOSDKComponent>,
+     .insterVideo = true,
+     .adInitOnAgree = true,
+     .splashAfterAdInit = true,
+     .adChannel = true,
+     .nativeAdEvent = VIVOSDKComponent::EVENT_ADMODELVIEW,
+     .switchMember = "vivo",
+     .adviseVariant = 1,
+     .adviseImage = "vivoImage",
+     .protocolImage = "vivopro",
+     .storeLabel = "vivo"},
+    {.channel = PlatformMessage::PLATFORM_HUAWEI,
+     .word = "HUAWEI",
+     .entry = "HUAWEISDK",
+     .addComponent = &Add<HUAWEISDKComponent>,
+     .login = true,
+     .insterVideo = true,
+     .adInitOnAgree = true,
+     .loginBeforeMenu = true,
+     .adChannel = true,
+     .nativeAdEvent = kNative,
+     .logOffButton = true,
+     .switchMember = "hw",
+     .adviseVariant = 2,
+     .adviseImage = "hwImage",
+     .protocolImage = "huaweipro",
+     .storeLabel = "HUAWEI"},
+    {.channel = PlatformMessage::PLATFORM_Ohayoo,
+     .word = "Ohayoo",
+     .entry = "OhayooSDK",
+     .addComponent = &Add<OhayooSDKComponent>,
+     .login = true,
+     .nativeAdEvent = kNative,
+     .switchMember = "hw",
+     .adviseImage = "ohayooImage",
+     .protocolImage = "ohayoopro",
+     .storeLabel = "Ohayoo"},
+    {.channel = PlatformMessage::PLATFORM_XiaoMi,
+     .word = "XiaoMi",
+     .entry = "XiaoMiSDK",
+     .addComponent = &Add<XiaoMiSDKComponent>,
+     .login = true,
+     .adInitOnAgree = true,
+     .adChannel = true,
+     .nativeAdEvent = kNative,
+     .switchMember = "hw",
+     .adviseImage = "xiaomiImage",
+     .protocolImage = "xiaomipro",
+     .storeLabel = "XiaoMi"},
+    // No boot scene publishes HONOR: no chain, no ad channel, no images.
+    {.channel = PlatformMessage::PLATFORM_HONOR,
+     .word = "HONOR",
+     .login = true,
+     .insterVideo = true,
+     .adInitOnAgree = true,
+     .nativeAdEvent = kNative,
+     .switchMember = "hw"},
 };
-// clang-format on
+static_assert(std::size(kChannels) == kVendorCount, "kVendorCount counts the rows");
 
-constexpr bool IndexedByVendor() {
-  for (size_t i = 0; i < std::size(kChannels); ++i)
-    if (static_cast<size_t>(kChannels[i].vendor) != i) return false;
+constexpr bool InChannelOrder() {
+  for (size_t i = 0; i < std::size(kChannels); ++i) {
+    const VendorChannel& row = kChannels[i];
+    if (row.channel != static_cast<int32_t>(i) + 1) return false;
+    if (row.published() != (row.addComponent != nullptr)) return false;
+  }
   return true;
 }
-static_assert(IndexedByVendor(), "kChannels is indexed by Vendor");
+static_assert(InChannelOrder(), "row i is channel i + 1, and a published row says how to add its component");
 
 }  // namespace
 
-const VendorChannel& VendorChannelOf(Vendor vendor) { return kChannels[static_cast<int>(vendor)]; }
+VendorSDKComponent* VendorChannel::component() const { return PlatformRegistry::Vendor(*this); }
+
+std::span<const VendorChannel> VendorChannels() { return kChannels; }
 
 const VendorChannel* FindVendorChannel(int32_t channel) {
-  for (const VendorChannel& row : kChannels)
-    if (row.channel == channel) return &row;
-  return nullptr;
+  if (channel < 1 || channel > static_cast<int32_t>(std::size(kChannels))) return nullptr;
+  return &kChannels[channel - 1];
 }
+
+const VendorChannel& VendorChannelOf(int32_t channel) {
+  const VendorChannel* row = FindVendorChannel(channel);
+  assert(row && "no vendor row for this channel");
+  return *row;
+}
+
+size_t VendorIndexOf(const VendorChannel& row) { return static_cast<size_t>(&row - kChannels); }
 
 std::string_view SwitchMemberOf(int32_t channel) {
   const VendorChannel* row = FindVendorChannel(channel);
-  return row ? row->switchMember : VendorChannelOf(Vendor::HUAWEI).switchMember;
+  return row ? row->switchMember : VendorChannelOf(PlatformMessage::PLATFORM_HUAWEI).switchMember;
 }
