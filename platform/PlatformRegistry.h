@@ -8,6 +8,7 @@
 // (`GameEntry.CommonSDK`, `GameEntry.VIVOSDK`, ...: see Entry).
 #include <array>
 #include <cassert>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,7 @@
 #include "platform/CommonSDKComponent.h"
 #include "platform/VendorChannel.h"
 #include "platform/VendorSDKComponent.h"
+#include "platform/VendorTable.h"
 
 class PlatformRegistry {
  public:
@@ -69,5 +71,5 @@ class PlatformRegistry {
   }
 
  private:
-  static inline std::array<engine::Ref<VendorSDKComponent>, kVendorCount> vendors_;
+  static inline std::array<engine::Ref<VendorSDKComponent>, std::size(kVendorTable)> vendors_;
 };

@@ -4,8 +4,9 @@
 // registry entry and boot-scene child that hold its component, which steps of the start-up chain,
 // which ad requests, which menu buttons and which official images it has. Every caller that goes
 // by the reported channel (the start page, the ad channel, the store buttons, the bridge's reply
-// routing, the switch file, the registry and the boot scene) reads this table; a new vendor is a
-// new row and a component class with its public names. Constant data for the life of the process.
+// routing, the switch file, the registry and the boot scene) reads the table (VendorTable.h); a
+// new vendor is a new row there and a component class with its public names. Constant data for
+// the life of the process.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -57,10 +58,7 @@ struct VendorChannel {
   VendorSDKComponent* component() const;
 };
 
-// The table's rows (VendorChannel.cpp asserts it), for the registry's array.
-inline constexpr size_t kVendorCount = 6;
-
-// Every row, in the order of the channel constants.
+// Every row of the table (VendorTable.h), in the order of the channel constants.
 std::span<const VendorChannel> VendorChannels();
 // The row of a channel constant that has one; asserts.
 const VendorChannel& VendorChannelOf(int32_t channel);
