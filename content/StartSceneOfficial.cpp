@@ -5,10 +5,10 @@
 #include "content/StartScene.h"
 #include "content/UiBuild.h"
 #include "platform/CommonSDKComponent.h"
-#include "platform/boot/GameEntry.h"
+#include "boot/GameEntry.h"
+#include "boot/SceneComponent.h"
+#include "boot/UIComponent.h"
 #include "platform/VendorChannel.h"
-#include "platform/boot/SceneComponent.h"
-#include "platform/boot/UIComponent.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 // PlatformRegistry: the platform components the boot entry publishes, for every library that
 // needs them (the bridge, the vendor components, the ad framework, and above): the bridge and one
-// entry per row of the channel table (VendorChannel), in the table's order. GameEntry (the boot
-// scene's root) fills it from its child objects when it is created; the entries are weak
-// references, kept for the life of the app and emptied by every process reset. Other subsystems
-// reach the bridge and the vendors only through these entries, by their public names
+// entry per row of the channel table (VendorTable.h), in the table's order. GameEntry (boot/,
+// the boot scene's root) fills it from its child objects when it is created; the entries are
+// weak references, kept for the life of the app and emptied by every process reset. Other
+// subsystems reach the bridge and the vendors only through these entries, by their public names
 // (`GameEntry.CommonSDK`, `GameEntry.VIVOSDK`, ...: see Entry).
 #include <array>
 #include <cassert>
