@@ -1,5 +1,7 @@
 #include "ads/AdMgr.h"
 
+#include <cassert>
+
 #include "ads/AdConfigAssets.h"
 #include "ads/AdLimit.h"
 #include "ads/AdSdk.h"
@@ -116,6 +118,7 @@ void AdMgr::InstallAdapter() {
     curSDK_ = nullptr;
     return;
   }
+  assert(target->installAdapter && "every build target names its adapter");
   curSDK_ = target->installAdapter(object());
   if (target->consentAsked) engine::host().prefs->SetInt("PrivacyWnd", 2);
 }

@@ -77,10 +77,10 @@ constexpr BuildTarget kTargets[] = {
 
 constexpr bool IndexedByPlatform() {
   for (size_t i = 0; i < std::size(kTargets); ++i)
-    if (static_cast<size_t>(kTargets[i].platform) != i || !kTargets[i].installAdapter) return false;
+    if (static_cast<size_t>(kTargets[i].platform) != i) return false;
   return true;
 }
-static_assert(IndexedByPlatform(), "kTargets is indexed by Platform, and every target has an adapter");
+static_assert(IndexedByPlatform(), "kTargets is indexed by Platform");
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 // The official start page of a store build: the boot entry and its children.
+#include <cassert>
 #include <string>
 #include <string_view>
 
@@ -100,8 +101,11 @@ void Child(World& w, Object* root, std::string name) {
 
 // One child a published vendor, named after its registry entry.
 void VendorChildren(World& w, Object* root) {
-  for (const VendorChannel& row : VendorChannels())
-    if (row.published()) row.addComponent(*w.CreateObject(std::string(row.entry), root));
+  for (const VendorChannel& row : VendorChannels()) {
+    if (!row.published()) continue;
+    assert(row.addComponent && "a published row says how to add its component");
+    row.addComponent(*w.CreateObject(std::string(row.entry), root));
+  }
 }
 
 }  // namespace

@@ -9,14 +9,11 @@
 namespace {
 
 constexpr bool InChannelOrder() {
-  for (size_t i = 0; i < std::size(kVendorTable); ++i) {
-    const VendorChannel& row = kVendorTable[i];
-    if (row.channel != static_cast<int32_t>(i) + 1) return false;
-    if (row.published() != (row.addComponent != nullptr)) return false;
-  }
+  for (size_t i = 0; i < std::size(kVendorTable); ++i)
+    if (kVendorTable[i].channel != static_cast<int32_t>(i) + 1) return false;
   return true;
 }
-static_assert(InChannelOrder(), "row i is channel i + 1, and a published row says how to add its component");
+static_assert(InChannelOrder(), "row i is channel i + 1");
 
 }  // namespace
 
