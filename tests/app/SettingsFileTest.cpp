@@ -19,6 +19,7 @@
 #include "engine/World.h"
 #include "engine/net/HttpClient.h"
 #include "support/LogCapture.h"
+#include "support/StepUntil.h"
 #include "support/TestServers.h"
 
 namespace {
@@ -254,10 +255,7 @@ TEST_F(SettingsFileTest, TheCaFileRowMakesTheGameTrustThatCa) {
   server.Reply("/getIp", 200, "ok");
   auto ask = [&] {
     auto request = host.http.Get("https://" + server.host() + "/getIp");
-    while (!request->done) {
-      host.http.WaitForActivity(50);
-      host.http.Poll();
-    }
+    EXPECT_TRUE(testing_support::StepUntil(host, [&] { return request->done; })) << request->url;
     return request->result;
   };
   EXPECT_EQ(ask(), engine::HttpResult::ConnectionError) << "an unknown CA is not trusted";
