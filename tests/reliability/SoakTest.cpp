@@ -233,7 +233,7 @@ int64_t Peak(const std::vector<Sample>& samples, double from, double to, int64_t
 TEST_F(Soak, RandomPlayAgainstMisbehavingServicesNeitherCrashesNorGrowsAfterTheFirstMinute) {
   const double seconds = reliability::EnvInt("DRIVE_SOAK_SECONDS", 300);
   ASSERT_GE(seconds, 3 * kSettleSeconds) << "the growth check compares two windows after the first minute";
-  const unsigned seed = static_cast<unsigned>(reliability::EnvInt("DRIVE_SOAK_SEED", static_cast<int>(std::random_device{}() >> 1)));
+  const unsigned seed = reliability::RunSeed("DRIVE_SOAK_SEED");
   SCOPED_TRACE("DRIVE_SOAK_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
   CountingSink logs;
