@@ -5,29 +5,30 @@
 // the first minute: scene objects, components, routines, delayed calls and live heap bytes (and,
 // without ASan, whose quarantine inflates it, the resident set).
 //
-// DRIVE_SOAK_SECONDS sets the virtual time (300 by default; `make soak` runs 3600), and
-// DRIVE_SOAK_SEED repeats a run whose seed a failure printed.
+// The services answer on the run's frame clock (ServiceClock), and the random player plays from
+// the same seed, so one seed gives one run: every run prints its seed, and DRIVE_SOAK_SEED gives it
+// again. DRIVE_SOAK_SECONDS sets the virtual time (300 by default; `make soak` runs 3600).
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/LocalClock.h"
 #include "engine/Log.h"
 #include "engine/physics/VehicleInput.h"
 #include "engine/ui/Button.h"
 #include "reliability/HeadlessGame.h"
 #include "reliability/ReliabilitySupport.h"
+#include "reliability/ServiceClock.h"
 #include "support/TestServers.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -52,8 +53,14 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr double kSampleEvery = 10;  // seconds of virtual time
 constexpr double kSettleSeconds = 60;
 constexpr int kHttpWaitMilliseconds = 5;
+constexpr double kSlowSeconds = 0.3;     // a slow answer, on the run's clock
+constexpr double kNoAnswerSeconds = 2.5;  // how long a request waits for an answer that never comes
+// The local wall clock runs on the run's clock too, from this moment (UTC+8), across restarts.
+constexpr engine::DateTime kRunStarts{2026, 3, 2, 9, 0, 0};
+constexpr int kUtcOffsetSeconds = 8 * 3600;
 
-// Counts log lines without keeping them: a kept log would itself grow for the whole run.
+// Counts log lines without keeping them (a kept log would itself grow for the whole run), and
+// folds them into a digest, printed with the seed: two runs of one seed log the same lines.
 class CountingSink : public engine::LogSink {
  public:
   CountingSink() { engine::Log::AddSink(this); }
@@ -61,9 +68,21 @@ class CountingSink : public engine::LogSink {
   void Write(engine::LogLevel level, std::string_view text) override {
     ++counts[static_cast<int>(level)];
     wins += text == "Win";  // the finish reached
+    // The servers' ports differ from run to run: they are left out.
+    constexpr std::string_view kLoopback = "127.0.0.1:";
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text.substr(i).starts_with(kLoopback)) {
+        i += kLoopback.size();
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (i == text.size()) break;
+      }
+      digest = (digest ^ static_cast<unsigned char>(text[i])) * 1099511628211ull;
+    }
+    digest = (digest ^ '\n') * 1099511628211ull;
   }
   long counts[3] = {};
   long wins = 0;
+  uint64_t digest = 1469598103934665603ull;  // FNV-1a
 };
 
 int64_t LiveHeapBytes() {
@@ -145,37 +164,61 @@ class Soak : public ::testing::Test {
     }
     std::ofstream(assets / "广告参数SO.json") << config.dump(2);
 
-    // Each answer is chosen at random: proper, slow, garbage, an error status, or none in time.
-    auto misbehave = [this](std::string proper) {
-      return [this, proper](const httplib::Request&, httplib::Response& response) {
-        int pick;
-        {
-          std::lock_guard lock(randomLock_);
-          pick = static_cast<int>(serverRandom_() % 5);
-        }
-        switch (pick) {
+    // Each answer is picked from the seed: proper, slow, garbage, an error status, or none: the
+    // connection ends unanswered once the request has waited as long as a client would.
+    auto misbehave = [this](std::string_view server, std::string proper) {
+      return [this, server, proper](const httplib::Request& request, httplib::Response& response) {
+        switch (services_.Pick(server, request, 5)) {
           case 0: response.set_content(proper, "text/plain"); break;
           case 1:
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            response.set_content(proper, "text/plain");
+            if (services_.Hold(kSlowSeconds)) response.set_content(proper, "text/plain");
+            else NoAnswer(response);
             break;
           case 2: response.set_content("\x01\x02garbage{[\"", "text/plain"); break;
           case 3: response.status = 500; break;
-          default: std::this_thread::sleep_for(std::chrono::milliseconds(2500)); break;  // past the client's timeout
+          default:
+            services_.Hold(kNoAnswerSeconds);
+            NoAnswer(response);
+            break;
         }
       };
     };
-    https.Handle("/VantorAD/qorbvads.txt", misbehave(R"({"oppo":true,"vivo":false,"hw":true})"));
-    https.Handle("/api/", misbehave(R"({"code":1,"status":0})"));
-    https.Handle("/api/index/huawei", misbehave(R"({"code":1,"msg":"ok"})"));
-    params.Handle("/api/index/params", misbehave("GG1GD0&1"));
+    https.Handle("/VantorAD/qorbvads.txt", misbehave("https", R"({"oppo":true,"vivo":false,"hw":true})"));
+    https.Handle("/api/", misbehave("https", R"({"code":1,"status":0})"));
+    https.Handle("/api/index/huawei", misbehave("https", R"({"code":1,"msg":"ok"})"));
+    // The IP-location service never answers.
+    https.Handle("/getIp", [this](const httplib::Request&, httplib::Response& response) {
+      services_.Hold(kNoAnswerSeconds);
+      NoAnswer(response);
+    });
+    params.Handle("/api/index/params", misbehave("params", "GG1GD0&1"));
+  }
+  ~Soak() override { services_.Close(); }  // before the servers stop: no handler holds a thread
+
+  // The connection ends before the answer's body: the client sees no usable answer.
+  static void NoAnswer(httplib::Response& response) {
+    response.set_content_provider(
+        1, "text/plain", [](size_t, size_t, httplib::DataSink&) { return false; });
+  }
+
+  // Between frames: the client takes every answer that is due, and every other request in flight
+  // reaches its server and waits there for a later frame. Bounded in real time, since the
+  // services' threads run in it.
+  ::testing::AssertionResult Settle(engine::Host& host) {
+    for (int i = 0; i < 2000; ++i) {
+      if (host.http.pending() == services_.held()) return ::testing::AssertionSuccess();
+      host.http.WaitForActivity(kHttpWaitMilliseconds);
+      host.http.Poll();
+    }
+    return ::testing::AssertionFailure() << host.http.pending() << " requests in flight, of which the services hold "
+                                         << services_.held();
   }
 
   // Every other start finds the attribution server's port closed.
   nlohmann::ordered_json Settings() const {
     return {{"services",
              {{"switchFile", https.host()},
-              {"ipLocation", silent.host()},
+              {"ipLocation", https.host()},
               {"params", params.host()},
               {"attribution", starts_ % 2 == 0 ? https.host() : closed.host()},
               {"caFile", ca.caFile()}}},
@@ -187,11 +230,18 @@ class Soak : public ::testing::Test {
                 {"-2", {{"code", 1}, {"after", 0}}}}}}}};
   }
 
-  std::unique_ptr<HeadlessGame> StartGame() {
+  // A game on the same store, `at` seconds into the run.
+  std::unique_ptr<HeadlessGame> StartGame(double at) {
+    services_.NewGame();
     auto game = std::make_unique<HeadlessGame>(Settings(), data / "prefs.sqlite", assets.path());
+    game->host.localClock.SetUtcOffset(kUtcOffsetSeconds);
+    game->host.localClock.Set(
+        engine::DateTime::FromEpochSeconds(kRunStarts.ToEpochSeconds() + static_cast<int64_t>(at)));
     ++starts_;
     EXPECT_EQ(game->settingsError, "");
-    game->host.http.timeoutSeconds = 2;
+    // The services end an unanswered request on the run's clock; the client's own timeout, in real
+    // time, must not come first.
+    game->host.http.timeoutSeconds = 600;
     return game;
   }
 
@@ -209,13 +259,13 @@ class Soak : public ::testing::Test {
     return static_cast<engine::Toggle*>(pick)->Press();
   }
 
-  // Before the servers: their handler threads use them until the servers have stopped.
-  std::mutex randomLock_;
-  std::mt19937 serverRandom_{7};
+  const unsigned seed_ = reliability::RunSeed("DRIVE_SOAK_SEED");
+  // Before the servers: their handler threads use it until the servers have stopped. A held
+  // answer holds one of a server's threads.
+  reliability::ServiceClock services_{seed_};
   TestCa ca;
-  LoopbackServer https{ca.Issue()};
-  LoopbackServer params;
-  SilentServer silent;
+  LoopbackServer https{ca.Issue(), 16};
+  LoopbackServer params{16};
   ClosedPort closed;
   reliability::TempDir assets{"soak-assets"};
   reliability::TempDir data{"soak-data"};
@@ -233,13 +283,13 @@ int64_t Peak(const std::vector<Sample>& samples, double from, double to, int64_t
 TEST_F(Soak, RandomPlayAgainstMisbehavingServicesNeitherCrashesNorGrowsAfterTheFirstMinute) {
   const double seconds = reliability::EnvInt("DRIVE_SOAK_SECONDS", 300);
   ASSERT_GE(seconds, 3 * kSettleSeconds) << "the growth check compares two windows after the first minute";
-  const unsigned seed = reliability::RunSeed("DRIVE_SOAK_SEED");
+  const unsigned seed = seed_;
   SCOPED_TRACE("DRIVE_SOAK_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
   CountingSink logs;
   engine::VehicleInput::Clear();
 
-  auto game = StartGame();
+  auto game = StartGame(0);
   std::vector<Sample> samples;
   int restarts = 0;
   long presses = 0, androidTexts = 0;
@@ -252,9 +302,8 @@ TEST_F(Soak, RandomPlayAgainstMisbehavingServicesNeitherCrashesNorGrowsAfterTheF
   for (int64_t frame = 1; frame <= frames; ++frame) {
     engine::Host& host = game->host;
     host.Frame(kFrame);
-    // As the headless runner does: virtual time runs far ahead of the services' real time.
-    if (host.http.pending() > 0) host.http.WaitForActivity(kHttpWaitMilliseconds);
     const double at = static_cast<double>(frame) * kFrame;
+    services_.Advance(at);
     const int scene = host.world.currentSceneIndex();
     if (scene >= 0 && scene < 3) ++framesInScene[scene];
 
@@ -281,11 +330,13 @@ TEST_F(Soak, RandomPlayAgainstMisbehavingServicesNeitherCrashesNorGrowsAfterTheF
     if (engine::Application::quitRequested() || frame >= nextRestart) {
       engine::Application::ResetQuit();
       game.reset();
-      game = StartGame();
+      game = StartGame(at);
       ++restarts;
       nextPress = frame + 60 * 5;
       nextRestart = frame + framesFromNow(60 * 90, 60 * 150);
     }
+    // Last, after what the player did between frames may have asked the services too.
+    ASSERT_TRUE(Settle(game->host)) << "at " << at << " s";
     if (frame % static_cast<int64_t>(kSampleEvery / kFrame) == 0) samples.push_back(Measure(game->host.world, at));
   }
   game.reset();
@@ -309,7 +360,8 @@ TEST_F(Soak, RandomPlayAgainstMisbehavingServicesNeitherCrashesNorGrowsAfterTheF
             << " Android texts, " << logs.wins << " levels won, " << restarts << " restarts, " << https.requestCount() + params.requestCount()
             << " service requests, log lines info/warning/error " << logs.counts[0] << "/" << logs.counts[1] << "/"
             << logs.counts[2] << ", seconds in the start, menu and driving scenes " << framesInScene[0] / 60 << "/"
-            << framesInScene[1] / 60 << "/" << framesInScene[2] / 60 << '\n';
+            << framesInScene[1] / 60 << "/" << framesInScene[2] / 60 << ", log digest " << std::hex << logs.digest
+            << std::dec << '\n';
   for (const Metric& m : metrics) {
     const int64_t earlier = Peak(samples, kSettleSeconds, half, m.member);
     const int64_t later = Peak(samples, half, seconds + 1, m.member);

@@ -9,16 +9,16 @@ std::string RecordedRequest::Param(const std::string& key) const {
   return it == params.end() ? std::string() : it->second;
 }
 
-LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) { Start(); }
+LoopbackServer::LoopbackServer(int threads) : server_(std::make_unique<httplib::Server>()) { Start(threads); }
 
-LoopbackServer::LoopbackServer(const ServerCertificate& tls)
+LoopbackServer::LoopbackServer(const ServerCertificate& tls, int threads)
     : server_(std::make_unique<httplib::SSLServer>(tls.certFile.c_str(), tls.keyFile.c_str())), tls_(true) {
   if (!server_->is_valid()) throw std::runtime_error("LoopbackServer: the certificate or key does not load");
-  Start();
+  Start(threads);
 }
 
-void LoopbackServer::Start() {
-  server_->new_task_queue = [] { return new httplib::ThreadPool(4); };
+void LoopbackServer::Start(int threads) {
+  server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   server_->set_keep_alive_max_count(1);
   server_->set_keep_alive_timeout(1);
   server_->set_read_timeout(2);

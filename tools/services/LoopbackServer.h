@@ -33,8 +33,9 @@ class LoopbackServer {
  public:
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-  LoopbackServer();                                         // HTTP
-  explicit LoopbackServer(const ServerCertificate& tls);   // HTTPS
+  // threads: how many requests are served at once (a handler that holds its answer holds one).
+  explicit LoopbackServer(int threads = 4);                                   // HTTP
+  explicit LoopbackServer(const ServerCertificate& tls, int threads = 4);     // HTTPS
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -51,7 +52,7 @@ class LoopbackServer {
   size_t requestCount() const;
 
  private:
-  void Start();
+  void Start(int threads);
   void Serve(const httplib::Request& request, httplib::Response& response);
 
   std::unique_ptr<httplib::Server> server_;
