@@ -69,6 +69,15 @@ class ServiceClock {
     }
     changed_.notify_all();
   }
+  // A run from the start: the clock at 0, and every target as if never asked.
+  void NewRun() {
+    {
+      std::lock_guard lock(mutex_);
+      now_ = 0;
+      asked_.clear();
+    }
+    changed_.notify_all();
+  }
   void Close() {
     {
       std::lock_guard lock(mutex_);

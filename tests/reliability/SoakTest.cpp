@@ -259,6 +259,88 @@ class Soak : public ::testing::Test {
     return static_cast<engine::Toggle*>(pick)->Press();
   }
 
+  // What a run played, and what it held along the way.
+  struct Played {
+    std::vector<Sample> samples;
+    int restarts = 0;
+    long presses = 0, androidTexts = 0, wins = 0;
+    long logLines[3] = {};  // info, warning, error
+    int64_t framesInScene[3] = {};
+    uint64_t logDigest = 0;
+    size_t serviceRequests = 0;
+  };
+
+  // `seconds` of virtual time of random play from `seed` (the game's own seed stays the headless
+  // runs' 1), on the fixture's store and services.
+  void Play(double seconds, unsigned seed, Played& played) {
+    std::mt19937 random(seed);
+    CountingSink logs;
+    engine::VehicleInput::Clear();
+    const size_t requestsBefore = https.requestCount() + params.requestCount();
+
+    auto game = StartGame(0);
+    const int64_t frames = static_cast<int64_t>(seconds / kFrame);
+    auto framesFromNow = [&random](int64_t lo, int64_t hi) { return lo + static_cast<int64_t>(random() % (hi - lo)); };
+    int64_t nextPress = 60 * 5;  // past the start page
+    bool wasDriving = false;
+    int64_t nextRestart = framesFromNow(60 * 90, 60 * 150);
+    for (int64_t frame = 1; frame <= frames; ++frame) {
+      engine::Host& host = game->host;
+      host.Frame(kFrame);
+      const double at = static_cast<double>(frame) * kFrame;
+      services_.Advance(at);
+      const int scene = host.world.currentSceneIndex();
+      if (scene >= 0 && scene < 3) ++played.framesInScene[scene];
+
+      // In a level the player mostly drives (the autopilot reaches the finish in about 40 s) and
+      // presses seldom; elsewhere presses come every second or so.
+      const bool driving = scene == 2;
+      if (driving && !wasDriving) {
+        engine::VehicleInput::autopilot = random() % 3 != 0;
+        nextPress = frame + framesFromNow(60 * 5, 60 * 60);
+      }
+      wasDriving = driving;
+      if (frame >= nextPress) {
+        played.presses += PressSomething(host.world, random);
+        nextPress = frame + (driving ? framesFromNow(60 * 5, 60 * 60) : framesFromNow(10, 90));
+      }
+      // Stray replies come every second or two, less often in a level: a repeated start-up reply
+      // runs the stored start-up callbacks again, which leads back to the menu.
+      if (random() % (driving ? 1800 : 90) == 0) {
+        ++played.androidTexts;
+        host.world.SendMessage("PlatformReceiverObject", "OnMessageFromPlatform2Game", RandomAndroidText(random));
+      }
+      // Now and then the player leaves and starts the app again on the same store, and so after a
+      // press that ended the game (exit on a start page, log-off).
+      if (engine::Application::quitRequested() || frame >= nextRestart) {
+        engine::Application::ResetQuit();
+        game.reset();
+        game = StartGame(at);
+        ++played.restarts;
+        nextPress = frame + 60 * 5;
+        nextRestart = frame + framesFromNow(60 * 90, 60 * 150);
+      }
+      // Last, after what the player did between frames may have asked the services too.
+      ASSERT_TRUE(Settle(game->host)) << "at " << at << " s";
+      if (frame % static_cast<int64_t>(kSampleEvery / kFrame) == 0)
+        played.samples.push_back(Measure(game->host.world, at));
+    }
+    game.reset();
+    engine::VehicleInput::Clear();
+    std::copy(std::begin(logs.counts), std::end(logs.counts), played.logLines);
+    played.wins = logs.wins;
+    played.logDigest = logs.digest;
+    played.serviceRequests = https.requestCount() + params.requestCount() - requestsBefore;
+  }
+
+  // An empty store, and services that start counting again: a run as the first in the process.
+  void FreshRun() {
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(data.path(), ignored)) fs::remove_all(entry.path(), ignored);
+    services_.NewRun();
+    starts_ = 0;
+  }
+
   const unsigned seed_ = reliability::RunSeed("DRIVE_SOAK_SEED");
   // Before the servers: their handler threads use it until the servers have stopped. A held
   // answer holds one of a server's threads.
@@ -283,64 +365,10 @@ int64_t Peak(const std::vector<Sample>& samples, double from, double to, int64_t
 TEST_F(Soak, RandomPlayAgainstMisbehavingServicesNeitherCrashesNorGrowsAfterTheFirstMinute) {
   const double seconds = reliability::EnvInt("DRIVE_SOAK_SECONDS", 300);
   ASSERT_GE(seconds, 3 * kSettleSeconds) << "the growth check compares two windows after the first minute";
-  const unsigned seed = seed_;
-  SCOPED_TRACE("DRIVE_SOAK_SEED=" + std::to_string(seed));
-  std::mt19937 random(seed);
-  CountingSink logs;
-  engine::VehicleInput::Clear();
-
-  auto game = StartGame(0);
-  std::vector<Sample> samples;
-  int restarts = 0;
-  long presses = 0, androidTexts = 0;
-  int64_t framesInScene[3] = {};
-  const int64_t frames = static_cast<int64_t>(seconds / kFrame);
-  auto framesFromNow = [&random](int64_t lo, int64_t hi) { return lo + static_cast<int64_t>(random() % (hi - lo)); };
-  int64_t nextPress = 60 * 5;  // past the start page
-  bool wasDriving = false;
-  int64_t nextRestart = framesFromNow(60 * 90, 60 * 150);
-  for (int64_t frame = 1; frame <= frames; ++frame) {
-    engine::Host& host = game->host;
-    host.Frame(kFrame);
-    const double at = static_cast<double>(frame) * kFrame;
-    services_.Advance(at);
-    const int scene = host.world.currentSceneIndex();
-    if (scene >= 0 && scene < 3) ++framesInScene[scene];
-
-    // In a level the player mostly drives (the autopilot reaches the finish in about 40 s) and
-    // presses seldom; elsewhere presses come every second or so.
-    const bool driving = scene == 2;
-    if (driving && !wasDriving) {
-      engine::VehicleInput::autopilot = random() % 3 != 0;
-      nextPress = frame + framesFromNow(60 * 5, 60 * 60);
-    }
-    wasDriving = driving;
-    if (frame >= nextPress) {
-      presses += PressSomething(host.world, random);
-      nextPress = frame + (driving ? framesFromNow(60 * 5, 60 * 60) : framesFromNow(10, 90));
-    }
-    // Stray replies come every second or two, less often in a level: a repeated start-up reply
-    // runs the stored start-up callbacks again, which leads back to the menu.
-    if (random() % (driving ? 1800 : 90) == 0) {
-      ++androidTexts;
-      host.world.SendMessage("PlatformReceiverObject", "OnMessageFromPlatform2Game", RandomAndroidText(random));
-    }
-    // Now and then the player leaves and starts the app again on the same store, and so after a
-    // press that ended the game (exit on a start page, log-off).
-    if (engine::Application::quitRequested() || frame >= nextRestart) {
-      engine::Application::ResetQuit();
-      game.reset();
-      game = StartGame(at);
-      ++restarts;
-      nextPress = frame + 60 * 5;
-      nextRestart = frame + framesFromNow(60 * 90, 60 * 150);
-    }
-    // Last, after what the player did between frames may have asked the services too.
-    ASSERT_TRUE(Settle(game->host)) << "at " << at << " s";
-    if (frame % static_cast<int64_t>(kSampleEvery / kFrame) == 0) samples.push_back(Measure(game->host.world, at));
-  }
-  game.reset();
-  engine::VehicleInput::Clear();
+  SCOPED_TRACE("DRIVE_SOAK_SEED=" + std::to_string(seed_));
+  Played played;
+  Play(seconds, seed_, played);
+  ASSERT_FALSE(HasFatalFailure());
 
   const double half = kSettleSeconds + (seconds - kSettleSeconds) / 2;
   struct Metric {
@@ -356,22 +384,43 @@ TEST_F(Soak, RandomPlayAgainstMisbehavingServicesNeitherCrashesNorGrowsAfterTheF
 #ifndef SOAK_UNDER_ASAN
   metrics.push_back({"resident bytes", &Sample::residentBytes, 4 << 20});
 #endif
-  std::cout << "soak: " << seconds << " s virtual, seed " << seed << ", " << presses << " presses, " << androidTexts
-            << " Android texts, " << logs.wins << " levels won, " << restarts << " restarts, " << https.requestCount() + params.requestCount()
-            << " service requests, log lines info/warning/error " << logs.counts[0] << "/" << logs.counts[1] << "/"
-            << logs.counts[2] << ", seconds in the start, menu and driving scenes " << framesInScene[0] / 60 << "/"
-            << framesInScene[1] / 60 << "/" << framesInScene[2] / 60 << ", log digest " << std::hex << logs.digest
-            << std::dec << '\n';
+  std::cout << "soak: " << seconds << " s virtual, seed " << seed_ << ", " << played.presses << " presses, "
+            << played.androidTexts << " Android texts, " << played.wins << " levels won, " << played.restarts
+            << " restarts, " << played.serviceRequests << " service requests, log lines info/warning/error "
+            << played.logLines[0] << "/" << played.logLines[1] << "/" << played.logLines[2]
+            << ", seconds in the start, menu and driving scenes " << played.framesInScene[0] / 60 << "/"
+            << played.framesInScene[1] / 60 << "/" << played.framesInScene[2] / 60 << ", log digest " << std::hex
+            << played.logDigest << std::dec << '\n';
   for (const Metric& m : metrics) {
-    const int64_t earlier = Peak(samples, kSettleSeconds, half, m.member);
-    const int64_t later = Peak(samples, half, seconds + 1, m.member);
+    const int64_t earlier = Peak(played.samples, kSettleSeconds, half, m.member);
+    const int64_t later = Peak(played.samples, half, seconds + 1, m.member);
     std::cout << "soak: " << m.name << " peak " << earlier << " in minute 1 to " << half / 60 << ", " << later
               << " after\n";
     EXPECT_LE(later, earlier + earlier / 10 + m.slack) << m.name << " kept growing after the first minute";
   }
-  EXPECT_GT(presses, 0) << "the random player never found a button";
-  EXPECT_GT(framesInScene[1], 0) << "the game never reached the menu";
-  EXPECT_GT(https.requestCount() + params.requestCount(), 0u) << "the game asked no service";
+  EXPECT_GT(played.presses, 0) << "the random player never found a button";
+  EXPECT_GT(played.framesInScene[1], 0) << "the game never reached the menu";
+  EXPECT_GT(played.serviceRequests, 0u) << "the game asked no service";
+}
+
+// What makes a failed soak worth its seed: run again from it, on a fresh store, the game logs the
+// same lines (the services' ports aside) after the same presses, replies and restarts.
+TEST_F(Soak, ARunPlayedAgainFromItsSeedIsTheSameRun) {
+  SCOPED_TRACE("DRIVE_SOAK_SEED=" + std::to_string(seed_));
+  Played first, again;
+  Play(3 * 60, seed_, first);  // past the first restart
+  ASSERT_FALSE(HasFatalFailure());
+  FreshRun();
+  Play(3 * 60, seed_, again);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_GT(first.restarts, 0);
+  EXPECT_GT(first.serviceRequests, 0u);
+  EXPECT_EQ(again.presses, first.presses);
+  EXPECT_EQ(again.androidTexts, first.androidTexts);
+  EXPECT_EQ(again.restarts, first.restarts);
+  EXPECT_EQ(again.serviceRequests, first.serviceRequests);
+  EXPECT_EQ(std::vector(again.logLines, again.logLines + 3), std::vector(first.logLines, first.logLines + 3));
+  EXPECT_EQ(again.logDigest, first.logDigest) << "the two runs logged different lines";
 }
 
 }  // namespace
