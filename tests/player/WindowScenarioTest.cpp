@@ -12,6 +12,11 @@
 #include "PlayerTestSupport.h"
 #include "app/DriveApp.h"
 
+namespace engine {
+// A shape as the test's lines print it.
+void PrintTo(const PhoneShape& shape, std::ostream* out) { *out << shape.width << "x" << shape.height; }
+}  // namespace engine
+
 namespace {
 
 using namespace player_test;
