@@ -1,7 +1,8 @@
 #pragma once
 // World: the scene host. It owns every scene object (the current scene's roots and the persistent
 // roots), runs the lifecycle hooks, the routines and the delayed calls, loads scenes and delivers
-// messages by object name. One World per Host; everything runs on the main thread.
+// messages by object name. One World per Host; everything runs on the main thread. What it holds
+// is private to its own files (WorldInternals.h); callers see only this header.
 //
 // Lifecycle (the one place this order is implemented, in Lifecycle.cpp):
 //  - A component is created (OnCreate) the first time its object is active in the hierarchy,
