@@ -9,7 +9,7 @@ ifdef CI
 CMAKE_FLAGS += -DDRIVE_WERROR=ON
 endif
 
-.PHONY: run test deps build build-asan clean bench fuzz soak layout screenshots test-clang test-arm64 build-arm64
+.PHONY: run test deps build build-asan clean bench fuzz soak layout screenshots test-clang test-arm64 build-arm64 format
 
 deps:
 	@tools/install-deps
@@ -66,6 +66,10 @@ test-arm64: build-arm64
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target drive -- --no-print-directory
 	tools/compare-traces $(BUILD) $(ARM64_BUILD)
+
+# Formats every C++ file with clang-format and .clang-format; make test checks it (tree.format).
+format:
+	@tools/format
 
 # The layout check of every screen at every phone shape, strict (make test runs it as the
 # layout.* tests); the checked screens are saved under build/layout/.

@@ -13,15 +13,15 @@
 #include <system_error>
 #include <vector>
 
-#include "app/ConsoleLog.h"
+#include "runner/ConsoleLog.h"
 #include "app/DataFolderLock.h"
 #include "app/InstallAndroidSide.h"
-#include "app/RunStop.h"
-#include "app/Runner.h"
-#include "app/Script.h"
+#include "runner/RunStop.h"
+#include "runner/Runner.h"
+#include "runner/Script.h"
 #include "app/SettingsFile.h"
-#include "app/TraceWriter.h"
-#include "app/tracereport/TraceOutputs.h"
+#include "runner/TraceWriter.h"
+#include "tracereport/TraceOutputs.h"
 #include "content/Content.h"
 #include "engine/Assets.h"
 #include "engine/Host.h"

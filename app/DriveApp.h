@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/Script.h"
+#include "runner/Script.h"
+#include "runner/WindowContract.h"
 
 namespace engine {
 class Host;
@@ -19,10 +20,8 @@ class Runner;
 
 class DriveApp {
  public:
-  // The desktop player, given by main when a display is present: it plays the run in a window
-  // (the script's commands, or until the window closes when script is null) and returns the exit
-  // code, or nothing when no window could be opened; the run then goes on headless.
-  using WindowEntry = std::optional<int> (*)(engine::Host& host, Runner& runner, const std::vector<ScriptCommand>* script);
+  // The desktop player, given by main when a display is present (see WindowContract).
+  using WindowEntry = WindowContract::WindowEntry;
 
   // The process's exit code (see Runner).
   static int Run(const CommandLine& options, WindowEntry window = nullptr);

@@ -2,19 +2,12 @@
 
 #include <dlfcn.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <system_error>
 
-bool WindowModule::DisplayAvailable() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-    if (const char* value = std::getenv(name); value && *value) return true;
-  return false;
-}
-
-DriveApp::WindowEntry WindowModule::Load() {
+WindowContract::WindowEntry WindowModule::Load() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return nullptr;
@@ -22,8 +15,8 @@ DriveApp::WindowEntry WindowModule::Load() {
   if (!std::filesystem::exists(file, ec)) return nullptr;
   // Every symbol now: a module that does not fit this executable fails here, not mid-run.
   void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  using EntryOfModule = DriveApp::WindowEntry (*)();
-  auto entry = module ? reinterpret_cast<EntryOfModule>(dlsym(module, kEntrySymbol)) : nullptr;
+  using EntryOfModule = WindowContract::WindowEntry (*)();
+  auto entry = module ? reinterpret_cast<EntryOfModule>(dlsym(module, WindowContract::kEntrySymbol)) : nullptr;
   if (!entry) {
     const char* why = dlerror();
     std::cerr << "drive: cannot load the window module " << file.string() << " (" << (why ? why : "no entry")

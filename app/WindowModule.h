@@ -5,17 +5,12 @@
 // stays for the life of the process.
 #include <string_view>
 
-#include "app/DriveApp.h"
+#include "runner/WindowContract.h"
 
 class WindowModule {
  public:
   static constexpr std::string_view kFileName = "libdrive_window.so";
-  // The name of the entry the module exports: DriveApp::WindowEntry (*)().
-  static constexpr const char* kEntrySymbol = "DriveWindowEntry";
-
-  // A display to open a window on (X11 or Wayland).
-  static bool DisplayAvailable();
   // The player's window entry, or null: no module beside the executable (a build without the
   // player), or one that cannot be loaded (its reason on standard error).
-  static DriveApp::WindowEntry Load();
+  static WindowContract::WindowEntry Load();
 };

@@ -8,9 +8,10 @@
 
 #include "app/CommandLine.h"
 #include "app/DriveApp.h"
-#include "app/Runner.h"
-#include "app/RunStop.h"
+#include "runner/Runner.h"
+#include "runner/RunStop.h"
 #include "app/WindowModule.h"
+#include "runner/WindowContract.h"
 
 int main(int argc, char** argv) {
   // A file size limit (ulimit -f) makes a write fail, which the store and the trace report,
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     CommandLine options = CommandLine::Parse(args);
     // A window when there is a display to put it on, unless --headless asks for none.
-    if (!options.headless && !options.help && !options.error && WindowModule::DisplayAvailable())
+    if (!options.headless && !options.help && !options.error && WindowContract::DisplayAvailable())
       if (DriveApp::WindowEntry window = WindowModule::Load()) return DriveApp::Run(options, window);
     return DriveApp::Run(options);
   } catch (const std::exception& error) {

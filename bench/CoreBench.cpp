@@ -19,9 +19,9 @@
 #include "core/LevelMgr.h"
 #include "engine/Host.h"
 #include "platform/CommonSDKHelper.h"
-#include "platform/boot/GameEntry.h"
+#include "boot/GameEntry.h"
 #include "reliability/HeadlessGame.h"
-#include "ui/framework/UIMgr.h"
+#include "uiframework/UIMgr.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "level/ArriveToast.h"
 #include "reliability/HeadlessGame.h"
-#include "ui/framework/Toast.h"
+#include "uiframework/Toast.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "engine/Host.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "reliability/HeadlessGame.h"
-#include "ui/framework/Toast.h"
+#include "uiframework/Toast.h"
 
 namespace {
 

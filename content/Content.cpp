@@ -6,7 +6,7 @@
 #include "content/StartScene.h"
 #include "content/UiTemplates.h"
 #include "engine/Host.h"
-#include "ui/framework/Toast.h"
+#include "uiframework/Toast.h"
 
 void InstallContent(engine::Host& host) {
   InstallStartScene(host.world);

@@ -13,8 +13,8 @@
 #include "ui/PauseWnd.h"
 #include "ui/ScenarioMgr.h"
 #include "ui/SoundToggle.h"
-#include "ui/framework/BackButtons.h"
-#include "ui/framework/UIMgr.h"
+#include "uiframework/BackButtons.h"
+#include "uiframework/UIMgr.h"
 
 namespace {
 

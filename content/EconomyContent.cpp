@@ -1,16 +1,16 @@
 #include "content/EconomyContent.h"
 
-#include "ads/placement/LimitObject.h"
-#include "ads/placement/LoopBannerOnEnable.h"
-#include "ads/placement/NativeOnEnable.h"
-#include "ads/placement/ShowAdHelper.h"
+#include "adplacement/LimitObject.h"
+#include "adplacement/LoopBannerOnEnable.h"
+#include "adplacement/NativeOnEnable.h"
+#include "adplacement/ShowAdHelper.h"
 #include "content/MenuLayout.h"
 #include "content/UiBuild.h"
 #include "economy/PowerPanel.h"
 #include "economy/TreasureBtn.h"
 #include "economy/TreasureWnd.h"
 #include "engine/Assets.h"
-#include "ui/framework/BackButtons.h"
+#include "uiframework/BackButtons.h"
 
 namespace {
 

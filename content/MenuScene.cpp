@@ -15,9 +15,9 @@
 #include "ui/MenuGroup.h"
 #include "ui/MenuWnd.h"
 #include "ui/ScenarioMgr.h"
-#include "ui/framework/HUDShowBtn.h"
-#include "ui/framework/Toast.h"
-#include "ui/framework/UIMgr.h"
+#include "uiframework/HUDShowBtn.h"
+#include "uiframework/Toast.h"
+#include "uiframework/UIMgr.h"
 
 namespace {
 

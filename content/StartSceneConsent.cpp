@@ -7,7 +7,7 @@
 #include "startup/Advise.h"
 #include "startup/PrivacyWnd.h"
 #include "startup/StartAll.h"
-#include "ui/framework/BackButtons.h"
+#include "uiframework/BackButtons.h"
 
 namespace {
 

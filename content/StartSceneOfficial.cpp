@@ -5,14 +5,14 @@
 #include "content/StartScene.h"
 #include "content/UiBuild.h"
 #include "platform/CommonSDKComponent.h"
-#include "platform/boot/GameEntry.h"
+#include "boot/GameEntry.h"
 #include "platform/HUAWEISDKComponent.h"
 #include "platform/OPPOSDKComponent.h"
 #include "platform/OhayooSDKComponent.h"
 #include "platform/VIVOSDKComponent.h"
 #include "platform/XiaoMiSDKComponent.h"
-#include "platform/boot/SceneComponent.h"
-#include "platform/boot/UIComponent.h"
+#include "boot/SceneComponent.h"
+#include "boot/UIComponent.h"
 
 namespace {
 

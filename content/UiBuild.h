@@ -23,12 +23,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/Screen.h"
 #include "engine/ui/Text.h"
-#include "ads/placement/AdRoom.h"
-#include "ads/placement/NativeAdSlot.h"
+#include "adplacement/AdRoom.h"
+#include "adplacement/NativeAdSlot.h"
 #include "content/UiTheme.h"
 #include "startup/PlatformMono.h"
-#include "ui/framework/OnUIClose.h"
-#include "ui/framework/OnUIOpen.h"
+#include "uiframework/OnUIClose.h"
+#include "uiframework/OnUIOpen.h"
 
 namespace uibuild {
 

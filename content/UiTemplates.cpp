@@ -3,9 +3,9 @@
 #include "content/UiBuild.h"
 #include "engine/Assets.h"
 #include "ui/LoadingWnd.h"
-#include "ui/framework/BackButtons.h"
-#include "ui/framework/HUDWnd.h"
-#include "ui/framework/Toast.h"
+#include "uiframework/BackButtons.h"
+#include "uiframework/HUDWnd.h"
+#include "uiframework/Toast.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "economy/CurrencyMgr.h"
 #include "engine/Object.h"
-#include "ui/framework/HUDMgr.h"
+#include "uiframework/HUDMgr.h"
 
 void CurrencyAddBtn::OnFirstFrame() {
   button = object().GetComponent<engine::Button>();

@@ -6,7 +6,7 @@
 #include "ads/AdMgr.h"
 #include "core/SoundCues.h"
 #include "engine/Host.h"
-#include "ui/framework/HUDMgr.h"
+#include "uiframework/HUDMgr.h"
 
 namespace {
 struct CurrencyInfo {

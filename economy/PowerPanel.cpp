@@ -11,7 +11,7 @@
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
-#include "ui/framework/Toast.h"
+#include "uiframework/Toast.h"
 
 namespace {
 using Vessa::AdFrame::AdMgr;

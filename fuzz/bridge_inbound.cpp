@@ -11,7 +11,7 @@
 #include "engine/ParseJson.h"
 #include "fuzz/FuzzHost.h"
 #include "platform/CommonSDKHelper.h"
-#include "platform/boot/GameEntry.h"
+#include "boot/GameEntry.h"
 
 namespace {
 

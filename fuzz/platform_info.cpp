@@ -7,7 +7,7 @@
 
 #include "engine/AndroidSide.h"
 #include "fuzz/FuzzHost.h"
-#include "platform/boot/GameEntry.h"
+#include "boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 
 namespace {

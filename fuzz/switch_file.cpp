@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fuzz/FuzzHost.h"
-#include "platform/boot/GameEntry.h"
+#include "boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

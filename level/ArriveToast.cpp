@@ -2,7 +2,7 @@
 
 #include "engine/Host.h"
 #include "engine/physics/Collider.h"
-#include "ui/framework/Toast.h"
+#include "uiframework/Toast.h"
 
 namespace {
 constexpr float kRepeatAfter = 10;  // seconds of game time

@@ -3,7 +3,7 @@
 // player's vehicle enters it, its message is shown as a toast, at most once every 10 seconds of
 // game time. A scene component of the driving scene; the message is set by the content.
 #include "engine/Component.h"
-#include "ui/framework/ToastObj.h"
+#include "uiframework/ToastObj.h"
 
 class ArriveToast : public engine::Component {
  public:

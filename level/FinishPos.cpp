@@ -9,7 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "report/GameBehaviorMgr.h"
 #include "ui/ScenarioMgr.h"
-#include "ui/framework/HUDMgr.h"
+#include "uiframework/HUDMgr.h"
 
 namespace {
 constexpr int32_t kWinStamina = 5;

@@ -1,7 +1,7 @@
 #pragma once
 // PlatformRegistry: the platform components the boot entry publishes, for every library that
 // needs them (the bridge, the vendor components, the ad framework, and above). GameEntry
-// (platform/boot) fills it from its child objects when it is created and adds the entries of
+// (boot/) fills it from its child objects when it is created and adds the entries of
 // the boot scene's own components; the entries are weak references, kept for the life of the app.
 // Other subsystems reach the bridge and the vendors only through these entries, by their public
 // names (`GameEntry.CommonSDK`, `GameEntry.VIVOSDK`, ...).

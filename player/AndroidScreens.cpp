@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/placement/AdRoom.h"
+#include "adplacement/AdRoom.h"
 #include "engine/Log.h"
 #include "engine/HeldVideos.h"
 #include "engine/Host.h"

@@ -1,6 +1,6 @@
 #include "player/NativeCardRoom.h"
 
-#include "ads/placement/NativeAdSlot.h"
+#include "adplacement/NativeAdSlot.h"
 #include "engine/Object.h"
 #include "engine/ui/UiDrawList.h"
 #include "player/AndroidScreens.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/WindowModule.h"
+#include "runner/WindowContract.h"
 #include "engine/Application.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
@@ -41,7 +41,7 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 
 }  // namespace
 
-bool PlayerWindow::DisplayAvailable() { return WindowModule::DisplayAvailable(); }
+bool PlayerWindow::DisplayAvailable() { return WindowContract::DisplayAvailable(); }
 
 PlayerWindow::PlayerWindow(engine::Host& host)
     : host_(host),

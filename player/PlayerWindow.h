@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "app/KeyControls.h"
-#include "app/Runner.h"
+#include "runner/KeyControls.h"
+#include "runner/Runner.h"
 #include "engine/ui/PointerInput.h"
 #include "engine/ui/UiDrawList.h"
 #include "player/AdMonitor.h"

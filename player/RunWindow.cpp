@@ -4,7 +4,7 @@
 #include <iostream>
 #include <limits>
 
-#include "app/Runner.h"
+#include "runner/Runner.h"
 #include "player/PlayerWindow.h"
 
 std::optional<int> RunWindow(engine::Host& host, Runner& runner, const std::vector<ScriptCommand>* script) {

@@ -1,5 +1,5 @@
 #pragma once
-// RunWindow: the desktop player's entry (a DriveApp::WindowEntry), given by main when a display is
+// RunWindow: the desktop player's entry (a WindowContract::WindowEntry), given by main when a display is
 // present. It opens the PlayerWindow over the runner and plays the run in it: the script's
 // commands as fast as the frames come, or, without a script, by hand in real time until the
 // window closes. Returns the runner's exit code, or nothing when no window could be opened (the
@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/Script.h"
+#include "runner/Script.h"
 
 namespace engine {
 class Host;

@@ -3,7 +3,7 @@
 #include "ads/AdMgr.h"
 #include "engine/Host.h"
 #include "engine/ui/Text.h"
-#include "platform/boot/StartPageParts.h"
+#include "boot/StartPageParts.h"
 #include "startup/PrivacyWnd.h"
 #include "startup/StartPageConfig.h"
 

@@ -5,8 +5,8 @@
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
-#include "platform/boot/StartPageParts.h"
-#include "platform/boot/TextReplace.h"
+#include "boot/StartPageParts.h"
+#include "boot/TextReplace.h"
 #include "startup/StartPageConfig.h"
 
 namespace {

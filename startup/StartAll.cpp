@@ -7,10 +7,10 @@
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/ui/Text.h"
-#include "platform/boot/GameEntry.h"
-#include "platform/boot/TextReplace.h"
+#include "boot/GameEntry.h"
+#include "boot/TextReplace.h"
 #include "startup/StartPageConfig.h"
-#include "platform/boot/StartPageParts.h"
+#include "boot/StartPageParts.h"
 
 namespace {
 constexpr int kMenuScene = 1;

@@ -9,12 +9,12 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/ui/Button.h"
-#include "platform/boot/GameEntry.h"
+#include "boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 #include "startup/LogOffBtn.h"
 #include "startup/MoreBtn.h"
 #include "startup/PrivacyBtn.h"
-#include "ui/framework/HUDMgr.h"
+#include "uiframework/HUDMgr.h"
 
 namespace {
 

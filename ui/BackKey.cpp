@@ -8,7 +8,7 @@
 #include "ui/LoadingWnd.h"
 #include "ui/PauseBtn.h"
 #include "ui/ScenarioMgr.h"
-#include "ui/framework/BackButtons.h"
+#include "uiframework/BackButtons.h"
 
 namespace {
 

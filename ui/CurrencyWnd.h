@@ -1,5 +1,5 @@
 #pragma once
 // CurrencyWnd: the menu's currency bar; what it shows (labels, reward buttons) is placed in it.
-#include "ui/framework/UIWindowEntity.h"
+#include "uiframework/UIWindowEntity.h"
 
 class CurrencyWnd : public UIWindowEntity {};

@@ -12,7 +12,7 @@
 #include "ui/PauseBtn.h"
 #include "ui/PauseWnd.h"
 #include "ui/ScenarioMgr.h"
-#include "ui/framework/UIMgr.h"
+#include "uiframework/UIMgr.h"
 
 namespace {
 constexpr float kPausedTimeScale = 0.01f;

@@ -1,5 +1,5 @@
 #pragma once
 // InGameWnd: the driving scene's screen with the pause button; its content is placed in it.
-#include "ui/framework/UIWindowEntity.h"
+#include "uiframework/UIWindowEntity.h"
 
 class InGameWnd : public UIWindowEntity {};

@@ -1,5 +1,5 @@
 #pragma once
 // LevelSelectedWnd: a window class without behaviour or caller, kept for scenes that place one.
-#include "ui/framework/UIWindowEntity.h"
+#include "uiframework/UIWindowEntity.h"
 
 class LevelSelectedWnd : public UIWindowEntity {};

@@ -5,7 +5,7 @@
 
 #include "engine/Handle.h"
 #include "engine/ui/Button.h"
-#include "ui/framework/UIWindowEntity.h"
+#include "uiframework/UIWindowEntity.h"
 
 class LevelWnd : public UIWindowEntity {
  public:

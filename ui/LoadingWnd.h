@@ -6,7 +6,7 @@
 // it belongs to no window group.
 #include "engine/Handle.h"
 #include "engine/ui/Text.h"
-#include "ui/framework/UIWindowEntity.h"
+#include "uiframework/UIWindowEntity.h"
 
 class LoadingWnd : public UIWindowEntity {
  public:

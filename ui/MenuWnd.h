@@ -2,7 +2,7 @@
 // MenuWnd: the start window of the menu. Its start button opens the level list in its place.
 #include "engine/Handle.h"
 #include "engine/ui/Button.h"
-#include "ui/framework/UIWindowEntity.h"
+#include "uiframework/UIWindowEntity.h"
 
 class MenuWnd : public UIWindowEntity {
  public:

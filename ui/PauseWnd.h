@@ -4,7 +4,7 @@
 // speed; its buttons are attached on its first frame.
 #include "engine/Handle.h"
 #include "engine/ui/Button.h"
-#include "ui/framework/UIWindowEntity.h"
+#include "uiframework/UIWindowEntity.h"
 
 class PauseWnd : public UIWindowEntity {
  public:

@@ -8,7 +8,7 @@
 #include "ui/LoadingWnd.h"
 #include "ui/MenuGroup.h"
 #include "ui/PauseWnd.h"
-#include "ui/framework/UIMgr.h"
+#include "uiframework/UIMgr.h"
 
 namespace {
 const char* ScenarioName(ScenarioEnum scenario) {

@@ -22,7 +22,7 @@
 #include "engine/ProcessState.h"
 #include "engine/Settings.h"
 #include "engine/Trace.h"
-#include "platform/boot/GameEntry.h"
+#include "boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 #include "support/LogCapture.h"
 

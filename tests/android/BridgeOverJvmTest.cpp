@@ -12,7 +12,7 @@
 #include "JvmFixture.h"
 #include "engine/android/JvmAndroidSide.h"
 #include "platform/CommonSDKComponent.h"
-#include "platform/boot/GameEntry.h"
+#include "boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 #include "platform/VIVOSDKComponent.h"
 

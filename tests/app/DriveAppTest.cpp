@@ -13,7 +13,7 @@
 #include "app/CommandLine.h"
 #include "app/DataFolderLock.h"
 #include "app/DriveApp.h"
-#include "app/Runner.h"
+#include "runner/Runner.h"
 #include "engine/prefs/PreferenceStore.h"
 
 namespace {

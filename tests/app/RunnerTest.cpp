@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Runner.h"
-#include "app/TraceWriter.h"
+#include "runner/Runner.h"
+#include "runner/TraceWriter.h"
 #include "engine/Application.h"
 #include "engine/Host.h"
 #include "engine/physics/VehicleInput.h"

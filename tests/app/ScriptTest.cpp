@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/Script.h"
+#include "runner/Script.h"
 
 namespace {
 

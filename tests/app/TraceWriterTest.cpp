@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TraceWriter.h"
+#include "runner/TraceWriter.h"
 #include "engine/Host.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"

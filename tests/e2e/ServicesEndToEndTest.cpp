@@ -16,7 +16,7 @@
 #include "ServicesServer.h"
 #include "app/CommandLine.h"
 #include "app/DriveApp.h"
-#include "app/Runner.h"
+#include "runner/Runner.h"
 #include "platform/PlatformMessage.h"
 
 namespace fs = std::filesystem;

@@ -18,7 +18,7 @@
 #include "engine/Assets.h"
 #include "engine/Host.h"
 #include "ui/UiTestSupport.h"
-#include "ui/framework/Toast.h"
+#include "uiframework/Toast.h"
 
 namespace economy_test {
 

@@ -25,13 +25,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "platform/boot/GameEntry.h"
+#include "boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 #include "support/LogCapture.h"
-#include "ui/framework/HUDMgr.h"
-#include "ui/framework/HUDWnd.h"
-#include "ui/framework/Toast.h"
-#include "ui/framework/UIMgr.h"
+#include "uiframework/HUDMgr.h"
+#include "uiframework/HUDWnd.h"
+#include "uiframework/Toast.h"
+#include "uiframework/UIMgr.h"
 
 namespace level_test {
 

@@ -13,7 +13,7 @@
 #include "engine/Trace.h"
 #include "platform/CommonSDKComponent.h"
 #include "platform/CommonSDKHelper.h"
-#include "platform/boot/GameEntry.h"
+#include "boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 #include "support/LogCapture.h"
 

@@ -5,7 +5,7 @@
 
 #include "PlayerTestSupport.h"
 #include "platform/sim/SimulatedAndroidSide.h"
-#include "ads/placement/NativeAdSlot.h"
+#include "adplacement/NativeAdSlot.h"
 #include "engine/ui/UiDrawList.h"
 #include "player/AndroidScreens.h"
 #include "player/NativeCardRoom.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PlayerTestSupport.h"
-#include "ads/placement/AdRoom.h"
+#include "adplacement/AdRoom.h"
 #include "engine/Screen.h"
 #include "player/NativeCardRoom.h"
 #include "engine/ui/UiDrawList.h"

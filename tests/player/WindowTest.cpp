@@ -6,7 +6,7 @@
 
 #include "PlayerTestSupport.h"
 #include "engine/ui/HoldButton.h"
-#include "ads/placement/NativeAdSlot.h"
+#include "adplacement/NativeAdSlot.h"
 #include "player/NativeCardRoom.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Camera.h"

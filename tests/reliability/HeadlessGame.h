@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/InstallAndroidSide.h"
-#include "app/Runner.h"
-#include "app/Script.h"
+#include "runner/Runner.h"
+#include "runner/Script.h"
 #include "app/SettingsFile.h"
 #include "content/Content.h"
 #include "engine/Assets.h"

@@ -17,7 +17,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DriveApp.h"
-#include "app/RunStop.h"
+#include "runner/RunStop.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "reliability/ReliabilitySupport.h"
 

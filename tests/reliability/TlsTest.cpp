@@ -16,7 +16,7 @@
 #include "engine/Assets.h"
 #include "engine/Host.h"
 #include "engine/Settings.h"
-#include "platform/boot/GameEntry.h"
+#include "boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 #include "report/GameBehaviorMgr.h"
 #include "support/LogCapture.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "StartupTestSupport.h"
-#include "platform/boot/SceneComponent.h"
-#include "platform/boot/UIComponent.h"
+#include "boot/SceneComponent.h"
+#include "boot/UIComponent.h"
 #include "support/TestServers.h"
 
 namespace startup_test {

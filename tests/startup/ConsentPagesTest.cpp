@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "StartupTestSupport.h"
-#include "ads/placement/LoopBannerOnEnable.h"
+#include "adplacement/LoopBannerOnEnable.h"
 #include "content/UiBuild.h"
 #include "support/TestServers.h"
 #include "engine/ui/Canvas.h"

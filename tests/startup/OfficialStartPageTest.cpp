@@ -5,8 +5,8 @@
 
 #include "StartupTestSupport.h"
 #include "engine/ui/RectTransform.h"
-#include "platform/boot/SceneComponent.h"
-#include "platform/boot/UIComponent.h"
+#include "boot/SceneComponent.h"
+#include "boot/UIComponent.h"
 
 namespace startup_test {
 namespace {

@@ -29,7 +29,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "platform/CommonSDKHelper.h"
-#include "platform/boot/GameEntry.h"
+#include "boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 #include "startup/PrivacyWnd.h"
 #include "support/LogCapture.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/tracereport/ChromeTrace.h"
+#include "tracereport/ChromeTrace.h"
 #include "tracereport/FullRound.h"
 #include "tracereport/TraceEventRules.h"
 

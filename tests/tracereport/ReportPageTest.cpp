@@ -5,7 +5,7 @@
 #include <regex>
 #include <sstream>
 
-#include "app/tracereport/ReportPage.h"
+#include "tracereport/ReportPage.h"
 #include "tracereport/FullRound.h"
 
 namespace {

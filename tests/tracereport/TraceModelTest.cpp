@@ -7,8 +7,8 @@
 
 #include <sstream>
 
-#include "app/tracereport/TraceModel.h"
-#include "app/tracereport/TraceOutputs.h"
+#include "tracereport/TraceModel.h"
+#include "tracereport/TraceOutputs.h"
 
 namespace {
 

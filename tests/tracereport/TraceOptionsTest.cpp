@@ -6,7 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DriveApp.h"
-#include "app/Runner.h"
+#include "runner/Runner.h"
 #include "tracereport/FullRound.h"
 #include "tracereport/TraceEventRules.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "ui/framework/HUDShowBtn.h"
+#include "uiframework/HUDShowBtn.h"
 
 namespace hud_test {
 

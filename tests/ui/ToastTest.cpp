@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "ui/framework/Toast.h"
+#include "uiframework/Toast.h"
 
 namespace toast_test {
 

@@ -21,14 +21,14 @@
 #include "engine/Screen.h"
 #include "platform/CommonSDKComponent.h"
 #include "platform/CommonSDKHelper.h"
-#include "platform/boot/GameEntry.h"
+#include "boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 #include "support/LogCapture.h"
 #include "support/SceneProbe.h"
-#include "ui/framework/HUDMgr.h"
-#include "ui/framework/HUDWnd.h"
-#include "ui/framework/Toast.h"
-#include "ui/framework/UIMgr.h"
+#include "uiframework/HUDMgr.h"
+#include "uiframework/HUDWnd.h"
+#include "uiframework/Toast.h"
+#include "uiframework/UIMgr.h"
 
 namespace ui_test {
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
-#include "ui/framework/UIGroupEntity.h"
-#include "ui/framework/UIMgr.h"
-#include "ui/framework/UIWindowEntity.h"
+#include "uiframework/UIGroupEntity.h"
+#include "uiframework/UIMgr.h"
+#include "uiframework/UIWindowEntity.h"
 
 namespace window_test {
 

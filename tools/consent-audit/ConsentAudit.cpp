@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "ads/AdMgr.h"
-#include "app/SceneQuery.h"
+#include "runner/SceneQuery.h"
 #include "app/SettingsFile.h"
 #include "content/Content.h"
 #include "engine/Application.h"

@@ -1,7 +1,7 @@
 #include "LayoutWalk.h"
 
 #include "app/DriveApp.h"
-#include "app/Runner.h"
+#include "runner/Runner.h"
 #include "engine/Host.h"
 #include "engine/Screen.h"
 #include "engine/physics/VehicleInput.h"

@@ -1,9 +1,0 @@
-#include "ads/placement/NativeOnEnable.h"
-
-#include "ads/AdMgr.h"
-
-namespace Vessa::AdFrame {
-
-void NativeOnEnable::OnActivate() { AdMgr::Instance()->ShowNative(nativeType, false); }
-
-}  // namespace Vessa::AdFrame
