@@ -1,6 +1,7 @@
 #include "adplacement/LoopBannerBtn.h"
 
 #include "ads/AdMgr.h"
+#include "ads/BuildTarget.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 
@@ -13,7 +14,8 @@ void LoopBannerBtn::OnFirstFrame() {
 
 void LoopBannerBtn::OnClick() {
   AdMgr* manager = AdMgr::Instance();
-  if (manager->Platform == Platform::HuaweiRpkTest) {
+  const BuildTarget* target = FindBuildTarget(manager->Platform);
+  if (target && target->bannerButtonOnce) {
     manager->ShowBanner();
   } else if (hasLoop) {
     engine::Log::Info("已经启动Loop Banner了");

@@ -1,21 +1,17 @@
 #include "ads/AdMgr.h"
 
+#include <cassert>
+
 #include "ads/AdConfigAssets.h"
 #include "ads/AdLimit.h"
 #include "ads/AdSdk.h"
-#include "ads/AndroidApkSdk.h"
-#include "ads/HonorRpkSDK.h"
-#include "ads/HuaweiRpkSDK.h"
-#include "ads/KwaiSDK.h"
+#include "ads/BuildTarget.h"
 #include "ads/MorrowAdLimit.h"
 #include "ads/MorrowOppoRpkAdLimit.h"
 #include "ads/MorrowVivoRpkADLimit.h"
 #include "ads/NomalAdLimit.h"
-#include "ads/OppoRpkSDK.h"
 #include "ads/QuenbyAdLimit.h"
 #include "ads/TarskAdLimit.h"
-#include "ads/VivoRpkSDK.h"
-#include "ads/XiaomiRpkSDK.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
@@ -27,7 +23,6 @@ constexpr std::string_view kFrameTag = "Vessa_AD_Frame";
 // Names of the checks outside the policy that withhold a request, for the trace.
 constexpr std::string_view kNoPolicy = "NoAdLimit";
 constexpr std::string_view kNoAdapter = "NoAdSdk";
-constexpr std::string_view kHuaweiRpkTest = "HuaweiRpkTest";
 
 std::string_view NativeRequestName(NativeType type) {
   switch (type) {
@@ -117,41 +112,15 @@ void AdMgr::OnInit() {
 }
 
 void AdMgr::InstallAdapter() {
-  using P = Vessa::AdFrame::Platform;
-  engine::Object& self = object();
-  AdSdk* sdk = nullptr;
-  switch (Platform) {
-    case P::VivoRpk:
-      sdk = self.AddComponent<VivoRpkSDK>();
-      engine::host().prefs->SetInt("PrivacyWnd", 2);  // the consent the quick app has already asked for
-      break;
-    case P::OppoRpk:
-      sdk = self.AddComponent<OppoRpkSDK>();
-      break;
-    case P::HuaweiRpk:
-    case P::HuaweiRpkTest:
-      sdk = self.AddComponent<HuaweiRpkSDK>();
-      break;
-    case P::XiaomiRpk:
-      sdk = self.AddComponent<XiaomiRpkSDK>();
-      break;
-    case P::Kuaishou:
-      sdk = self.AddComponent<KwaiSDK>();
-      break;
-    case P::HonorRpk:
-      sdk = self.AddComponent<HonorRpkSDK>();
-      break;
-    case P::VivoApk:
-    case P::OppoApk:
-    case P::HuaweiApk:
-    case P::XiaomiApk:
-      sdk = self.AddComponent<AndroidApkSdk>();
-      break;
-    default:
-      engine::Log::Error("No ad adapter for platform " + ToString(Platform));
-      break;
+  const BuildTarget* target = FindBuildTarget(Platform);
+  if (!target) {
+    engine::Log::Error("No ad adapter for platform " + ToString(Platform));
+    curSDK_ = nullptr;
+    return;
   }
-  curSDK_ = sdk;
+  assert(target->installAdapter && "every build target names its adapter");
+  curSDK_ = target->installAdapter(object());
+  if (target->consentAsked) engine::host().prefs->SetInt("PrivacyWnd", 2);
 }
 
 void AdMgr::InstallPolicy() {
@@ -193,9 +162,10 @@ void AdMgr::ShowNative(NativeType type, bool hasEyeTip) {
   std::optional<std::string_view> rule;
   bool allowed = true;
   if (type != NativeType::Pause && type != NativeType::Result) {
-    if (Platform == Vessa::AdFrame::Platform::HuaweiRpkTest) {
+    const BuildTarget* target = FindBuildTarget(Platform);
+    if (target && !target->otherNativeRefusal.empty()) {
       allowed = false;
-      rule = kHuaweiRpkTest;
+      rule = target->otherNativeRefusal;
     } else {
       allowed = Ask(curLimit_.get(), &AdLimit::CanShowOtherNative, rule);
     }

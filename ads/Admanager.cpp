@@ -5,6 +5,7 @@
 
 #include "ads/AdConfigAssets.h"
 #include "ads/AdMgr.h"
+#include "ads/BuildTarget.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "platform/PlatformMessage.h"
@@ -13,18 +14,6 @@
 namespace Vessa::AdFrame {
 
 namespace {
-
-// The Android-app builds of the ad framework and the channel whose vendor takes their configuration.
-struct ApkBuild {
-  Platform platform;
-  int32_t channel;
-};
-constexpr ApkBuild kApkBuilds[] = {
-    {Platform::VivoApk, PlatformMessage::PLATFORM_VIVO},
-    {Platform::OppoApk, PlatformMessage::PLATFORM_OPPO},
-    {Platform::HuaweiApk, PlatformMessage::PLATFORM_HUAWEI},
-    {Platform::XiaomiApk, PlatformMessage::PLATFORM_XiaoMi},
-};
 
 // The reported channel's row where it is an ad channel; null on the editor, Ohayoo and HONOR.
 const VendorChannel* ReportedAdChannel() {
@@ -38,11 +27,10 @@ void Admanager::OnInit(const AdParam& adParam) {
   engine::Log::Info("Admanager OnInit");
   std::string json = AdConfigAssets::ToJsonText(adParam);
   // Start-up goes to the vendor of the configured platform, whatever channel the device reports.
-  for (const ApkBuild& build : kApkBuilds) {
-    if (build.platform != adParam.platform) continue;
-    if (const VendorChannel* channel = FindVendorChannel(build.channel))
-      if (VendorSDKComponent* vendor = Vendor(*channel)) vendor->Common(EVENT_OnInit, json);
-  }
+  const BuildTarget* target = FindBuildTarget(adParam.platform);
+  if (!target || !target->sendsConfiguration) return;
+  if (const VendorChannel* channel = FindVendorChannel(target->vendorChannel))
+    if (VendorSDKComponent* vendor = Vendor(*channel)) vendor->Common(EVENT_OnInit, json);
 }
 
 void Admanager::showBannerAD(const std::string& bannerId) {
@@ -56,7 +44,7 @@ void Admanager::showNativeAD(const std::string& nativeIds) {
 }
 
 void Admanager::SendToChannel(const VendorChannel& channel, int event, const std::string& id) {
-  if (channel.channel == PlatformMessage::PLATFORM_OPPO && top) return;
+  if (channel.adsHeldWhileTop && top) return;
   if (VendorSDKComponent* vendor = Vendor(channel)) vendor->Common(event, id);
 }
 

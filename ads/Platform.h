@@ -20,7 +20,8 @@ enum class Platform : int32_t {
   HonorRpk = 10,
 };
 
-// The enumerator's name ("VivoRpk"); a value outside the enumeration gives its number.
+// The enumerator's name ("VivoRpk"; the build-target table's); a value outside the enumeration gives
+// its number.
 std::string ToString(Platform platform);
 
 }  // namespace Vessa::AdFrame

@@ -46,9 +46,9 @@ void GameEntry::OnFirstFrame() {
 
 void GameEntry::InitCustomComponents() {
   const engine::Object& root = object();
-  PublishChild(root, "Canvas", UI);
+  PlatformRegistry::PublishChild(root, "Canvas", UI);
   PlatformRegistry::Publish(root);
-  PublishChild(root, "SceneMgr", Scene);
+  PlatformRegistry::PublishChild(root, "SceneMgr", Scene);
 }
 
 bool GameEntry::GetPlatformInfoSave() {

@@ -34,7 +34,7 @@ const VendorChannel* ReportedChannel() { return FindVendorChannel(PlatformMessag
 // The reported channel's row where it has a start-up chain: a vendor a boot scene publishes.
 const VendorChannel* ChainChannel() {
   const VendorChannel* channel = ReportedChannel();
-  return channel && !channel->entry.empty() ? channel : nullptr;
+  return channel && channel->published() ? channel : nullptr;
 }
 
 // The channel's published vendor component; an empty entry stops the chain with a warning.

@@ -1,4 +1,5 @@
 // The official start page of a store build: the boot entry and its children.
+#include <cassert>
 #include <string>
 #include <string_view>
 
@@ -6,13 +7,9 @@
 #include "content/UiBuild.h"
 #include "platform/CommonSDKComponent.h"
 #include "boot/GameEntry.h"
-#include "platform/HUAWEISDKComponent.h"
-#include "platform/OPPOSDKComponent.h"
-#include "platform/OhayooSDKComponent.h"
-#include "platform/VIVOSDKComponent.h"
-#include "platform/XiaoMiSDKComponent.h"
 #include "boot/SceneComponent.h"
 #include "boot/UIComponent.h"
+#include "platform/VendorChannel.h"
 
 namespace {
 
@@ -28,16 +25,6 @@ constexpr std::string_view kProtocolText =
     "用户协议与隐私政策\n欢迎使用本游戏。本游戏由@Pararm1运营，我们依据《用户协议》和《隐私政策》"
     "收集、使用和保护您的个人信息。如有疑问，请联系客服QQ：@Pararm2。";
 
-struct StoreImage {
-  std::string_view advise;
-  std::string_view protocol;
-  std::string_view label;
-};
-constexpr StoreImage kStoreImages[] = {
-    {"oppoImage", "oppopro", "OPPO"},         {"vivoImage", "vivopro", "vivo"},
-    {"hwImage", "huaweipro", "HUAWEI"},       {"ohayooImage", "ohayoopro", "Ohayoo"},
-    {"xiaomiImage", "xiaomipro", "XiaoMi"},
-};
 
 Object* Hidden(Object* object) {
   object->SetActive(false);
@@ -57,9 +44,11 @@ void BuildAdvisePage(World& w, Object* canvas, UIComponent& page, const Frame& f
   Label(w, advise, "AdviseCommon", Place(advice, f), HealthAdvice(f.portrait), kFontBody);
   Hidden(&Label(w, advise, "AdviseVIVO", Place(advice, f), HealthAdvice(f.portrait), 24)->object());
   Hidden(&Label(w, advise, "AdviseHUAWEI", Place(advice, f), HealthAdvice(f.portrait), 28)->object());
-  for (const StoreImage& image : kStoreImages) {
-    Object* o = &Panel(w, advise, std::string(image.advise), Place(store, f), kPanel, std::string(image.advise))->object();
-    Label(w, o, "Text", Fill(), image.label, 40);
+  for (const VendorChannel& row : VendorChannels()) {
+    if (row.adviseImage.empty()) continue;
+    const std::string image(row.adviseImage);
+    Object* o = &Panel(w, advise, image, Place(store, f), kPanel, image)->object();
+    Label(w, o, "Text", Fill(), row.storeLabel, 40);
     Hidden(o);
   }
   const auto rows = Column(lines, 2, {width, 36}, 8);
@@ -83,8 +72,11 @@ void BuildProtocolPage(World& w, Object* canvas, UIComponent& page, const Frame&
   Object* content = Node(w, mask, "rt_content", Fill());
   page.rt_content = content->GetComponent<engine::RectTransform>();
   page.text_protocol = Label(w, content, "text_protocol", Fill(), kProtocolText, kFontBody);
-  for (const StoreImage& image : kStoreImages)
-    Hidden(&Panel(w, content, std::string(image.protocol), Fill(), kPanel, std::string(image.protocol))->object());
+  for (const VendorChannel& row : VendorChannels()) {
+    if (row.protocolImage.empty()) continue;
+    const std::string image(row.protocolImage);
+    Hidden(&Panel(w, content, image, Fill(), kPanel, image)->object());
+  }
   page.btn_close = MakeButton(w, protocol, "btn_close", At({1, 1}, {-36, -36}, {56, 56}), "X", kCancel);
   Hidden(&page.btn_close->object());
   Object* buttons = Node(w, protocol, "pag_btn", At({0.5f, 0}, {0, 60}, {460, 80}));
@@ -107,6 +99,15 @@ void Child(World& w, Object* root, std::string name) {
   w.CreateObject(std::move(name), root)->AddComponent<T>();
 }
 
+// One child a published vendor, named after its registry entry.
+void VendorChildren(World& w, Object* root) {
+  for (const VendorChannel& row : VendorChannels()) {
+    if (!row.published()) continue;
+    assert(row.addComponent && "a published row says how to add its component");
+    row.addComponent(*w.CreateObject(std::string(row.entry), root));
+  }
+}
+
 }  // namespace
 
 Object* BuildOfficialStart(World& w) {
@@ -126,11 +127,7 @@ Object* BuildOfficialStart(World& w) {
   canvas->SetActive(false);
 
   Child<CommonSDKComponent>(w, root, "CommonSDK");
-  Child<VIVOSDKComponent>(w, root, "VIVOSDK");
-  Child<OPPOSDKComponent>(w, root, "OPPOSDK");
-  Child<HUAWEISDKComponent>(w, root, "HUAWEISDK");
-  Child<OhayooSDKComponent>(w, root, "OhayooSDK");
-  Child<XiaoMiSDKComponent>(w, root, "XiaoMiSDK");
+  VendorChildren(w, root);
   Child<SceneComponent>(w, root, "SceneMgr");
   return root;
 }

@@ -51,12 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto& fuzz = fuzzing::FuzzHost::Get();
   engine::Host& host = fuzz.host;
   if (!GameEntry::CommonSDK) Publish(host.world);
-  for (VendorSDKComponent* v : {static_cast<VendorSDKComponent*>(GameEntry::OPPOSDK.get()),
-                                static_cast<VendorSDKComponent*>(GameEntry::VIVOSDK.get()),
-                                static_cast<VendorSDKComponent*>(GameEntry::HUAWEISDK.get()),
-                                static_cast<VendorSDKComponent*>(GameEntry::OhayooSDK.get()),
-                                static_cast<VendorSDKComponent*>(GameEntry::XiaoMiSDK.get())})
-    Arm(v);
+  for (const VendorChannel& row : VendorChannels())
+    if (VendorSDKComponent* vendor = row.component()) Arm(vendor);
   std::string_view input = fuzzing::AsText(data, size);
   while (true) {
     size_t end = input.find('\n');

@@ -8,7 +8,8 @@ class HONORSDKComponent : public VendorSDKWithLogin {
   static constexpr int32_t EVENT_HWLOGIN = EventOf(Request::Login);
   static constexpr int32_t EVENT_ADINSERTVIDEO = EventOf(Request::ADInsterVideo);
 
-  HONORSDKComponent() : VendorSDKWithLogin(Vendor::HONOR) {}
+  static constexpr int32_t kChannel = PlatformMessage::PLATFORM_HONOR;
+  HONORSDKComponent() : VendorSDKWithLogin(kChannel) {}
 
   void HONORCommon(int eventid) { Common(eventid, std::nullopt); }
   void HONORADInit(const Payload& strJson, ResultCallback callback) {

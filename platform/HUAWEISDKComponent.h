@@ -8,7 +8,8 @@ class HUAWEISDKComponent : public VendorSDKWithLogin {
   static constexpr int32_t EVENT_HWLOGIN = EventOf(Request::Login);
   static constexpr int32_t EVENT_ADINSERTVIDEO = EventOf(Request::ADInsterVideo);
 
-  HUAWEISDKComponent() : VendorSDKWithLogin(Vendor::HUAWEI) {}
+  static constexpr int32_t kChannel = PlatformMessage::PLATFORM_HUAWEI;
+  HUAWEISDKComponent() : VendorSDKWithLogin(kChannel) {}
 
   void HUAWEICommon(int eventid, const Payload& strJson) { Common(eventid, strJson); }
   void HUAWEIADInit(const Payload& strJson, ResultCallback callback) {

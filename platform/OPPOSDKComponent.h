@@ -12,7 +12,8 @@ class OPPOSDKComponent : public VendorSDKComponent {
   static constexpr int32_t EVENT_ADICON = 11;
   static constexpr int32_t EVENT_MORE = 12;
 
-  OPPOSDKComponent() : VendorSDKComponent(Vendor::OPPO) {}
+  static constexpr int32_t kChannel = PlatformMessage::PLATFORM_OPPO;
+  OPPOSDKComponent() : VendorSDKComponent(kChannel) {}
 
   void OPPOCommon(int eventid, const Payload& strJson) { Common(eventid, strJson); }
   void OPPOADInit(const Payload& strJson, ResultCallback callback) {

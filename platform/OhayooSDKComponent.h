@@ -11,7 +11,8 @@ class OhayooSDKComponent : public VendorSDKWithLogin {
   static constexpr int32_t EVENT_SwitchBindAccount = 9;
   static constexpr int32_t EVENT_OPENPRIVACY = 10;
 
-  OhayooSDKComponent() : VendorSDKWithLogin(Vendor::Ohayoo) {}
+  static constexpr int32_t kChannel = PlatformMessage::PLATFORM_Ohayoo;
+  OhayooSDKComponent() : VendorSDKWithLogin(kChannel) {}
 
   void OhayooCommon(int eventid) { Common(eventid, std::nullopt); }
   void OhayooADInit(const Payload& strJson, ResultCallback callback) {

@@ -2,18 +2,16 @@
 
 void PlatformRegistry::Publish(const engine::Object& root) {
   PublishChild(root, "CommonSDK", CommonSDK);
-  PublishChild(root, "VIVOSDK", VIVOSDK);
-  PublishChild(root, "OPPOSDK", OPPOSDK);
-  PublishChild(root, "HUAWEISDK", HUAWEISDK);
-  PublishChild(root, "OhayooSDK", OhayooSDK);
-  PublishChild(root, "XiaoMiSDK", XiaoMiSDK);
+  for (const VendorChannel& row : VendorChannels()) {
+    if (!row.published()) continue;
+    // A child named after the row carries that vendor's component, not another vendor's.
+    SetVendor(row, FindOnChild<VendorSDKComponent>(root, row.entry, [&row](const VendorSDKComponent& c) {
+      return &c.channel() == &row;
+    }));
+  }
 }
 
 void PlatformRegistry::Clear() {
   CommonSDK = {};
-  VIVOSDK = {};
-  OPPOSDK = {};
-  HUAWEISDK = {};
-  OhayooSDK = {};
-  XiaoMiSDK = {};
+  for (engine::Ref<VendorSDKComponent>& entry : vendors_) entry = {};
 }

@@ -10,7 +10,8 @@ class VIVOSDKComponent : public VendorSDKComponent {
   static constexpr int32_t EVENT_ADMODELVIEW = 10;
   static constexpr int32_t EVENT_ADICON = 11;
 
-  VIVOSDKComponent() : VendorSDKComponent(Vendor::VIVO) {}
+  static constexpr int32_t kChannel = PlatformMessage::PLATFORM_VIVO;
+  VIVOSDKComponent() : VendorSDKComponent(kChannel) {}
 
   void VIVOCommon(int eventid, const Payload& strJson) { Common(eventid, strJson); }
   void VIVOADInit(const Payload& strJson, ResultCallback callback) {

@@ -3,9 +3,10 @@
 // requests into outbound bridge messages (its id base + the event id), keeps the result callback
 // of each request kind, and calls it when the bridge's drain hands it a reply (HandlerCallBack).
 // The vendors differ only by their row of the channel table (VendorChannel.h); each derived class
-// adds the public names of its vendor as thin entries over Send, Deliver and Common. The
-// components live on the boot scene's objects for the life of the app and are reached through
-// PlatformRegistry (GameEntry for the libraries above the boot scene).
+// names its row (kChannel, the key of GameEntry's typed entries) and adds the public names of
+// its vendor as thin entries over Send, Deliver and Common. The components live on the boot
+// scene's objects for the life of the app and are reached through PlatformRegistry (GameEntry
+// for the libraries above the boot scene).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "platform/PlatformMessage.h"
 #include "platform/PlatformReply.h"
 #include "platform/VendorChannel.h"
 
@@ -75,7 +77,7 @@ class VendorSDKComponent : public engine::Component {
   const VendorChannel& channel() const { return channel_; }
 
  protected:
-  explicit VendorSDKComponent(Vendor vendor) : channel_(VendorChannelOf(vendor)) {}
+  explicit VendorSDKComponent(int32_t channel) : channel_(VendorChannelOf(channel)) {}
 
   ResultCallback* loginSlot_ = nullptr;  // set by VendorSDKWithLogin
 
@@ -92,5 +94,5 @@ class VendorSDKWithLogin : public VendorSDKComponent {
   ResultCallback HWLoginCallback;
 
  protected:
-  explicit VendorSDKWithLogin(Vendor vendor) : VendorSDKComponent(vendor) { loginSlot_ = &HWLoginCallback; }
+  explicit VendorSDKWithLogin(int32_t channel) : VendorSDKComponent(channel) { loginSlot_ = &HWLoginCallback; }
 };

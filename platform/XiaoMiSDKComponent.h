@@ -10,7 +10,8 @@ class XiaoMiSDKComponent : public VendorSDKWithLogin {
   static constexpr int32_t EVENT_NATIVE = 8;
   static constexpr int32_t EVENT_ADNATIVEADVERSE = 9;
 
-  XiaoMiSDKComponent() : VendorSDKWithLogin(Vendor::XiaoMi) {}
+  static constexpr int32_t kChannel = PlatformMessage::PLATFORM_XiaoMi;
+  XiaoMiSDKComponent() : VendorSDKWithLogin(kChannel) {}
 
   void XiaoMiCommon(int eventid, const Payload& strJson) { Common(eventid, strJson); }
   void XiaoMiADInit(const Payload& strJson, ResultCallback callback) {

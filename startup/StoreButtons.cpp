@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ads/AdMgr.h"
+#include "ads/BuildTarget.h"
 #include "engine/Application.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
+#include "platform/VendorChannel.h"
 #include "startup/LogOffBtn.h"
 #include "startup/MoreBtn.h"
 #include "startup/PrivacyBtn.h"
@@ -19,7 +21,18 @@
 namespace {
 
 using Vessa::AdFrame::AdMgr;
-using Vessa::AdFrame::Platform;
+using Vessa::AdFrame::BuildTarget;
+
+const BuildTarget* Target() { return Vessa::AdFrame::FindBuildTarget(AdMgr::Instance()->Platform); }
+
+// A store button shows where the reported channel's row or else the build target's row says so
+// (the target is asked only then: asking starts the ad manager).
+bool ShownBy(bool VendorChannel::*channelColumn, bool BuildTarget::*targetColumn) {
+  const VendorChannel* channel = FindVendorChannel(PlatformMessage::mChannel);
+  if (channel && channel->*channelColumn) return true;
+  const BuildTarget* target = Target();
+  return target && target->*targetColumn;
+}
 
 // Wires the button on the component's own object, if it has one, to the operation.
 template <class C>
@@ -48,9 +61,7 @@ void NothingToSendThrough(std::string_view button, std::string_view entry, std::
 }  // namespace
 
 void LogOffBtn::OnFirstFrame() {
-  const Platform platform = AdMgr::Instance()->Platform;
-  object().SetActive(PlatformMessage::mChannel == PlatformMessage::PLATFORM_HUAWEI || platform == Platform::HuaweiApk ||
-                     platform == Platform::HuaweiRpk);
+  object().SetActive(ShownBy(&VendorChannel::logOffButton, &BuildTarget::logOffButton));
   Wire(*this, &LogOffBtn::BtnOnClick);
 }
 
@@ -65,8 +76,7 @@ void LogOffBtn::BtnOnClick() {
 }
 
 void MoreBtn::OnFirstFrame() {
-  object().SetActive(PlatformMessage::mChannel == PlatformMessage::PLATFORM_OPPO ||
-                     AdMgr::Instance()->Platform == Platform::OppoApk);
+  object().SetActive(ShownBy(&VendorChannel::moreGamesButton, &BuildTarget::moreGamesButton));
   Wire(*this, &MoreBtn::MoreGameBtnOnClick);
 }
 
@@ -79,7 +89,7 @@ void MoreBtn::MoreGameBtnOnClick() {
 
 void PrivacyBtn::OnFirstFrame() {
   Wire(*this, &PrivacyBtn::OnClick);
-  if (AdMgr::Instance()->Platform == Platform::VivoRpk) object().SetActive(false);
+  if (const BuildTarget* target = Target(); target && target->hidesPrivacyButton) object().SetActive(false);
 }
 
 void PrivacyBtn::OnClick() {

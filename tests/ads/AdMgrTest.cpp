@@ -1,16 +1,22 @@
 // The ad manager: initialisation from the configuration file, the adapter and policy it installs,
 // which requests ask the policy, the loops on game time, and the trace line of every request.
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "AdTestSupport.h"
 #include "ads/AndroidApkSdk.h"
+#include "ads/HonorRpkSDK.h"
 #include "ads/HuaweiRpkSDK.h"
+#include "ads/KwaiSDK.h"
 #include "ads/MorrowAdLimit.h"
 #include "ads/NomalAdLimit.h"
 #include "ads/QuenbyAdLimit.h"
+#include "ads/OppoRpkSDK.h"
 #include "ads/TarskAdLimit.h"
 #include "ads/VivoRpkSDK.h"
+#include "ads/XiaomiRpkSDK.h"
 
 using namespace ads_test;
 
@@ -49,26 +55,42 @@ TEST_F(AdManager, InstanceCreatesOnePersistentManagerAndInitialisesIt) {
   EXPECT_EQ(log.Count("现在是ANDROID"), 1);
 }
 
+template <class T>
+bool Is(AdSdk* sdk) {
+  return sdk && typeid(*sdk) == typeid(T);
+}
+
 TEST_F(AdManager, RecordsPlatformChoosesTheAdapter) {
+  // Every build target, by its number: the adapter, the name in the start-up line, and whether
+  // the quick app's own consent is preset.
   struct Case {
-    Platform platform;
-    std::function<bool(AdSdk*)> installed;
+    int32_t platform;
+    std::string_view name;
+    bool (*installed)(AdSdk*);
+    bool consentPreset;
   };
   const std::vector<Case> cases = {
-      {Platform::HuaweiApk, [](AdSdk* s) { return dynamic_cast<AndroidApkSdk*>(s) != nullptr; }},
-      {Platform::VivoApk, [](AdSdk* s) { return dynamic_cast<AndroidApkSdk*>(s) != nullptr; }},
-      {Platform::HuaweiRpkTest, [](AdSdk* s) { return dynamic_cast<HuaweiRpkSDK*>(s) != nullptr; }},
-      {Platform::VivoRpk, [](AdSdk* s) { return dynamic_cast<VivoRpkSDK*>(s) != nullptr; }},
-      {static_cast<Platform>(42), [](AdSdk* s) { return s == nullptr; }},
+      {0, "VivoRpk", &Is<VivoRpkSDK>, true},         {1, "VivoApk", &Is<AndroidApkSdk>, false},
+      {2, "OppoRpk", &Is<OppoRpkSDK>, false},        {3, "OppoApk", &Is<AndroidApkSdk>, false},
+      {4, "HuaweiRpk", &Is<HuaweiRpkSDK>, false},    {5, "HuaweiRpkTest", &Is<HuaweiRpkSDK>, false},
+      {6, "HuaweiApk", &Is<AndroidApkSdk>, false},   {7, "XiaomiRpk", &Is<XiaomiRpkSDK>, false},
+      {8, "XiaomiApk", &Is<AndroidApkSdk>, false},   {9, "Kuaishou", &Is<KwaiSDK>, false},
+      {10, "HonorRpk", &Is<HonorRpkSDK>, false},     {42, "42", [](AdSdk* s) { return s == nullptr; }, false},
+      {-1, "-1", [](AdSdk* s) { return s == nullptr; }, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(ToString(c.platform));
+    SCOPED_TRACE(std::string(c.name));
     ResetProcessState();
+    log.Clear();
+    host.prefs->SetInt("PrivacyWnd", 0);
     AdParam record;
-    record.platform = c.platform;
+    record.platform = static_cast<Platform>(c.platform);
     AdMgr* manager = Init(record);
-    EXPECT_EQ(manager->Platform, c.platform);
+    EXPECT_EQ(manager->Platform, record.platform);
+    EXPECT_EQ(ToString(record.platform), c.name);
+    EXPECT_TRUE(log.Contains("获取广告参数，当前广告参数为：，当前平台为：" + std::string(c.name)));
     EXPECT_TRUE(c.installed(AdMgr::CurSDK()));
+    EXPECT_EQ(host.prefs->GetInt("PrivacyWnd"), c.consentPreset ? 2 : 0);
     EXPECT_TRUE(AdMgr::hasInit());
     host.world.Destroy(&manager->object());
     host.Frame(1.0 / 60.0);

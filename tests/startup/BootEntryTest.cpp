@@ -6,6 +6,7 @@
 #include "StartupTestSupport.h"
 #include "boot/SceneComponent.h"
 #include "boot/UIComponent.h"
+#include "platform/VendorChannel.h"
 #include "support/TestServers.h"
 
 namespace startup_test {
@@ -33,6 +34,30 @@ TEST_F(BootEntry, RegistryIsFilledFromTheChildrenAndAMissingChildLeavesOnlyItsEn
   EXPECT_EQ(GameEntry::Scene.get(), root->FindChild("SceneMgr")->GetComponent<SceneComponent>());
   EXPECT_FALSE(GameEntry::OhayooSDK);
   EXPECT_TRUE(log.Contains("GameEntry: no OhayooSDK component on a child \"OhayooSDK\"; its registry entry stays empty"));
+}
+
+TEST_F(BootEntry, AChildCarryingAnotherVendorsComponentIsNotPublishedAndAResetEmptiesEveryEntry) {
+  OPPOSDKComponent* oppo = nullptr;
+  {
+    engine::World::BuildScope scope(host.world);
+    engine::Object* root = host.world.CreateObject("GameEntry");
+    host.world.CreateObject("VIVOSDK", root)->AddComponent<OPPOSDKComponent>();
+    oppo = host.world.CreateObject("OPPOSDK", root)->AddComponent<OPPOSDKComponent>();
+    root->AddComponent<GameEntry>();
+  }
+  // The VIVO entry never hands out the OPPO component as a VIVO one.
+  EXPECT_FALSE(GameEntry::VIVOSDK);
+  EXPECT_TRUE(log.Contains("GameEntry: no VIVOSDK component on a child \"VIVOSDK\"; its registry entry stays empty"));
+  EXPECT_EQ(GameEntry::OPPOSDK.get(), oppo);
+
+  {
+    engine::World::BuildScope scope(host.world);
+    BuildOfficialStart(host.world);
+  }
+  for (const VendorChannel& row : VendorChannels()) EXPECT_EQ(row.component() != nullptr, row.published()) << row.word;
+  ResetProcessState();
+  for (const VendorChannel& row : VendorChannels()) EXPECT_EQ(row.component(), nullptr) << row.word;
+  EXPECT_FALSE(GameEntry::CommonSDK || GameEntry::UI || GameEntry::Scene);
 }
 
 TEST_F(BootEntry, PlatformInfoIsStoredAndTheStartPageShown) {

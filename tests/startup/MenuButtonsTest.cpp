@@ -56,6 +56,8 @@ TEST_F(MenuButtons, EachButtonShowsOnlyWhereItsChannelOrPlatformNeedsIt) {
       {3, Platform::VivoApk, true, false, true},    {0, Platform::HuaweiApk, true, false, true},
       {0, Platform::HuaweiRpkTest, false, false, true}, {2, Platform::OppoRpk, false, false, true},
       {0, Platform::OppoApk, false, true, true},    {1, Platform::VivoRpk, false, true, false},
+      // A channel and a stored target outside their tables show neither store button.
+      {9, static_cast<Platform>(42), false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.channel) + " " + Vessa::AdFrame::ToString(c.platform));

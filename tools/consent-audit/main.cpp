@@ -18,12 +18,16 @@
 #include "app/DriveApp.h"
 #include "app/SettingsFile.h"
 #include "engine/Assets.h"
+#include "platform/VendorChannel.h"
 
 namespace {
 
 constexpr const char* kForms[] = {"official", "startall", "advise"};
-// The channels of the platform info, 0 to 6.
-constexpr const char* kChannelNames[] = {"none", "OPPO", "VIVO", "HUAWEI", "Ohayoo", "XiaoMi", "HONOR"};
+// A channel of the platform info by its vendor's word; 0, the editor, has none.
+std::string_view ChannelName(int32_t channel) {
+  const VendorChannel* row = FindVendorChannel(channel);
+  return row ? row->word : "none";
+}
 
 std::string Cell(const std::vector<std::string>& items) {
   if (items.empty()) return "—";
@@ -81,10 +85,11 @@ int main(int argc, char** argv) {
             << "|---|---|---|---|---|---|---|---|\n";
   bool failed = false;
   for (const char* form : kForms) {
-    for (int32_t channel = 0; channel < static_cast<int32_t>(std::size(kChannelNames)); ++channel) {
+    // Every channel the Android side can report: 0 and each vendor's.
+    for (int32_t channel = 0; channel <= static_cast<int32_t>(VendorChannels().size()); ++channel) {
       const ConsentAudit::Row row = audit.Run(form, channel);
       failed |= row.Failed();
-      std::cout << "| " << form << " | " << channel << " " << kChannelNames[channel] << " | " << Cell(row.http) << " | "
+      std::cout << "| " << form << " | " << channel << " " << ChannelName(channel) << " | " << Cell(row.http) << " | "
                 << Cell(row.android) << " | " << Cell(row.preferences) << " | " << Cell(row.identifiers) << " | "
                 << (row.adManagerStarted ? "started" : "not started") << " | " << Outcome(row) << " |\n";
     }
