@@ -97,6 +97,7 @@ fuzz: deps
 	fuzz/run 600
 
 # The reliability tests at full length: 1,000 kills of the preference store, an hour of soak.
+# Each prints its seed; DRIVE_KILL_SEED=... or DRIVE_SOAK_SEED=... gives a run again.
 soak: build build-asan
 	DRIVE_KILL_ROUNDS=1000 DRIVE_SOAK_SECONDS=3600 $(BUILD)/bin/test_reliability
 	DRIVE_KILL_ROUNDS=1000 DRIVE_SOAK_SECONDS=3600 UBSAN_OPTIONS=print_stacktrace=1 $(ASAN_BUILD)/bin/test_reliability

@@ -259,6 +259,13 @@ std::optional<std::string> SettingsFile::Validate(const Json& settings) {
 
 Json SettingsFile::Merge(Json base, const Json& over) { return MergeAt(std::move(base), over, ""); }
 
+std::vector<std::string_view> SettingsFile::Keys() {
+  std::vector<std::string_view> keys;
+  for (const Key& k : kKeys)
+    if (k.kind != Kind::Object) keys.push_back(k.path);
+  return keys;
+}
+
 SettingsLoad SettingsFile::Load(const std::filesystem::path& defaults,
                                 const std::optional<std::filesystem::path>& overrides) {
   SettingsLoad out;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 class Host;
@@ -33,6 +34,9 @@ class SettingsFile {
   static std::optional<std::string> Validate(const nlohmann::ordered_json& settings);
   // over's members replace base's; where both hold an object, key by key (except free-form members).
   static nlohmann::ordered_json Merge(nlohmann::ordered_json base, const nlohmann::ordered_json& over);
+  // Every key a settings file may set, '/'-joined ("screen/width"), in the table's order; the
+  // objects that only group keys ("screen") are left out. What drive --help and the README list.
+  static std::vector<std::string_view> Keys();
   // engine::Settings, the screen size, the HTTP client's extra CA and the random seed.
   static void Apply(const nlohmann::ordered_json& settings, engine::Host& host);
 };

@@ -25,6 +25,7 @@
 #include "boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 #include "support/LogCapture.h"
+#include "support/StepUntil.h"
 
 namespace ads_test {
 
@@ -121,17 +122,11 @@ class AdsTest : public ::testing::Test {
     engine::Settings::Set(settings);
   }
 
-  // Frames until `done` holds, waiting on the HTTP client between them; bounded in count.
-  bool RunUntil(const std::function<bool()>& done, int maxFrames = 600) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      host.http.WaitForActivity(20);
-      host.Frame(1.0 / 60.0);
-    }
-    return done();
+  ::testing::AssertionResult RunUntil(const std::function<bool()>& done, int maxFrames = 600) {
+    return testing_support::StepUntil(host, done, maxFrames);
   }
   // Requests that fail at once finish in the next frame's routines, so one frame always runs.
-  bool RunUntilIdle() {
+  ::testing::AssertionResult RunUntilIdle() {
     host.Frame(1.0 / 60.0);
     return RunUntil([this] { return host.http.pending() == 0; });
   }

@@ -12,8 +12,10 @@
 
 #include "JvmFixture.h"
 #include "engine/android/JniAndroidSide.h"
+#include "support/StepUntil.h"
 
 using engine::JniAndroidSide;
+using testing_support::StepUntil;
 
 namespace android_test {
 namespace {
@@ -142,8 +144,9 @@ TEST_F(JniSide, TenThousandRepliesFromFourJavaThreadsAllArriveOnceInPerThreadOrd
   constexpr int kThreads = 4, kEach = 2500;
   env->CallVoidMethod(activity, env->GetMethodID(recording, "flood", "(II)V"), kThreads, kEach);
   jmethodID done = env->GetMethodID(recording, "floodDone", "()Z");
-  // Frames drain while the threads still send; one more frame takes what came after the last.
-  while (!env->CallBooleanMethod(activity, done)) host.Frame(1 / 60.0);
+  // Frames drain while the threads still send; one more frame takes what came after the last. The
+  // threads run in real time while frames spin, so the bound is wide: it only ends a hung thread.
+  ASSERT_TRUE(StepUntil(host, [&] { return env->CallBooleanMethod(activity, done) == JNI_TRUE; }, 50'000'000));
   host.Frame(1 / 60.0);
 
   ASSERT_EQ(receiver->texts.size(), static_cast<size_t>(kThreads * kEach));

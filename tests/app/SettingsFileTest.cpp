@@ -2,9 +2,12 @@
 // with an unknown key or a value of the wrong type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <functional>
 #include <optional>
@@ -19,6 +22,7 @@
 #include "engine/World.h"
 #include "engine/net/HttpClient.h"
 #include "support/LogCapture.h"
+#include "support/StepUntil.h"
 #include "support/TestServers.h"
 
 namespace {
@@ -254,10 +258,7 @@ TEST_F(SettingsFileTest, TheCaFileRowMakesTheGameTrustThatCa) {
   server.Reply("/getIp", 200, "ok");
   auto ask = [&] {
     auto request = host.http.Get("https://" + server.host() + "/getIp");
-    while (!request->done) {
-      host.http.WaitForActivity(50);
-      host.http.Poll();
-    }
+    EXPECT_TRUE(testing_support::StepUntil(host, [&] { return request->done; })) << request->url;
     return request->result;
   };
   EXPECT_EQ(ask(), engine::HttpResult::ConnectionError) << "an unknown CA is not trusted";
@@ -265,20 +266,45 @@ TEST_F(SettingsFileTest, TheCaFileRowMakesTheGameTrustThatCa) {
   EXPECT_EQ(ask(), engine::HttpResult::Success);
 }
 
+// The settings table is the one list of keys: drive --help and the README name each of them, and
+// the README's settings table names no key the game would refuse.
 TEST(SettingsDocs, HelpAndReadmeNameEveryKey) {
   std::ifstream in(std::filesystem::path(DRIVE_SOURCE_DIR) / "README.md");
   const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (const char* key : {"start", "screen/width", "screen/height", "screen/renderScale", "android/present", "android/side", "android/jvm",
-                          "android/info", "android/replies", "services/switchFile", "services/ipLocation",
-                          "services/params", "services/attribution", "services/caFile", "font", "seed",
-                          "sound/enabled"}) {
-    const std::string usage = CommandLine::Usage(), named = std::string(" ") + key;
+  const std::vector<std::string_view> keys = SettingsFile::Keys();
+  ASSERT_NE(std::find(keys.begin(), keys.end(), "screen/width"), keys.end()) << "the table's keys are '/'-joined";
+  EXPECT_EQ(std::find(keys.begin(), keys.end(), "screen"), keys.end()) << "a grouping object is no key of its own";
+  const std::string usage = CommandLine::Usage();
+  for (std::string_view key : keys) {
+    const std::string named = " " + std::string(key);
     size_t at = usage.find(named);
     while (at != std::string::npos && at + named.size() < usage.size() && std::string_view(" ,\n").find(usage[at + named.size()]) == std::string_view::npos)
       at = usage.find(named, at + 1);
     EXPECT_NE(at, std::string::npos) << key << " in drive --help";
     EXPECT_NE(readme.find("`" + std::string(key) + "`"), std::string::npos) << key << " in the README";
   }
+
+  // The rows of the README's settings table, from its header to the first line that is no row;
+  // a row's first cell names one key or several ("`screen/width`, `screen/height`").
+  const size_t table = readme.find("| key | type | meaning |");
+  ASSERT_NE(table, std::string::npos) << "the README's settings table";
+  std::istringstream rows(readme.substr(table));
+  std::string row;
+  int named = 0;
+  std::getline(rows, row);
+  std::getline(rows, row);  // |---|---|---|
+  while (std::getline(rows, row) && row.starts_with("| ")) {
+    const std::string cell = row.substr(2, row.find(" |", 2) - 2);
+    for (size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open + 1)) {
+      const size_t close = cell.find('`', open + 1);
+      ASSERT_NE(close, std::string::npos) << row;
+      const std::string key = cell.substr(open + 1, close - open - 1);
+      EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << "the README's row names " << key;
+      ++named;
+      open = close;
+    }
+  }
+  EXPECT_EQ(named, static_cast<int>(keys.size())) << "one README row per key";
 }
 
 }  // namespace

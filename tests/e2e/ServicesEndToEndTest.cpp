@@ -18,6 +18,7 @@
 #include "app/DriveApp.h"
 #include "runner/Runner.h"
 #include "platform/PlatformMessage.h"
+#include "support/TestServers.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;

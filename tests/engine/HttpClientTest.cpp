@@ -15,6 +15,7 @@
 #include "engine/Trace.h"
 #include "engine/net/Url.h"
 #include "support/LogCapture.h"
+#include "support/StepUntil.h"
 #include "support/TestServers.h"
 
 using namespace engine;
@@ -30,13 +31,8 @@ class HttpClientTest : public ::testing::Test {
   }
   ~HttpClientTest() override { Settings::Set(nlohmann::ordered_json::object()); }
 
-  // Runs frames, waiting for I/O between them, until the request is done; bounded in iterations.
   void Await(const HttpRequest& request) {
-    for (int i = 0; i < 1000 && !request.done; ++i) {
-      host.http.WaitForActivity(20);
-      host.Frame(1.0 / 60.0);
-    }
-    ASSERT_TRUE(request.done) << request.url;
+    ASSERT_TRUE(StepUntil(host, [&] { return request.done; })) << request.url;
   }
 
   std::shared_ptr<HttpRequest> Fetch(const std::string& url) {

@@ -1,12 +1,9 @@
-// The preference store on its SQLite file: persistence, types, transactions, damaged files,
-// failed commits and a writer killed at random moments.
+// The preference store on its SQLite file: persistence, types, transactions, damaged files and
+// failed commits. A writer killed at random moments is the reliability tests' (PreferenceKill).
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -501,84 +498,6 @@ TEST_F(PreferenceStoreTest, BackgroundCheckpointCopiesTheLogIntoTheDatabaseFile)
   EXPECT_EQ(raw.Text("PRAGMA integrity_check"), "ok");
   EXPECT_EQ(raw.Value("counter"), "19");
   EXPECT_EQ(raw.Value("last"), "written");
-}
-
-// The writer in a forked child: commits every iteration (a frame), flushes every fifth and then
-// tells the parent which iteration is flushed. It runs until the parent kills it.
-[[noreturn]] void RunWriter(const fs::path& file, int round, int reportFd) {
-  PreferenceStore store(file, /*checkpointPages=*/4);
-  for (int i = 1; i < 10'000'000; ++i) {
-    store.SetInt("r" + std::to_string(round) + "/" + std::to_string(i), i);
-    store.SetInt("counter", i);
-    store.SetString("note", "round " + std::to_string(round) + " 第" + std::to_string(i));
-    if (i % 5 != 0) {
-      store.Commit();
-      continue;
-    }
-    int report = store.Flush() ? i : -1;
-    if (write(reportFd, &report, sizeof report) != sizeof report) _exit(3);
-  }
-  _exit(2);
-}
-
-// Kills and reaps the child, however the test leaves.
-struct Child {
-  pid_t pid = -1;
-  int reportFd = -1;
-  ~Child() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    if (reportFd >= 0) close(reportFd);
-  }
-};
-
-TEST_F(PreferenceStoreTest, KilledWriterLosesNothingFlushedAndLeavesASoundFile) {
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE("seed " + std::to_string(seed));
-  std::mt19937 random(seed);
-  std::vector<int> flushed;  // per round, the last iteration the child reported flushed
-  for (int round = 0; round < 5; ++round) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    Child child;
-    child.pid = fork();
-    ASSERT_GE(child.pid, 0);
-    if (child.pid == 0) {
-      close(fds[0]);
-      RunWriter(file, round, fds[1]);
-    }
-    close(fds[1]);
-    child.reportFd = fds[0];
-    const int reports = 1 + static_cast<int>(random() % 40);
-    int last = 0;
-    for (int r = 0; r < reports; ++r) {
-      ASSERT_EQ(read(child.reportFd, &last, sizeof last), static_cast<ssize_t>(sizeof last));
-      ASSERT_GT(last, 0) << "the child's flush failed";
-    }
-    // A random pause, so the kill lands anywhere in the child's commits and checkpoints.
-    std::atomic<unsigned> spin{static_cast<unsigned>(random() % 2'000'000)};
-    while (spin.fetch_sub(1, std::memory_order_relaxed) > 0) {
-    }
-    ASSERT_EQ(kill(child.pid, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
-    child.pid = -1;
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
-    flushed.push_back(last);
-
-    {
-      RawDb raw(file);
-      ASSERT_EQ(raw.Text("PRAGMA integrity_check"), "ok") << "round " << round;
-    }
-    PreferenceStore store(file);
-    EXPECT_GE(store.GetInt("counter"), last);
-    for (int r = 0; r <= round; ++r)
-      for (int i = 1; i <= flushed[r]; ++i)
-        ASSERT_EQ(store.GetInt("r" + std::to_string(r) + "/" + std::to_string(i), -1), i) << "round " << r << " iteration " << i;
-  }
-  EXPECT_FALSE(Logged(engine::LogLevel::Error, ""));
 }
 
 }  // namespace

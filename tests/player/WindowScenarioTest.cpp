@@ -150,14 +150,18 @@ void CheckShots() {
   }
 }
 
-class WindowScenario : public ::testing::Test {
+// One screen shape: its own folder, settings, data and trace, so that the shapes run apart (the
+// suite runs them as shards of this test, in parallel).
+class WindowScenario : public ::testing::TestWithParam<std::pair<int, int>> {
  protected:
   void SetUp() override {
-    if (!WindowTestsEnabled()) GTEST_SKIP() << "window tests run on a display: ctest -R player.window (under xvfb-run)";
+    if (!WindowTestsEnabled()) GTEST_SKIP() << "window tests run on a display: ctest -R player.tour (under xvfb-run)";
     const char* binary = std::getenv("DRIVE_BINARY_DIR");
-    out = (binary ? std::filesystem::path(binary) : std::filesystem::temp_directory_path()) / "player-tour";
-    std::filesystem::remove_all(out);
-    std::filesystem::create_directories(out / "data");
+    const auto [width, height] = GetParam();
+    dir = (binary ? std::filesystem::path(binary) : std::filesystem::temp_directory_path()) / "player-tour" /
+          (std::to_string(width) + "x" + std::to_string(height));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "data");
     previous = std::filesystem::current_path();
     gShots.clear();
   }
@@ -165,31 +169,31 @@ class WindowScenario : public ::testing::Test {
     if (!previous.empty()) std::filesystem::current_path(previous);
   }
 
-  std::filesystem::path out, previous;
+  std::filesystem::path dir, previous;
 };
 
-TEST_F(WindowScenario, TheTourFromTheStartPageToTheWinAndBackShowsEveryTextItsScreensShowAtEveryShape) {
-  const std::pair<int, int> shapes[] = {{1280, 720}, {1560, 720}, {2400, 1080}, {720, 1280},
-                                        {1080, 2400}, {640, 360}, {2048, 1536}, {2208, 1768}};
-  for (auto [width, height] : shapes) {
-    const std::string shape = std::to_string(width) + "x" + std::to_string(height);
-    SCOPED_TRACE(shape);
-    const std::filesystem::path dir = out / shape;
-    std::filesystem::create_directories(dir / "data");
-    std::ofstream(dir / "settings.json") << R"({"screen": {"width": )" << width << R"(, "height": )" << height << "}}";
-    std::filesystem::current_path(dir);  // the script's screenshots land here
-    gShots.clear();
-    gDrawEveryFrame = (width == 1280 && height == 720) || (width == 720 && height == 1280);
-    CommandLine options;
-    options.script = std::filesystem::path(DRIVE_SOURCE_DIR) / "tests/player/scenarios/tour.txt";
-    options.settings = dir / "settings.json";
-    options.data = dir / "data";
-    options.fresh = true;
-    options.trace = dir / "trace.jsonl";
-    ASSERT_EQ(DriveApp::Run(options, CheckedWindow), Runner::kExitOk) << "see " << dir / "trace.jsonl";
-    CheckShots();
-  }
+TEST_P(WindowScenario, FromTheStartPageToTheWinAndBackShowsEveryTextItsScreensShow) {
+  const auto [width, height] = GetParam();
+  std::ofstream(dir / "settings.json") << R"({"screen": {"width": )" << width << R"(, "height": )" << height << "}}";
+  std::filesystem::current_path(dir);  // the script's screenshots land here
+  gDrawEveryFrame = (width == 1280 && height == 720) || (width == 720 && height == 1280);
+  CommandLine options;
+  options.script = std::filesystem::path(DRIVE_SOURCE_DIR) / "tests/player/scenarios/tour.txt";
+  options.settings = dir / "settings.json";
+  options.data = dir / "data";
+  options.fresh = true;
+  options.trace = dir / "trace.jsonl";
+  ASSERT_EQ(DriveApp::Run(options, CheckedWindow), Runner::kExitOk) << "see " << dir / "trace.jsonl";
+  CheckShots();
 }
 
+// Every shape the game is laid out for.
+INSTANTIATE_TEST_SUITE_P(Tour, WindowScenario,
+                         ::testing::Values(std::pair{1280, 720}, std::pair{1560, 720}, std::pair{2400, 1080},
+                                           std::pair{720, 1280}, std::pair{1080, 2400}, std::pair{640, 360},
+                                           std::pair{2048, 1536}, std::pair{2208, 1768}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& shape) {
+                           return std::to_string(shape.param.first) + "x" + std::to_string(shape.param.second);
+                         });
 
 }  // namespace

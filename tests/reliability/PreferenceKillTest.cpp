@@ -2,8 +2,10 @@
 // one file: after every kill the file passes SQLite's integrity check, opens without an error and
 // holds every value whose flush had returned, the last round's and every earlier round's.
 //
-// DRIVE_KILL_ROUNDS sets the number of kills (200 by default; `make soak` runs 1000);
-// DRIVE_KILL_SEED repeats a run whose seed a failure printed.
+// DRIVE_KILL_ROUNDS sets the number of kills (200 by default; `make soak` runs 1000). Every run
+// prints its seed; DRIVE_KILL_SEED gives it again, and with it the same rounds: how many flushes
+// each child reports and how long the pause before its kill is, so the kill lands at the same
+// point of the child's writes as closely as the scheduler allows.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -95,7 +97,7 @@ class PreferenceKill : public ::testing::Test {
 
 TEST_F(PreferenceKill, EveryFlushedValueSurvivesRepeatedKillsAndTheFileStaysSound) {
   const int rounds = reliability::EnvInt("DRIVE_KILL_ROUNDS", 200);
-  const unsigned seed = static_cast<unsigned>(reliability::EnvInt("DRIVE_KILL_SEED", static_cast<int>(std::random_device{}() >> 1)));
+  const unsigned seed = reliability::RunSeed("DRIVE_KILL_SEED");
   SCOPED_TRACE("DRIVE_KILL_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
   std::vector<int> held;  // per round, the iteration its key held when checked (-1: none stored)

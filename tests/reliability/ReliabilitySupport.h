@@ -4,6 +4,8 @@
 // of a log capture. Each lives as long as the test that makes it.
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,14 @@ inline int EnvInt(const char* name, int fallback) {
   char* end = nullptr;
   long value = std::strtol(text, &end, 10);
   return *end == '\0' ? static_cast<int>(value) : fallback;
+}
+
+// The seed of a randomised run: the environment variable `name` when it holds one (to replay a
+// run), else a fresh one. Printed either way, so that any run, failed or not, can be given again.
+inline unsigned RunSeed(const char* name) {
+  const unsigned seed = static_cast<unsigned>(EnvInt(name, static_cast<int>(std::random_device{}() >> 1)));
+  std::cout << name << "=" << seed << " replays this run\n";
+  return seed;
 }
 
 inline std::string FirstError(const testing_support::LogCapture& log) {

@@ -5,29 +5,30 @@
 // the first minute: scene objects, components, routines, delayed calls and live heap bytes (and,
 // without ASan, whose quarantine inflates it, the resident set).
 //
-// DRIVE_SOAK_SECONDS sets the virtual time (300 by default; `make soak` runs 3600), and
-// DRIVE_SOAK_SEED repeats a run whose seed a failure printed.
+// The services answer on the run's frame clock (ServiceClock), and the random player plays from
+// the same seed, so one seed gives one run: every run prints its seed, and DRIVE_SOAK_SEED gives it
+// again. DRIVE_SOAK_SECONDS sets the virtual time (300 by default; `make soak` runs 3600).
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/LocalClock.h"
 #include "engine/Log.h"
 #include "engine/physics/VehicleInput.h"
 #include "engine/ui/Button.h"
 #include "reliability/HeadlessGame.h"
 #include "reliability/ReliabilitySupport.h"
+#include "reliability/ServiceClock.h"
 #include "support/TestServers.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -52,8 +53,14 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr double kSampleEvery = 10;  // seconds of virtual time
 constexpr double kSettleSeconds = 60;
 constexpr int kHttpWaitMilliseconds = 5;
+constexpr double kSlowSeconds = 0.3;     // a slow answer, on the run's clock
+constexpr double kNoAnswerSeconds = 2.5;  // how long a request waits for an answer that never comes
+// The local wall clock runs on the run's clock too, from this moment (UTC+8), across restarts.
+constexpr engine::DateTime kRunStarts{2026, 3, 2, 9, 0, 0};
+constexpr int kUtcOffsetSeconds = 8 * 3600;
 
-// Counts log lines without keeping them: a kept log would itself grow for the whole run.
+// Counts log lines without keeping them (a kept log would itself grow for the whole run), and
+// folds them into a digest, printed with the seed: two runs of one seed log the same lines.
 class CountingSink : public engine::LogSink {
  public:
   CountingSink() { engine::Log::AddSink(this); }
@@ -61,9 +68,21 @@ class CountingSink : public engine::LogSink {
   void Write(engine::LogLevel level, std::string_view text) override {
     ++counts[static_cast<int>(level)];
     wins += text == "Win";  // the finish reached
+    // The servers' ports differ from run to run: they are left out.
+    constexpr std::string_view kLoopback = "127.0.0.1:";
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text.substr(i).starts_with(kLoopback)) {
+        i += kLoopback.size();
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (i == text.size()) break;
+      }
+      digest = (digest ^ static_cast<unsigned char>(text[i])) * 1099511628211ull;
+    }
+    digest = (digest ^ '\n') * 1099511628211ull;
   }
   long counts[3] = {};
   long wins = 0;
+  uint64_t digest = 1469598103934665603ull;  // FNV-1a
 };
 
 int64_t LiveHeapBytes() {
@@ -145,37 +164,61 @@ class Soak : public ::testing::Test {
     }
     std::ofstream(assets / "广告参数SO.json") << config.dump(2);
 
-    // Each answer is chosen at random: proper, slow, garbage, an error status, or none in time.
-    auto misbehave = [this](std::string proper) {
-      return [this, proper](const httplib::Request&, httplib::Response& response) {
-        int pick;
-        {
-          std::lock_guard lock(randomLock_);
-          pick = static_cast<int>(serverRandom_() % 5);
-        }
-        switch (pick) {
+    // Each answer is picked from the seed: proper, slow, garbage, an error status, or none: the
+    // connection ends unanswered once the request has waited as long as a client would.
+    auto misbehave = [this](std::string_view server, std::string proper) {
+      return [this, server, proper](const httplib::Request& request, httplib::Response& response) {
+        switch (services_.Pick(server, request, 5)) {
           case 0: response.set_content(proper, "text/plain"); break;
           case 1:
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            response.set_content(proper, "text/plain");
+            if (services_.Hold(kSlowSeconds)) response.set_content(proper, "text/plain");
+            else NoAnswer(response);
             break;
           case 2: response.set_content("\x01\x02garbage{[\"", "text/plain"); break;
           case 3: response.status = 500; break;
-          default: std::this_thread::sleep_for(std::chrono::milliseconds(2500)); break;  // past the client's timeout
+          default:
+            services_.Hold(kNoAnswerSeconds);
+            NoAnswer(response);
+            break;
         }
       };
     };
-    https.Handle("/VantorAD/qorbvads.txt", misbehave(R"({"oppo":true,"vivo":false,"hw":true})"));
-    https.Handle("/api/", misbehave(R"({"code":1,"status":0})"));
-    https.Handle("/api/index/huawei", misbehave(R"({"code":1,"msg":"ok"})"));
-    params.Handle("/api/index/params", misbehave("GG1GD0&1"));
+    https.Handle("/VantorAD/qorbvads.txt", misbehave("https", R"({"oppo":true,"vivo":false,"hw":true})"));
+    https.Handle("/api/", misbehave("https", R"({"code":1,"status":0})"));
+    https.Handle("/api/index/huawei", misbehave("https", R"({"code":1,"msg":"ok"})"));
+    // The IP-location service never answers.
+    https.Handle("/getIp", [this](const httplib::Request&, httplib::Response& response) {
+      services_.Hold(kNoAnswerSeconds);
+      NoAnswer(response);
+    });
+    params.Handle("/api/index/params", misbehave("params", "GG1GD0&1"));
+  }
+  ~Soak() override { services_.Close(); }  // before the servers stop: no handler holds a thread
+
+  // The connection ends before the answer's body: the client sees no usable answer.
+  static void NoAnswer(httplib::Response& response) {
+    response.set_content_provider(
+        1, "text/plain", [](size_t, size_t, httplib::DataSink&) { return false; });
+  }
+
+  // Between frames: the client takes every answer that is due, and every other request in flight
+  // reaches its server and waits there for a later frame. Bounded in real time, since the
+  // services' threads run in it.
+  ::testing::AssertionResult Settle(engine::Host& host) {
+    for (int i = 0; i < 2000; ++i) {
+      if (host.http.pending() == services_.held()) return ::testing::AssertionSuccess();
+      host.http.WaitForActivity(kHttpWaitMilliseconds);
+      host.http.Poll();
+    }
+    return ::testing::AssertionFailure() << host.http.pending() << " requests in flight, of which the services hold "
+                                         << services_.held();
   }
 
   // Every other start finds the attribution server's port closed.
   nlohmann::ordered_json Settings() const {
     return {{"services",
              {{"switchFile", https.host()},
-              {"ipLocation", silent.host()},
+              {"ipLocation", https.host()},
               {"params", params.host()},
               {"attribution", starts_ % 2 == 0 ? https.host() : closed.host()},
               {"caFile", ca.caFile()}}},
@@ -187,11 +230,18 @@ class Soak : public ::testing::Test {
                 {"-2", {{"code", 1}, {"after", 0}}}}}}}};
   }
 
-  std::unique_ptr<HeadlessGame> StartGame() {
+  // A game on the same store, `at` seconds into the run.
+  std::unique_ptr<HeadlessGame> StartGame(double at) {
+    services_.NewGame();
     auto game = std::make_unique<HeadlessGame>(Settings(), data / "prefs.sqlite", assets.path());
+    game->host.localClock.SetUtcOffset(kUtcOffsetSeconds);
+    game->host.localClock.Set(
+        engine::DateTime::FromEpochSeconds(kRunStarts.ToEpochSeconds() + static_cast<int64_t>(at)));
     ++starts_;
     EXPECT_EQ(game->settingsError, "");
-    game->host.http.timeoutSeconds = 2;
+    // The services end an unanswered request on the run's clock; the client's own timeout, in real
+    // time, must not come first.
+    game->host.http.timeoutSeconds = 600;
     return game;
   }
 
@@ -209,13 +259,95 @@ class Soak : public ::testing::Test {
     return static_cast<engine::Toggle*>(pick)->Press();
   }
 
-  // Before the servers: their handler threads use them until the servers have stopped.
-  std::mutex randomLock_;
-  std::mt19937 serverRandom_{7};
+  // What a run played, and what it held along the way.
+  struct Played {
+    std::vector<Sample> samples;
+    int restarts = 0;
+    long presses = 0, androidTexts = 0, wins = 0;
+    long logLines[3] = {};  // info, warning, error
+    int64_t framesInScene[3] = {};
+    uint64_t logDigest = 0;
+    size_t serviceRequests = 0;
+  };
+
+  // `seconds` of virtual time of random play from `seed` (the game's own seed stays the headless
+  // runs' 1), on the fixture's store and services.
+  void Play(double seconds, unsigned seed, Played& played) {
+    std::mt19937 random(seed);
+    CountingSink logs;
+    engine::VehicleInput::Clear();
+    const size_t requestsBefore = https.requestCount() + params.requestCount();
+
+    auto game = StartGame(0);
+    const int64_t frames = static_cast<int64_t>(seconds / kFrame);
+    auto framesFromNow = [&random](int64_t lo, int64_t hi) { return lo + static_cast<int64_t>(random() % (hi - lo)); };
+    int64_t nextPress = 60 * 5;  // past the start page
+    bool wasDriving = false;
+    int64_t nextRestart = framesFromNow(60 * 90, 60 * 150);
+    for (int64_t frame = 1; frame <= frames; ++frame) {
+      engine::Host& host = game->host;
+      host.Frame(kFrame);
+      const double at = static_cast<double>(frame) * kFrame;
+      services_.Advance(at);
+      const int scene = host.world.currentSceneIndex();
+      if (scene >= 0 && scene < 3) ++played.framesInScene[scene];
+
+      // In a level the player mostly drives (the autopilot reaches the finish in about 40 s) and
+      // presses seldom; elsewhere presses come every second or so.
+      const bool driving = scene == 2;
+      if (driving && !wasDriving) {
+        engine::VehicleInput::autopilot = random() % 3 != 0;
+        nextPress = frame + framesFromNow(60 * 5, 60 * 60);
+      }
+      wasDriving = driving;
+      if (frame >= nextPress) {
+        played.presses += PressSomething(host.world, random);
+        nextPress = frame + (driving ? framesFromNow(60 * 5, 60 * 60) : framesFromNow(10, 90));
+      }
+      // Stray replies come every second or two, less often in a level: a repeated start-up reply
+      // runs the stored start-up callbacks again, which leads back to the menu.
+      if (random() % (driving ? 1800 : 90) == 0) {
+        ++played.androidTexts;
+        host.world.SendMessage("PlatformReceiverObject", "OnMessageFromPlatform2Game", RandomAndroidText(random));
+      }
+      // Now and then the player leaves and starts the app again on the same store, and so after a
+      // press that ended the game (exit on a start page, log-off).
+      if (engine::Application::quitRequested() || frame >= nextRestart) {
+        engine::Application::ResetQuit();
+        game.reset();
+        game = StartGame(at);
+        ++played.restarts;
+        nextPress = frame + 60 * 5;
+        nextRestart = frame + framesFromNow(60 * 90, 60 * 150);
+      }
+      // Last, after what the player did between frames may have asked the services too.
+      ASSERT_TRUE(Settle(game->host)) << "at " << at << " s";
+      if (frame % static_cast<int64_t>(kSampleEvery / kFrame) == 0)
+        played.samples.push_back(Measure(game->host.world, at));
+    }
+    game.reset();
+    engine::VehicleInput::Clear();
+    std::copy(std::begin(logs.counts), std::end(logs.counts), played.logLines);
+    played.wins = logs.wins;
+    played.logDigest = logs.digest;
+    played.serviceRequests = https.requestCount() + params.requestCount() - requestsBefore;
+  }
+
+  // An empty store, and services that start counting again: a run as the first in the process.
+  void FreshRun() {
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(data.path(), ignored)) fs::remove_all(entry.path(), ignored);
+    services_.NewRun();
+    starts_ = 0;
+  }
+
+  const unsigned seed_ = reliability::RunSeed("DRIVE_SOAK_SEED");
+  // Before the servers: their handler threads use it until the servers have stopped. A held
+  // answer holds one of a server's threads.
+  reliability::ServiceClock services_{seed_};
   TestCa ca;
-  LoopbackServer https{ca.Issue()};
-  LoopbackServer params;
-  SilentServer silent;
+  LoopbackServer https{ca.Issue(), 16};
+  LoopbackServer params{16};
   ClosedPort closed;
   reliability::TempDir assets{"soak-assets"};
   reliability::TempDir data{"soak-data"};
@@ -233,63 +365,10 @@ int64_t Peak(const std::vector<Sample>& samples, double from, double to, int64_t
 TEST_F(Soak, RandomPlayAgainstMisbehavingServicesNeitherCrashesNorGrowsAfterTheFirstMinute) {
   const double seconds = reliability::EnvInt("DRIVE_SOAK_SECONDS", 300);
   ASSERT_GE(seconds, 3 * kSettleSeconds) << "the growth check compares two windows after the first minute";
-  const unsigned seed = static_cast<unsigned>(reliability::EnvInt("DRIVE_SOAK_SEED", static_cast<int>(std::random_device{}() >> 1)));
-  SCOPED_TRACE("DRIVE_SOAK_SEED=" + std::to_string(seed));
-  std::mt19937 random(seed);
-  CountingSink logs;
-  engine::VehicleInput::Clear();
-
-  auto game = StartGame();
-  std::vector<Sample> samples;
-  int restarts = 0;
-  long presses = 0, androidTexts = 0;
-  int64_t framesInScene[3] = {};
-  const int64_t frames = static_cast<int64_t>(seconds / kFrame);
-  auto framesFromNow = [&random](int64_t lo, int64_t hi) { return lo + static_cast<int64_t>(random() % (hi - lo)); };
-  int64_t nextPress = 60 * 5;  // past the start page
-  bool wasDriving = false;
-  int64_t nextRestart = framesFromNow(60 * 90, 60 * 150);
-  for (int64_t frame = 1; frame <= frames; ++frame) {
-    engine::Host& host = game->host;
-    host.Frame(kFrame);
-    // As the headless runner does: virtual time runs far ahead of the services' real time.
-    if (host.http.pending() > 0) host.http.WaitForActivity(kHttpWaitMilliseconds);
-    const double at = static_cast<double>(frame) * kFrame;
-    const int scene = host.world.currentSceneIndex();
-    if (scene >= 0 && scene < 3) ++framesInScene[scene];
-
-    // In a level the player mostly drives (the autopilot reaches the finish in about 40 s) and
-    // presses seldom; elsewhere presses come every second or so.
-    const bool driving = scene == 2;
-    if (driving && !wasDriving) {
-      engine::VehicleInput::autopilot = random() % 3 != 0;
-      nextPress = frame + framesFromNow(60 * 5, 60 * 60);
-    }
-    wasDriving = driving;
-    if (frame >= nextPress) {
-      presses += PressSomething(host.world, random);
-      nextPress = frame + (driving ? framesFromNow(60 * 5, 60 * 60) : framesFromNow(10, 90));
-    }
-    // Stray replies come every second or two, less often in a level: a repeated start-up reply
-    // runs the stored start-up callbacks again, which leads back to the menu.
-    if (random() % (driving ? 1800 : 90) == 0) {
-      ++androidTexts;
-      host.world.SendMessage("PlatformReceiverObject", "OnMessageFromPlatform2Game", RandomAndroidText(random));
-    }
-    // Now and then the player leaves and starts the app again on the same store, and so after a
-    // press that ended the game (exit on a start page, log-off).
-    if (engine::Application::quitRequested() || frame >= nextRestart) {
-      engine::Application::ResetQuit();
-      game.reset();
-      game = StartGame();
-      ++restarts;
-      nextPress = frame + 60 * 5;
-      nextRestart = frame + framesFromNow(60 * 90, 60 * 150);
-    }
-    if (frame % static_cast<int64_t>(kSampleEvery / kFrame) == 0) samples.push_back(Measure(game->host.world, at));
-  }
-  game.reset();
-  engine::VehicleInput::Clear();
+  SCOPED_TRACE("DRIVE_SOAK_SEED=" + std::to_string(seed_));
+  Played played;
+  Play(seconds, seed_, played);
+  ASSERT_FALSE(HasFatalFailure());
 
   const double half = kSettleSeconds + (seconds - kSettleSeconds) / 2;
   struct Metric {
@@ -305,21 +384,43 @@ TEST_F(Soak, RandomPlayAgainstMisbehavingServicesNeitherCrashesNorGrowsAfterTheF
 #ifndef SOAK_UNDER_ASAN
   metrics.push_back({"resident bytes", &Sample::residentBytes, 4 << 20});
 #endif
-  std::cout << "soak: " << seconds << " s virtual, seed " << seed << ", " << presses << " presses, " << androidTexts
-            << " Android texts, " << logs.wins << " levels won, " << restarts << " restarts, " << https.requestCount() + params.requestCount()
-            << " service requests, log lines info/warning/error " << logs.counts[0] << "/" << logs.counts[1] << "/"
-            << logs.counts[2] << ", seconds in the start, menu and driving scenes " << framesInScene[0] / 60 << "/"
-            << framesInScene[1] / 60 << "/" << framesInScene[2] / 60 << '\n';
+  std::cout << "soak: " << seconds << " s virtual, seed " << seed_ << ", " << played.presses << " presses, "
+            << played.androidTexts << " Android texts, " << played.wins << " levels won, " << played.restarts
+            << " restarts, " << played.serviceRequests << " service requests, log lines info/warning/error "
+            << played.logLines[0] << "/" << played.logLines[1] << "/" << played.logLines[2]
+            << ", seconds in the start, menu and driving scenes " << played.framesInScene[0] / 60 << "/"
+            << played.framesInScene[1] / 60 << "/" << played.framesInScene[2] / 60 << ", log digest " << std::hex
+            << played.logDigest << std::dec << '\n';
   for (const Metric& m : metrics) {
-    const int64_t earlier = Peak(samples, kSettleSeconds, half, m.member);
-    const int64_t later = Peak(samples, half, seconds + 1, m.member);
+    const int64_t earlier = Peak(played.samples, kSettleSeconds, half, m.member);
+    const int64_t later = Peak(played.samples, half, seconds + 1, m.member);
     std::cout << "soak: " << m.name << " peak " << earlier << " in minute 1 to " << half / 60 << ", " << later
               << " after\n";
     EXPECT_LE(later, earlier + earlier / 10 + m.slack) << m.name << " kept growing after the first minute";
   }
-  EXPECT_GT(presses, 0) << "the random player never found a button";
-  EXPECT_GT(framesInScene[1], 0) << "the game never reached the menu";
-  EXPECT_GT(https.requestCount() + params.requestCount(), 0u) << "the game asked no service";
+  EXPECT_GT(played.presses, 0) << "the random player never found a button";
+  EXPECT_GT(played.framesInScene[1], 0) << "the game never reached the menu";
+  EXPECT_GT(played.serviceRequests, 0u) << "the game asked no service";
+}
+
+// What makes a failed soak worth its seed: run again from it, on a fresh store, the game logs the
+// same lines (the services' ports aside) after the same presses, replies and restarts.
+TEST_F(Soak, ARunPlayedAgainFromItsSeedIsTheSameRun) {
+  SCOPED_TRACE("DRIVE_SOAK_SEED=" + std::to_string(seed_));
+  Played first, again;
+  Play(3 * 60, seed_, first);  // past the first restart
+  ASSERT_FALSE(HasFatalFailure());
+  FreshRun();
+  Play(3 * 60, seed_, again);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_GT(first.restarts, 0);
+  EXPECT_GT(first.serviceRequests, 0u);
+  EXPECT_EQ(again.presses, first.presses);
+  EXPECT_EQ(again.androidTexts, first.androidTexts);
+  EXPECT_EQ(again.restarts, first.restarts);
+  EXPECT_EQ(again.serviceRequests, first.serviceRequests);
+  EXPECT_EQ(std::vector(again.logLines, again.logLines + 3), std::vector(first.logLines, first.logLines + 3));
+  EXPECT_EQ(again.logDigest, first.logDigest) << "the two runs logged different lines";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/PlatformMessage.h"
 #include "report/GameBehaviorMgr.h"
 #include "support/LogCapture.h"
+#include "support/StepUntil.h"
 #include "support/TestServers.h"
 
 using namespace testing_support;
@@ -53,18 +54,7 @@ class Tls : public ::testing::Test {
     host.http.SetCaFile(caFile);
   }
 
-  // Frames until no request is in flight.
-  void Pump() {
-    for (int i = 0; i < 1000; ++i) {
-      host.http.WaitForActivity(20);
-      host.Frame(1 / 60.0);
-      if (host.http.pending() == 0) {
-        host.Frame(1 / 60.0);  // the routine that waited resumes
-        if (host.http.pending() == 0) return;
-      }
-    }
-    FAIL() << "requests still in flight";
-  }
+  void Pump() { ASSERT_TRUE(StepUntilIdle(host)); }
 
   engine::Host host;
   LogCapture log;

@@ -15,6 +15,7 @@
 #include "engine/Settings.h"
 #include "report/GameBehaviorMgr.h"
 #include "support/LogCapture.h"
+#include "support/StepUntil.h"
 #include "support/TestServers.h"
 
 using namespace testing_support;
@@ -53,17 +54,9 @@ class Reporting : public ::testing::Test {
     return reporter;
   }
 
-  // Frames until the condition holds or the HTTP client has nothing left in flight.
+  // Frames until the condition holds or, without one, until the HTTP client is idle.
   void Pump(const std::function<bool()>& until = {}) {
-    for (int i = 0; i < 2000; ++i) {
-      if (until && until()) return;
-      if (!until && host->http.pending() == 0) {
-        host->Frame(1 / 60.0);
-        if (host->http.pending() == 0) return;
-      }
-      host->http.WaitForActivity(20);
-      host->Frame(1 / 60.0);
-    }
+    EXPECT_TRUE(until ? StepUntil(*host, until, 2000) : StepUntilIdle(*host, 2000));
   }
 
   std::multiset<std::string> Actions() const {

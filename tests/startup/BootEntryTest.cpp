@@ -7,12 +7,14 @@
 #include "boot/SceneComponent.h"
 #include "boot/UIComponent.h"
 #include "platform/VendorChannel.h"
+#include "support/StepUntil.h"
 #include "support/TestServers.h"
 
 namespace startup_test {
 namespace {
 
 using testing_support::LoopbackServer;
+using testing_support::StepUntil;
 using testing_support::TestCa;
 
 class BootEntry : public StartupTest {};
@@ -138,10 +140,7 @@ class SwitchFile : public StartupTest {
     server.Reply("/VantorAD/qorbvads.txt", status, std::move(body));
     side.info = Info("dev_server", channel);
     Start("official");
-    for (int i = 0; i < 600 && host.http.pending() > 0; ++i) {
-      host.http.WaitForActivity(20);
-      Frames(1);
-    }
+    EXPECT_TRUE(StepUntil(host, [&] { return host.http.pending() == 0; }, 600)) << "the switch file";
     Frames(1);
   }
 

@@ -171,7 +171,7 @@ TEST_F(ScenarioMgrTest, ASwitchRequestedWhileOneRunsIsRefusedWithAWarning) {
 TEST_F(ScenarioMgrTest, ASwitchStartedWhileTheLoadingWindowStillClosesCompletes) {
   EnterMenu();
   Switcher()->SwitchScenario(ScenarioEnum::Scene, nullptr, nullptr);
-  while (Switcher()->IsSwitching()) Frames(1);
+  ASSERT_TRUE(testing_support::StepUntil(host, [&] { return !Switcher()->IsSwitching(); }, 600));
   ASSERT_TRUE(Shown("LoadingWnd"));  // its close animation runs
   Switcher()->SwitchScenario(ScenarioEnum::Menu, nullptr, nullptr);
   FinishSwitch();

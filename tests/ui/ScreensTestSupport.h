@@ -14,6 +14,7 @@
 #include "ui/MenuWnd.h"
 #include "ui/PauseBtn.h"
 #include "ui/PauseWnd.h"
+#include "support/StepUntil.h"
 #include "ui/ScenarioMgr.h"
 
 namespace ui_test {
@@ -74,7 +75,9 @@ class ScreensTest : public UiTest {
   }
   // Runs frames until the running switch has ended and the loading window has closed.
   void FinishSwitch(int limit = 600) {
-    for (int i = 0; i < limit && (Switcher()->IsSwitching() || Shown("LoadingWnd")); ++i) Frames(1);
+    EXPECT_TRUE(testing_support::StepUntil(
+        host, [&] { return !Switcher()->IsSwitching() && !Shown("LoadingWnd"); }, limit))
+        << "the scene switch and its loading window";
   }
   ScenarioMgr* Switcher() { return ScenarioMgr::Instance(); }
 };

@@ -13,7 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/TestServers.h"
+#include "LoopbackServer.h"
+#include "TestCa.h"
 
 class ServicesServer {
  public:
