@@ -1,9 +1,8 @@
 #pragma once
 // SingletonClass<T>: one shared plain object of T, made with T's public parameterless constructor
-// on the first read of Instance() and kept until the next host is made (ProcessState). Each T has its own instance
-// and lock. Read on the main thread; the lock only guards creation.
+// on the first read of Instance() and kept until the next host is made (ProcessState). Each T has
+// its own instance. Main thread only, like the rest of the game: nothing here is locked.
 #include <memory>
-#include <mutex>
 
 #include "engine/ProcessState.h"
 
@@ -13,7 +12,6 @@ class SingletonClass {
   static T* Instance() {
     (void)resetRegistered_;  // the reset is registered by the first read
     if (instance) return instance.get();
-    std::lock_guard lock(instanceLock);
     instance = std::make_unique<T>();
     return instance.get();
   }
@@ -22,7 +20,6 @@ class SingletonClass {
   static void ResetForTests() { instance.reset(); }
 
  private:
-  static inline std::recursive_mutex instanceLock;
   static inline std::unique_ptr<T> instance;
   static inline const bool resetRegistered_ = engine::ProcessState::RegisterReset(&ResetForTests);
 };

@@ -3,10 +3,9 @@
 // The instance is the first live, active T found in the loaded scenes, else a copy of the template
 // "Singleton/" + T's full name, else a new object named after T; it survives scene loads and lives
 // until the host destroys its object (the next read then finds or makes another). A second copy
-// (a later scene's own) destroys its whole object when it is created. Read on the main thread;
-// the re-entrant lock guards creation, which re-enters Instance() from the new component's
-// creation hook.
-#include <mutex>
+// (a later scene's own) destroys its whole object when it is created. Main thread only, like the
+// rest of the game: nothing here is locked. Making the instance re-enters Instance() from the new
+// component's creation hook, which finds that component.
 #include <string>
 
 #include "core/TypeName.h"
@@ -31,14 +30,12 @@ class SingletonMono : public engine::Component {
     return path;
   }
 
-  static inline std::recursive_mutex instanceLock;
   static inline engine::Ref<T> instance;
 };
 
 template <class T>
 T* SingletonMono<T>::Instance() {
   if (T* existing = instance.get()) return existing;
-  std::lock_guard lock(instanceLock);
   engine::World& world = engine::host().world;
   if (T* found = world.FindFirst<T>()) {
     instance = found;

@@ -66,6 +66,9 @@ class Component {
  private:
   friend class World;
   friend class Object;
+  friend class Lifecycle;
+  friend class RoutineRunner;
+  friend class DelayedCalls;
   Object* object_ = nullptr;
   Handle handle_{};
   bool enabled_ = true;

@@ -91,6 +91,7 @@ class Object {
 
  private:
   friend class World;
+  friend class Lifecycle;
   Object(World& world, std::string name);
   void Attach(std::unique_ptr<Component> component);
 

@@ -1,9 +1,10 @@
 #pragma once
 // World: the scene host. It owns every scene object (the current scene's roots and the persistent
 // roots), runs the lifecycle hooks, the routines and the delayed calls, loads scenes and delivers
-// messages by object name. One World per Host; everything runs on the main thread.
+// messages by object name. One World per Host; everything runs on the main thread. What it holds
+// is private to its own files (WorldInternals.h); callers see only this header.
 //
-// Lifecycle (the one place this order is implemented, in World.cpp):
+// Lifecycle (the one place this order is implemented, in Lifecycle.cpp):
 //  - A component is created (OnCreate) the first time its object is active in the hierarchy,
 //    just before its first OnActivate. Adding a component to an active object creates and
 //    activates it inside AddComponent; it is findable by type from its OnCreate on.
@@ -22,7 +23,7 @@
 //   built and activated) -> physics fixed steps and trigger hooks -> OnFirstFrame of components
 //   not yet started, then OnFrame of every active component (in activation order) -> routines
 //   -> delayed calls due (in due order) -> end-of-frame destruction -> preference commit.
-#include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,7 +34,6 @@
 #include "engine/FrameClock.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
-#include "engine/ScratchLists.h"
 
 namespace engine {
 
@@ -74,8 +74,8 @@ class World {
   };
 
   // Root objects: the current scene's, then the persistent ones.
-  const std::vector<std::unique_ptr<Object>>& sceneRoots() const { return sceneRoots_; }
-  const std::vector<std::unique_ptr<Object>>& persistentRoots() const { return persistentRoots_; }
+  const std::vector<std::unique_ptr<Object>>& sceneRoots() const;
+  const std::vector<std::unique_ptr<Object>>& persistentRoots() const;
   Object* FindObject(std::string_view name) const;  // first active object with that name
   Object* FindByPath(std::string_view path) const;  // "Root/child/grandchild"
 
@@ -89,8 +89,8 @@ class World {
   std::vector<T*> FindAll() const;
   void VisitObjects(const std::function<void(Object&)>& visit) const;  // every object, pre-order
   // Routines and delayed calls held right now (soak tests watch them for growth).
-  size_t routineCount() const { return routines_.size(); }
-  size_t delayedCallCount() const { return delayed_.size(); }
+  size_t routineCount() const;
+  size_t delayedCallCount() const;
   // Calls visit on every active component in search order until it returns true.
   void VisitActiveComponents(const std::function<bool(Component&)>& visit) const;
 
@@ -99,7 +99,7 @@ class World {
   void RegisterScene(int index, std::string name, SceneBuilder build);
   std::shared_ptr<SceneLoad> LoadSceneAsync(int index);
   std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name);
-  int currentSceneIndex() const { return currentScene_; }
+  int currentSceneIndex() const;
   std::string_view currentSceneName() const;
   std::function<void(int index, std::string_view name)> onSceneLoaded;  // for the trace
 
@@ -114,6 +114,13 @@ class World {
   void RunDelayedCalls();
   void FlushDestroyed();
 
+ private:
+  friend class Object;
+  friend class Component;
+  // The lifecycle, the routines, the delayed calls, the scene list and the message lookup
+  // (engine/WorldInternals.h).
+  struct Internals;
+
   // Used by Component.
   void StartRoutine(Component& owner, Routine routine);
   void StopRoutines(Component& owner);
@@ -127,84 +134,12 @@ class World {
   void Reparent(Object& object, Object* newParent);
   // Any change to which objects exist, their order, names or activity: lookups kept across
   // calls are made again.
-  void TreeChanged() { ++treeVersion_; }
+  void TreeChanged();
 
- private:
-  struct RoutineSlot {
-    Routine::Handle handle;
-    Ref<Component> owner;
-    uint64_t serial = 0;  // start order: routines_ stays sorted by it
-    bool running = false;
-    bool stopped = false;
-  };
-  struct DelayedCall {
-    Ref<Component> owner;
-    std::string name;
-    int64_t due = 0;  // clock ticks
-    uint64_t order = 0;  // scheduling order: delayed_ stays sorted by it
-    std::function<void()> call;
-    bool cancelled = false;
-  };
-  struct SceneDef {
-    int index;
-    std::string name;
-    SceneBuilder build;
-  };
-
-  bool ShouldBeActive(const Component& c) const;
-  void Activate(Component& c);
-  void Deactivate(Component& c);
-  void DestroyNow(Object& object);
-  void DestroyComponentNow(Component& c);
-  void CollectComponents(Object& object, std::vector<Ref<Component>>& out) const;
-  void ResumeRoutine(RoutineSlot& slot);
-  bool RoutineReady(const WaitState& wait) const;
-  void LoadSceneNow(const SceneDef& scene);
-  std::vector<std::unique_ptr<Object>>& RootListOf(const Object& root);
-  void CallHook(Component& c, void (Component::*hook)(), const char* what);
-  void OweHooks(Object& object);
-  void PayOwedHooks();
-  void FreeRoutine(RoutineSlot& slot);
-  void ReleaseHandles(Object& subtree);
-  void SweepRemoved();
-  void ReleaseDelayedCall(DelayedCall& call);
-  size_t FirstDelayedCallOf(const Component& owner) const;
+  void LoadSceneNow(size_t scenePosition);  // its place in the scene list
 
   FrameClock& clock_;
-  std::vector<std::unique_ptr<Object>> sceneRoots_;
-  std::vector<std::unique_ptr<Object>> persistentRoots_;
-  std::vector<Component*> updateList_;
-  bool updateListDirty_ = false;
-  std::vector<RoutineSlot> routines_;
-  std::vector<DelayedCall> delayed_;
-  uint64_t delayedOrder_ = 0;
-  uint64_t routineSerial_ = 0;
-  std::vector<Ref<Object>> pendingObjects_;
-  std::vector<Ref<Component>> pendingComponents_;
-  int buildDepth_ = 0;
-  std::vector<SceneDef> scenes_;
-  std::vector<std::pair<int, std::shared_ptr<SceneLoad>>> pendingLoads_;
-  int currentScene_ = -1;
-  std::vector<DelayedCall> dueScratch_;
-  std::vector<DelayedCall>* runningBatch_ = nullptr;
-  ScratchLists<Ref<Component>> scratchComponents_;  // the activation and destruction walks
-  ScratchLists<Ref<Object>> scratchObjects_;        // the destruction walk, the owed subtrees
-  // Objects whose hooks a BuildScope deferred (components attached, activity changed): the
-  // closing scope brings only these subtrees up to date, not the whole world.
-  std::vector<Ref<Object>> hooksOwed_;
-  // What a destruction pass removed: the parents whose children lists hold removed objects, and
-  // whether the root lists do; swept once when the pass ends (SweepRemoved), so destroying many
-  // siblings costs one walk of their list instead of one each.
-  std::vector<Object*> parentsToSweep_;
-  bool sweepSceneRoots_ = false;
-  bool sweepPersistentRoots_ = false;
-  std::vector<std::unique_ptr<Object>> sweptObjects_;
-  uint64_t treeVersion_ = 0;
-  struct MessageTarget {
-    std::string name;
-    Ref<Object> object;  // empty when no object had the name
-    uint64_t treeVersion = ~uint64_t{0};
-  } messageTarget_;
+  std::unique_ptr<Internals> in_;
 };
 
 template <class T>
