@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/AndroidSide.h"
 #include "engine/android/EmbeddedJvm.h"
 #include "engine/android/Utf16.h"
 
@@ -30,7 +31,8 @@ void JvmFixture::SetUp() {
   ASSERT_EQ(vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6), JNI_OK);
   ASSERT_EQ(env->PushLocalFrame(64), JNI_OK);
   framed_ = true;
-  if (withReceiver) receiver = host.world.CreateObject("PlatformReceiverObject")->AddComponent<Receiver>();
+  if (withReceiver)
+    receiver = host.world.CreateObject(std::string(engine::AndroidSide::kReceiverName))->AddComponent<Receiver>();
 }
 
 void JvmFixture::TearDown() {

@@ -7,6 +7,7 @@
 
 #include "runner/Runner.h"
 #include "runner/TraceWriter.h"
+#include "engine/AndroidSide.h"
 #include "engine/Application.h"
 #include "engine/Host.h"
 #include "engine/physics/VehicleInput.h"
@@ -215,7 +216,7 @@ TEST_F(RunnerTest, PassingExpectationsOfEveryKind) {
 }
 
 TEST_F(RunnerTest, AndroidVerbTracesTheMessageAndDeliversItToTheReceiver) {
-  auto* receiver = host.world.CreateObject("PlatformReceiverObject")->AddComponent<Receiver>();
+  auto* receiver = host.world.CreateObject(std::string(engine::AndroidSide::kReceiverName))->AddComponent<Receiver>();
   const std::string raw = R"({"iMsgId": 205, "iPararm1": 1})";
   EXPECT_EQ(Run("android " + raw + "\n"), Runner::kExitOk);
   ASSERT_EQ(receiver->messages.size(), 1u);

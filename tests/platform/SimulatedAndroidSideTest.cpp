@@ -5,6 +5,7 @@
 
 #include "PlatformTestSupport.h"
 #include "platform/sim/SimulatedAndroidSide.h"
+#include "engine/AndroidSide.h"
 
 using namespace platform_test;
 
@@ -14,7 +15,7 @@ class SimulatedSide : public ::testing::Test {
  protected:
   SimulatedSide() {
     GameEntry::ResetForTests();
-    receiver = host.world.CreateObject("PlatformReceiverObject")->AddComponent<Inbox>();
+    receiver = host.world.CreateObject(std::string(engine::AndroidSide::kReceiverName))->AddComponent<Inbox>();
   }
   ~SimulatedSide() override { GameEntry::ResetForTests(); }
 

@@ -6,6 +6,7 @@
 #include "PlayerTestSupport.h"
 #include "platform/sim/SimulatedAndroidSide.h"
 #include "adplacement/NativeAdSlot.h"
+#include "engine/AndroidSide.h"
 #include "engine/ui/UiDrawList.h"
 #include "player/AndroidScreens.h"
 #include "player/NativeCardRoom.h"
@@ -57,7 +58,7 @@ class AndroidScreensTest : public ::testing::Test {
   }
 
   engine::Host host;
-  Inbox* inbox = host.world.CreateObject("PlatformReceiverObject")->AddComponent<Inbox>();
+  Inbox* inbox = host.world.CreateObject(std::string(engine::AndroidSide::kReceiverName))->AddComponent<Inbox>();
   SimulatedAndroidSide* side = Install(host);
   AndroidScreens screens{side};
   TraceFanOut fanOut{{&screens}};

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/AndroidSide.h"
 #include "engine/Application.h"
 #include "engine/LocalClock.h"
 #include "engine/Log.h"
@@ -308,7 +309,8 @@ class Soak : public ::testing::Test {
       // runs the stored start-up callbacks again, which leads back to the menu.
       if (random() % (driving ? 1800 : 90) == 0) {
         ++played.androidTexts;
-        host.world.SendMessage("PlatformReceiverObject", "OnMessageFromPlatform2Game", RandomAndroidText(random));
+        host.world.SendMessage(engine::AndroidSide::kReceiverName, engine::AndroidSide::kReceiveOperation,
+                               RandomAndroidText(random));
       }
       // Now and then the player leaves and starts the app again on the same store, and so after a
       // press that ended the game (exit on a start page, log-off).
