@@ -4,8 +4,8 @@
 // which never loop. Lives with its object; hasLoop lives for the process.
 #include "engine/Component.h"
 #include "engine/Handle.h"
-#include "engine/ui/Button.h"
 #include "engine/ProcessState.h"
+#include "engine/ui/Button.h"
 
 namespace Vessa::AdFrame {
 

@@ -1,9 +1,9 @@
 #include "adplacement/ShowAdHelper.h"
 
 #include "ads/AdMgr.h"
-#include "engine/WeakCall.h"
 #include "economy/TreasureWnd.h"
 #include "engine/Object.h"
+#include "engine/WeakCall.h"
 
 namespace Vessa::AdFrame {
 
@@ -34,20 +34,11 @@ void ShowAdHelper::OnAdToggleValueChanged(bool isOn) {
 
 void ShowAdHelper::ShowAd() {
   switch (adType) {
-    case AdType::Banner:
-      AdMgr::Instance()->ShowBanner();
-      break;
-    case AdType::Native:
-      AdMgr::Instance()->ShowNative(NativeType::Other, false);
-      break;
-    case AdType::Reward:
-      AdMgr::Instance()->ShowReward(nullptr);
-      break;
-    case AdType::Treasure:
-      TreasureWnd::Open();
-      break;
-    case AdType::None:
-      break;
+    case AdType::Banner: AdMgr::Instance()->ShowBanner(); break;
+    case AdType::Native: AdMgr::Instance()->ShowNative(NativeType::Other, false); break;
+    case AdType::Reward: AdMgr::Instance()->ShowReward(nullptr); break;
+    case AdType::Treasure: TreasureWnd::Open(); break;
+    case AdType::None: break;
   }
 }
 

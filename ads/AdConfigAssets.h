@@ -4,8 +4,9 @@
 // "特殊屏蔽SO" from the assets folder, checking every member. A file that is missing, not JSON, short
 // of a member, holding a wrong type, an index outside the list or a date that is not a calendar
 // date logs one error naming the file and the fault, and reads as missing (nullptr). Stateless.
-#include <memory>
 #include <nlohmann/json.hpp>
+
+#include <memory>
 #include <string>
 #include <string_view>
 

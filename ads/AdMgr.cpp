@@ -26,12 +26,9 @@ constexpr std::string_view kNoAdapter = "NoAdSdk";
 
 std::string_view NativeRequestName(NativeType type) {
   switch (type) {
-    case NativeType::Pause:
-      return "native:Pause";
-    case NativeType::Result:
-      return "native:Result";
-    default:
-      return "native:Other";
+    case NativeType::Pause: return "native:Pause";
+    case NativeType::Result: return "native:Result";
+    default: return "native:Other";
   }
 }
 
@@ -126,18 +123,10 @@ void AdMgr::InstallPolicy() {
   engine::Object& self = object();
   AdLimit* limit = nullptr;
   switch (ADLimitType) {
-    case AdLimitType::Tarsk开关屏蔽:
-      limit = self.AddComponent<TarskAdLimit>();
-      break;
-    case AdLimitType::Quenby开关屏蔽:
-      limit = self.AddComponent<QuenbyAdLimit>();
-      break;
-    case AdLimitType::Morrow开关屏蔽:
-      limit = self.AddComponent<MorrowAdLimit>();
-      break;
-    default:
-      limit = self.AddComponent<NomalAdLimit>();
-      break;
+    case AdLimitType::Tarsk开关屏蔽: limit = self.AddComponent<TarskAdLimit>(); break;
+    case AdLimitType::Quenby开关屏蔽: limit = self.AddComponent<QuenbyAdLimit>(); break;
+    case AdLimitType::Morrow开关屏蔽: limit = self.AddComponent<MorrowAdLimit>(); break;
+    default: limit = self.AddComponent<NomalAdLimit>(); break;
   }
   curLimit_ = limit;
 }

@@ -93,10 +93,22 @@ class AdMgr : public engine::Component {
   // Ad notification events. The Android-app channel raises OnRewardFinish when a rewarded video
   // pays out (code 1); the Android side reports no other outcome, so the rest stay silent. The
   // list is written once: X(Name) stands for the event OnName and its InvokeOnName().
-#define VESSA_AD_EVENTS(X)                                                                                  \
-  X(LevelComplete) X(BannerShow) X(BannerError) X(BannerClose) X(BannerClick) X(NativeShow) X(NativeError) \
-      X(NativeClose) X(NativeClick) X(RewardShow) X(RewardError) X(RewardClose) X(RewardClick) X(RewardFinish)
-#define VESSA_AD_EVENT(Name)    \
+#define VESSA_AD_EVENTS(X) \
+  X(LevelComplete)         \
+  X(BannerShow)            \
+  X(BannerError)           \
+  X(BannerClose)           \
+  X(BannerClick)           \
+  X(NativeShow)            \
+  X(NativeError)           \
+  X(NativeClose)           \
+  X(NativeClick)           \
+  X(RewardShow)            \
+  X(RewardError)           \
+  X(RewardClose)           \
+  X(RewardClick)           \
+  X(RewardFinish)
+#define VESSA_AD_EVENT(Name)      \
   static inline AdEvent On##Name; \
   static void InvokeOn##Name() { On##Name.Invoke(); }
   VESSA_AD_EVENTS(VESSA_AD_EVENT)

@@ -31,15 +31,9 @@ void AdSdk::ShowBannerAd() {
 
 void AdSdk::ShowNativeAd(NativeType type) {
   switch (type) {
-    case NativeType::Result:
-      curNativeId = ResultNativeID;
-      break;
-    case NativeType::Pause:
-      curNativeId = PauseNativeID;
-      break;
-    default:
-      curNativeId = OtherNativeID;
-      break;
+    case NativeType::Result: curNativeId = ResultNativeID; break;
+    case NativeType::Pause: curNativeId = PauseNativeID; break;
+    default: curNativeId = OtherNativeID; break;
   }
   engine::Log::Info("请求调用" + std::string(ToString(type)) + "原生 - 当前NativeID===" + curNativeId);
 }

@@ -38,7 +38,10 @@ constexpr BuildTarget kTargets[] = {
      .installAdapter = &Install<AndroidApkSdk>,
      .vendorChannel = M::PLATFORM_VIVO,
      .sendsConfiguration = true},
-    {.platform = P::OppoRpk, .name = "OppoRpk", .installAdapter = &Install<OppoRpkSDK>, .vendorChannel = M::PLATFORM_OPPO},
+    {.platform = P::OppoRpk,
+     .name = "OppoRpk",
+     .installAdapter = &Install<OppoRpkSDK>,
+     .vendorChannel = M::PLATFORM_OPPO},
     {.platform = P::OppoApk,
      .name = "OppoApk",
      .installAdapter = &Install<AndroidApkSdk>,
@@ -72,7 +75,10 @@ constexpr BuildTarget kTargets[] = {
      .vendorChannel = M::PLATFORM_XiaoMi,
      .sendsConfiguration = true},
     {.platform = P::Kuaishou, .name = "Kuaishou", .installAdapter = &Install<KwaiSDK>},
-    {.platform = P::HonorRpk, .name = "HonorRpk", .installAdapter = &Install<HonorRpkSDK>, .vendorChannel = M::PLATFORM_HONOR},
+    {.platform = P::HonorRpk,
+     .name = "HonorRpk",
+     .installAdapter = &Install<HonorRpkSDK>,
+     .vendorChannel = M::PLATFORM_HONOR},
 };
 
 constexpr bool IndexedByPlatform() {

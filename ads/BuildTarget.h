@@ -19,8 +19,8 @@ namespace Vessa::AdFrame {
 class AdSdk;
 
 struct BuildTarget {
-  Platform platform = Platform::VivoRpk;  // the table's key
-  std::string_view name = {};             // the enumerator's name, in logs
+  Platform platform = Platform::VivoRpk;                // the table's key
+  std::string_view name = {};                           // the enumerator's name, in logs
   AdSdk* (*installAdapter)(engine::Object&) = nullptr;  // adds the adapter to the ad manager's object
   // The channel constant of the vendor row the target builds for; 0 for a target without one
   // (Kuaishou).

@@ -4,12 +4,9 @@ namespace Vessa::AdFrame {
 
 std::string_view ToString(NativeType type) {
   switch (type) {
-    case NativeType::Pause:
-      return "Pause";
-    case NativeType::Result:
-      return "Result";
-    default:
-      return "Other";
+    case NativeType::Pause: return "Pause";
+    case NativeType::Result: return "Result";
+    default: return "Other";
   }
 }
 

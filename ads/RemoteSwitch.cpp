@@ -5,10 +5,10 @@
 #include <charconv>
 
 #include "ads/AdLimit.h"
+#include "core/Vessa_Debug.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
-#include "core/Vessa_Debug.h"
 #include "engine/net/Url.h"
 
 namespace Vessa::AdFrame {

@@ -95,12 +95,8 @@ CommandLine CommandLine::Parse(std::span<const std::string_view> args) {
     std::optional<std::filesystem::path> CommandLine::*field;
   };
   const PathOption pathOptions[] = {
-      {"--script", &CommandLine::script},
-      {"--trace", &CommandLine::trace},
-      {"--data", &CommandLine::data},
-      {"--settings", &CommandLine::settings},
-      {"--report", &CommandLine::report},
-      {"--audit", &CommandLine::audit},
+      {"--script", &CommandLine::script},     {"--trace", &CommandLine::trace},   {"--data", &CommandLine::data},
+      {"--settings", &CommandLine::settings}, {"--report", &CommandLine::report}, {"--audit", &CommandLine::audit},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];

@@ -17,7 +17,7 @@ struct CommandLine {
   std::optional<std::filesystem::path> report;  // the run's report page
   std::optional<std::filesystem::path> audit;   // the consent audit's table, shown in the report
   std::string traceFormat = "jsonl";            // of the --trace file: jsonl or chrome
-  std::optional<std::string> error;  // set: report it and exit 2
+  std::optional<std::string> error;             // set: report it and exit 2
 
   // The arguments after the program name.
   static CommandLine Parse(std::span<const std::string_view> args);

@@ -26,7 +26,8 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
   int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd >= 0) fchmod(fd, 0600);  // the game's own file, private whatever the umask
   if (fd < 0) {
-    error_ = "cannot lock the data folder " + folder.string() + " (" + file.string() + ": " + std::strerror(errno) + ")";
+    error_ =
+        "cannot lock the data folder " + folder.string() + " (" + file.string() + ": " + std::strerror(errno) + ")";
     return;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -35,7 +36,8 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
       error_ = "the data folder " + folder.string() + " is in use by " + Holder(fd) +
                "; one game per data folder (give another one with --data)";
     else
-      error_ = "cannot lock the data folder " + folder.string() + " (" + file.string() + ": " + std::strerror(err) + ")";
+      error_ =
+          "cannot lock the data folder " + folder.string() + " (" + file.string() + ": " + std::strerror(err) + ")";
     close(fd);
     return;
   }

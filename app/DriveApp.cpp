@@ -13,21 +13,21 @@
 #include <system_error>
 #include <vector>
 
-#include "runner/ConsoleLog.h"
 #include "app/DataFolderLock.h"
 #include "app/InstallAndroidSide.h"
-#include "runner/RunStop.h"
-#include "runner/Runner.h"
-#include "runner/Script.h"
 #include "app/SettingsFile.h"
-#include "runner/TraceWriter.h"
-#include "tracereport/TraceOutputs.h"
 #include "content/Content.h"
+#include "core/ScenarioEnum.h"
 #include "engine/Assets.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/PrivateFiles.h"
-#include "core/ScenarioEnum.h"
+#include "runner/ConsoleLog.h"
+#include "runner/RunStop.h"
+#include "runner/Runner.h"
+#include "runner/Script.h"
+#include "runner/TraceWriter.h"
+#include "tracereport/TraceOutputs.h"
 
 namespace {
 
@@ -137,7 +137,8 @@ std::optional<std::string> DriveApp::CheckOutputPaths(const CommandLine& options
   for (auto& [option, path] : named)
     if (*path && std::string_view(option) != "--script")  // read, not written
       if (auto why = ForeignFile(**path))
-        return std::string(option) + " " + (*path)->string() + " " + *why + "; it is not overwritten, give another file";
+        return std::string(option) + " " + (*path)->string() + " " + *why +
+               "; it is not overwritten, give another file";
   return std::nullopt;
 }
 
@@ -244,7 +245,8 @@ int DriveApp::Run(const CommandLine& options, WindowEntry window) {
       runner.SetRealtime(!options.script);
       exitCode = runner.Run(script.commands);
       if (!options.script && exitCode == Runner::kExitOk)
-        std::cout << "drive: the " << kDemoSeconds << " s demo is over; drive --help lists the options and the script verbs\n";
+        std::cout << "drive: the " << kDemoSeconds
+                  << " s demo is over; drive --help lists the options and the script verbs\n";
     }
     if (trace && !trace->ok()) {
       std::cerr << "drive: cannot write the trace " << outputs.linesPath()->string() << " (" << trace->error() << ")\n";

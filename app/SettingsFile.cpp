@@ -152,14 +152,10 @@ std::optional<std::string> CheckValue(const Key& key, const Json& value) {
     case Kind::Seed:
       if (!value.is_number_unsigned()) return Expected(key.path, "a whole number, 0 or more", value);
       return std::nullopt;
-    case Kind::Start:
-      return CheckChoice(key.path, value, kStartChoices);
-    case Kind::Side:
-      return CheckChoice(key.path, value, kSideChoices);
-    case Kind::FreeForm:
-      return std::nullopt;
-    case Kind::Replies:
-      return CheckReplies(key.path, value);
+    case Kind::Start: return CheckChoice(key.path, value, kStartChoices);
+    case Kind::Side: return CheckChoice(key.path, value, kSideChoices);
+    case Kind::FreeForm: return std::nullopt;
+    case Kind::Replies: return CheckReplies(key.path, value);
   }
   return std::nullopt;
 }
@@ -227,7 +223,8 @@ std::optional<std::string> CheckFiles(const Json& settings) {
     if (!value || !value->is_string() || value->get<std::string>().empty()) continue;
     std::string reason;
     if (!engine::ReadTextFile(value->get<std::string>(), reason))
-      return "settings: " + Quoted(path) + " names " + value->get<std::string>() + ", which cannot be read (" + reason + ")";
+      return "settings: " + Quoted(path) + " names " + value->get<std::string>() + ", which cannot be read (" + reason +
+             ")";
   }
   return std::nullopt;
 }

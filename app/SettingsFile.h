@@ -6,8 +6,9 @@
 //
 // "android/info" is free-form (kept exactly as written, and replaced whole by a --settings file);
 // "android/replies" maps message ids ("305", "-2") to {"code": int, "after": seconds} or "none".
-#include <filesystem>
 #include <nlohmann/json.hpp>
+
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -8,9 +8,9 @@
 
 #include "app/CommandLine.h"
 #include "app/DriveApp.h"
-#include "runner/Runner.h"
-#include "runner/RunStop.h"
 #include "app/WindowModule.h"
+#include "runner/RunStop.h"
+#include "runner/Runner.h"
 #include "runner/WindowContract.h"
 
 int main(int argc, char** argv) {

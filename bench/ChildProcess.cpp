@@ -58,7 +58,8 @@ Outcome RunProcess(const std::vector<std::string>& argv, const RunOptions& optio
   char buffer[4096];
   const bool sampling = options.sampleMs > 0 && options.sample;
   int timeout = options.rssSampleMs > 0 ? static_cast<int>(options.rssSampleMs) : -1;
-  if (sampling && (timeout < 0 || options.sampleMs < timeout)) timeout = std::max(1, static_cast<int>(options.sampleMs));
+  if (sampling && (timeout < 0 || options.sampleMs < timeout))
+    timeout = std::max(1, static_cast<int>(options.sampleMs));
   double nextSample = 0, nextCall = 0;
   while (true) {
     pollfd readable{pipeFds[0], POLLIN, 0};

@@ -12,10 +12,10 @@ namespace bench {
 enum class Capture { Stdout, Stderr };
 
 struct RunOptions {
-  std::vector<std::string> env;  // added to the environment ("NAME=value")
+  std::vector<std::string> env;       // added to the environment ("NAME=value")
   Capture capture = Capture::Stdout;  // the other stream is discarded
-  std::vector<int> cpus;           // the processors it may run on; empty: any
-  double rssSampleMs = 0;          // > 0: sample the resident set this often
+  std::vector<int> cpus;              // the processors it may run on; empty: any
+  double rssSampleMs = 0;             // > 0: sample the resident set this often
   // > 0: call `sample` this often while it runs, with its pid and the time since the fork (the
   // caller reads what it wants of /proc/PID).
   double sampleMs = 0;

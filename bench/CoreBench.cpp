@@ -2,10 +2,10 @@
 // work), reading a singleton, parsing and routing one Android reply, and flushing one changed
 // preference to its SQLite file.
 #include <benchmark/benchmark.h>
+#include <boost/signals2/signal.hpp>
 #include <unistd.h>
 
 #include <algorithm>
-#include <boost/signals2/signal.hpp>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,12 +15,12 @@
 #include "bench/CountingAllocator.h"
 #include "bench/Measured.h"
 #include "bench/SyncCounter.h"
+#include "boot/GameEntry.h"
 #include "core/EventMgr.h"
 #include "core/LevelMgr.h"
 #include "engine/AndroidSide.h"
 #include "engine/Host.h"
 #include "platform/CommonSDKHelper.h"
-#include "boot/GameEntry.h"
 #include "reliability/HeadlessGame.h"
 #include "uiframework/UIMgr.h"
 
@@ -32,8 +32,8 @@ char g_keys[10];  // the identities of the bus callbacks
 
 // Allocations per iteration of the loop just ended, as a counter.
 void ReportAllocations(benchmark::State& state) {
-  state.counters["allocs_per_op"] =
-      static_cast<double>(bench::CountingAllocator::count()) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["allocs_per_op"] = static_cast<double>(bench::CountingAllocator::count()) /
+                                    static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 
 void BM_EventMgrCallEvent(benchmark::State& state) {

@@ -5,6 +5,8 @@
 // physics step's share}). A child run writes its item count to BENCH_ITEMS_FILE and does nothing
 // more. BENCH_NO_CALLGRIND=1 skips the callgrind runs.
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +17,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "bench/Instructions.h"
 #include "bench/Measured.h"
@@ -43,7 +42,8 @@ std::string ReadText(const std::string& file) {
 // Google Benchmark writes NaN (not JSON) for the variation of a counter that is always 0.
 std::string WithoutNaN(std::string text) {
   for (const std::string nan : {": -NaN", ": NaN"})
-    for (size_t at = text.find(nan); at != std::string::npos; at = text.find(nan, at)) text.replace(at, nan.size(), ": null");
+    for (size_t at = text.find(nan); at != std::string::npos; at = text.find(nan, at))
+      text.replace(at, nan.size(), ": null");
   return text;
 }
 
@@ -65,8 +65,8 @@ void CountInstructions(const std::string& self, const std::string& outFile) {
     const std::string name = BaseName(b.value("run_name", b.value("name", std::string())));
     if (seen.insert(name).second) names.push_back(name);
   }
-  const std::string itemsFile = (std::filesystem::temp_directory_path() /
-                                 ("drive-bench-items-" + std::to_string(getpid()))).string();
+  const std::string itemsFile =
+      (std::filesystem::temp_directory_path() / ("drive-bench-items-" + std::to_string(getpid()))).string();
   Json counts = Json::object();
   for (const std::string& name : names) {
     bench::CallgrindOptions options;

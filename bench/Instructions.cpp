@@ -18,8 +18,10 @@ namespace {
 double Number(const std::string& text) {
   std::string digits;
   for (char c : text) {
-    if (c >= '0' && c <= '9') digits += c;
-    else if (c != ',') break;
+    if (c >= '0' && c <= '9')
+      digits += c;
+    else if (c != ',')
+      break;
   }
   return digits.empty() ? 0 : std::strtod(digits.c_str(), nullptr);
 }
@@ -39,14 +41,16 @@ std::optional<CallgrindRun> RunUnderCallgrind(const std::vector<std::string>& ar
                                               bool requireExitZero) {
   if (!HaveValgrind()) return std::nullopt;
   static std::atomic<int> serial{0};
-  const std::filesystem::path out = std::filesystem::temp_directory_path() /
-                                    ("drive-bench-" + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".callgrind");
+  const std::filesystem::path out =
+      std::filesystem::temp_directory_path() /
+      ("drive-bench-" + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".callgrind");
   CallgrindRun run;
   if (options.toggle.empty() && options.inclusiveOf.empty()) {
     // A whole run: cachegrind counts every thread's instructions at a fraction of callgrind's cost
     // (Godot's start-up takes minutes under callgrind, seconds under cachegrind).
-    std::vector<std::string> full = {"/usr/bin/valgrind", "-q", "--tool=cachegrind", "--cache-sim=no", "--branch-sim=no",
-                                     "--cachegrind-out-file=" + out.string()};
+    std::vector<std::string> full = {"/usr/bin/valgrind", "-q",
+                                     "--tool=cachegrind", "--cache-sim=no",
+                                     "--branch-sim=no",   "--cachegrind-out-file=" + out.string()};
     full.insert(full.end(), argv.begin(), argv.end());
     run.outcome = RunProcess(full, options.run);
     std::ifstream in(out);
@@ -63,7 +67,7 @@ std::optional<CallgrindRun> RunUnderCallgrind(const std::vector<std::string>& ar
     return run;
   }
   std::vector<std::string> full = {"/usr/bin/valgrind", "-q", "--tool=callgrind", "--separate-threads=yes",
-                                    "--callgrind-out-file=" + out.string()};
+                                   "--callgrind-out-file=" + out.string()};
   if (!options.toggle.empty()) {
     full.push_back("--collect-atstart=no");
     full.push_back("--toggle-collect=" + options.toggle);
@@ -91,14 +95,16 @@ std::optional<CallgrindRun> RunUnderCallgrind(const std::vector<std::string>& ar
       }
     in.close();
     if (thread == 1 && found && !options.inclusiveOf.empty()) {
-      const Outcome listing =
-          RunProcess({"/usr/bin/callgrind_annotate", "--inclusive=yes", "--threshold=100", file.string()}, RunOptions{});
+      const Outcome listing = RunProcess(
+          {"/usr/bin/callgrind_annotate", "--inclusive=yes", "--threshold=100", file.string()}, RunOptions{});
       std::istringstream lines(listing.out);
       std::vector<double> best(options.inclusiveOf.size(), 0);
       while (std::getline(lines, line))
         for (size_t i = 0; i < options.inclusiveOf.size(); ++i)
-          if (line.find(options.inclusiveOf[i]) != std::string::npos) best[i] = std::max(best[i], Number(Trimmed(line)));
-      for (size_t i = 0; i < options.inclusiveOf.size(); ++i) run.inclusive.emplace_back(options.inclusiveOf[i], best[i]);
+          if (line.find(options.inclusiveOf[i]) != std::string::npos)
+            best[i] = std::max(best[i], Number(Trimmed(line)));
+      for (size_t i = 0; i < options.inclusiveOf.size(); ++i)
+        run.inclusive.emplace_back(options.inclusiveOf[i], best[i]);
     }
     std::filesystem::remove(file);
   }

@@ -14,11 +14,11 @@
 
 namespace bench {
 
-struct CallgrindRun {  // also a cachegrind run, for a whole run
+struct CallgrindRun {       // also a cachegrind run, for a whole run
   double instructions = 0;  // what was collected: a toggled count on the main thread, else the whole run
   double allThreads = 0;    // the same on every thread
   std::vector<std::pair<std::string, double>> inclusive;  // function pattern, its inclusive Ir
-  Outcome outcome;          // the run under valgrind (its times are valgrind's, not the program's)
+  Outcome outcome;  // the run under valgrind (its times are valgrind's, not the program's)
 };
 
 struct CallgrindOptions {
@@ -29,7 +29,7 @@ struct CallgrindOptions {
 
 bool HaveValgrind();
 
-std::optional<CallgrindRun> RunUnderCallgrind(const std::vector<std::string>& argv, const CallgrindOptions& options = {},
-                                              bool requireExitZero = true);
+std::optional<CallgrindRun> RunUnderCallgrind(const std::vector<std::string>& argv,
+                                              const CallgrindOptions& options = {}, bool requireExitZero = true);
 
 }  // namespace bench

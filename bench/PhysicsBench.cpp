@@ -5,13 +5,11 @@
 // clock stopped, the car is put back where and as fast as it was after the warm-up, so that it
 // drives between about 5 and 30 m/s on its four wheels.
 #include <benchmark/benchmark.h>
-
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
 
 #include "bench/Measured.h"
-
 #include "engine/Host.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -107,8 +105,10 @@ void BM_BulletVehicleStepAlone(benchmark::State& state) {
   const float x = half.x - 0.3f * car.wheelWidth, z = half.z - car.wheelRadius;
   const btVector3 mounts[4] = {{-x, mountY, z}, {x, mountY, z}, {-x, mountY, -z}, {x, mountY, -z}};
   for (int i = 0; i < 4; ++i)
-    vehicle.addWheel(mounts[i], btVector3(0, -1, 0), btVector3(-1, 0, 0), car.suspensionRestLength, car.wheelRadius,
-                     tuning, i < 2).m_rollInfluence = 0.1f;
+    vehicle
+        .addWheel(mounts[i], btVector3(0, -1, 0), btVector3(-1, 0, 0), car.suspensionRestLength, car.wheelRadius,
+                  tuning, i < 2)
+        .m_rollInfluence = 0.1f;
   vehicle.resetSuspension();
   vehicle.applyEngineForce(kThrottle * car.maxEngineForce, 2);
   vehicle.applyEngineForce(kThrottle * car.maxEngineForce, 3);

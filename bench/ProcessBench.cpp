@@ -20,6 +20,7 @@
 //
 // Usage: bench_process --drive FILE --bench-dir DIR --out FILE [--headless-runner FILE]
 //                      [--godot FILE] [--runs N] [--cpu N]
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,8 +33,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "bench/ChildProcess.h"
 #include "bench/Instructions.h"
@@ -76,7 +75,8 @@ double Instructions(const std::vector<std::string>& argv, const std::vector<std:
 Json Summary(std::vector<double> values) {
   if (values.empty()) return Json::object();
   std::sort(values.begin(), values.end());
-  return {{"median", values[values.size() / 2]}, {"min", values.front()}, {"max", values.back()}, {"runs", values.size()}};
+  return {
+      {"median", values[values.size() / 2]}, {"min", values.front()}, {"max", values.back()}, {"runs", values.size()}};
 }
 
 // Process time, CPU time and peak resident set of repeated runs of one side of a pair.
@@ -91,7 +91,9 @@ struct Side {
     peakRssKb = std::max(peakRssKb, o.peakRssKb);
   }
   Json ToJson(bool withFirst = false) const {
-    Json j = {{"wall_ms", Summary(wallMs)}, {"cpu_ms", Summary(cpuMs)}, {"peak_rss_kb", peakRssKb},
+    Json j = {{"wall_ms", Summary(wallMs)},
+              {"cpu_ms", Summary(cpuMs)},
+              {"peak_rss_kb", peakRssKb},
               {"instructions", instructions}};
     if (withFirst) j["first_frame_ms"] = Summary(firstMs);
     return j;
@@ -119,8 +121,8 @@ std::vector<std::string> LoadedLibraries(const std::string& out) {
 }
 
 bool WindowOrNetworkLibrary(const std::string& name) {
-  for (const char* part : {"SDL", "libGL", "libEGL", "libX", "libxcb", "wayland", "asound", "pulse", "libpng", "curl", "ssl",
-                           "crypto", "gnutls", "freetype"})
+  for (const char* part : {"SDL", "libGL", "libEGL", "libX", "libxcb", "wayland", "asound", "pulse", "libpng", "curl",
+                           "ssl", "crypto", "gnutls", "freetype"})
     if (name.find(part) != std::string::npos) return true;
   return false;
 }
@@ -140,16 +142,24 @@ int main(int argc, char** argv) {
   int runs = 20;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string key = argv[i], value = argv[i + 1];
-    if (key == "--drive") drive = value;
-    else if (key == "--godot") godot = value;
-    else if (key == "--headless-runner") headlessRunner = value;
-    else if (key == "--bench-dir") benchDir = value;
-    else if (key == "--out") out = value;
-    else if (key == "--runs") runs = std::max(1, std::atoi(value.c_str()));
-    else if (key == "--cpu") g_cpu = std::max(0, std::atoi(value.c_str()));
+    if (key == "--drive")
+      drive = value;
+    else if (key == "--godot")
+      godot = value;
+    else if (key == "--headless-runner")
+      headlessRunner = value;
+    else if (key == "--bench-dir")
+      benchDir = value;
+    else if (key == "--out")
+      out = value;
+    else if (key == "--runs")
+      runs = std::max(1, std::atoi(value.c_str()));
+    else if (key == "--cpu")
+      g_cpu = std::max(0, std::atoi(value.c_str()));
   }
   if (drive.empty() || benchDir.empty() || out.empty()) {
-    std::cerr << "usage: bench_process --drive FILE --bench-dir DIR --out FILE [--headless-runner FILE] [--godot FILE] [--runs N] [--cpu N]\n";
+    std::cerr << "usage: bench_process --drive FILE --bench-dir DIR --out FILE [--headless-runner FILE] [--godot FILE] "
+                 "[--runs N] [--cpu N]\n";
     return 2;
   }
   const fs::path scratch = fs::temp_directory_path() / ("drive-bench-process-" + std::to_string(getpid()));
@@ -157,7 +167,8 @@ int main(int argc, char** argv) {
   const std::string data = (scratch / "data").string();
   const std::string firstFrame = (fs::path(benchDir) / "scripts" / "first_frame.txt").string();
   auto driveRun = [&](const std::string& script, bool fresh, const std::string& executable = {}) {
-    std::vector<std::string> args = {executable.empty() ? drive : executable, "--headless", "--script", script, "--data", data};
+    std::vector<std::string> args = {
+        executable.empty() ? drive : executable, "--headless", "--script", script, "--data", data};
     if (fresh) args.push_back("--fresh");
     return RunProcess(args, {}, Capture::Stderr);
   };
@@ -174,10 +185,9 @@ int main(int argc, char** argv) {
   for (const char* dir : {"godot-home", "godot-data", "godot-config"}) fs::create_directories(scratch / dir);
   // Godot reads the locale from LANG and complains on standard error about "C": a clean standard
   // error keeps its first-frame marker the first thing written there.
-  const std::vector<std::string> godotEnv = {"HOME=" + (scratch / "godot-home").string(),
-                                             "XDG_DATA_HOME=" + (scratch / "godot-data").string(),
-                                             "XDG_CONFIG_HOME=" + (scratch / "godot-config").string(),
-                                             "LANG=en_US.UTF-8"};
+  const std::vector<std::string> godotEnv = {
+      "HOME=" + (scratch / "godot-home").string(), "XDG_DATA_HOME=" + (scratch / "godot-data").string(),
+      "XDG_CONFIG_HOME=" + (scratch / "godot-config").string(), "LANG=en_US.UTF-8"};
   const std::string nodes = "nodes=" + std::to_string(result["ui_nodes"].get<int>());
   auto godotArgs = [&](const std::vector<std::string>& extra) {
     std::vector<std::string> args = {godot, "--path", project};
@@ -206,8 +216,10 @@ int main(int argc, char** argv) {
     startOurs.Add(o);
     if (!haveGodot || !peerFailure.empty()) continue;
     Outcome g = RunProcess(godotFirst, godotEnv, Capture::Stderr);
-    if (godotFirstFrameEnded(g)) startPeer.Add(g);
-    else peerFailure = "the peer's first run wrote no first-frame marker first (exit " + std::to_string(g.exitCode) + ")";
+    if (godotFirstFrameEnded(g))
+      startPeer.Add(g);
+    else
+      peerFailure = "the peer's first run wrote no first-frame marker first (exit " + std::to_string(g.exitCode) + ")";
   }
   Side freshSide;
   for (int i = 0; i < std::max(3, runs / 4); ++i) {
@@ -215,8 +227,8 @@ int main(int argc, char** argv) {
     fresh.push_back(o.firstOutputMs);
     freshSide.Add(o);
   }
-  freshSide.instructions =
-      Instructions({drive, "--headless", "--script", firstFrame, "--data", data, "--fresh"}, {}, Capture::Stderr, false);
+  freshSide.instructions = Instructions({drive, "--headless", "--script", firstFrame, "--data", data, "--fresh"}, {},
+                                        Capture::Stderr, false);
   result["fresh_start"] = freshSide.ToJson(true);
   startOurs.instructions =
       Instructions({drive, "--headless", "--script", firstFrame, "--data", data}, {}, Capture::Stderr, false);
@@ -228,7 +240,8 @@ int main(int argc, char** argv) {
   result["drive_first_frame_instructions"] = startOurs.instructions;
   {
     std::vector<std::string> args = {drive, "--headless", "--script", firstFrame, "--data", data};
-    const std::vector<std::string> libraries = LoadedLibraries(RunProcess(args, {"LD_DEBUG=files"}, Capture::Stderr).out);
+    const std::vector<std::string> libraries =
+        LoadedLibraries(RunProcess(args, {"LD_DEBUG=files"}, Capture::Stderr).out);
     Json unwanted = Json::array();
     for (const std::string& name : libraries)
       if (WindowOrNetworkLibrary(name)) unwanted.push_back(name);
@@ -254,9 +267,9 @@ int main(int argc, char** argv) {
   };
   // round.txt's frames: 5.5 s to the level, 88 s in it (the autopilot from its fourth second),
   // 4 s back in the menu.
-  const std::vector<std::string> peerRound = godotArgs({"res://Round.tscn", "--fixed-fps", "60", "--", nodes,
-                                                        "menu_frames=330", "level_frames=5280", "autopilot_after=180",
-                                                        "menu_after=240"});
+  const std::vector<std::string> peerRound =
+      godotArgs({"res://Round.tscn", "--fixed-fps", "60", "--", nodes, "menu_frames=330", "level_frames=5280",
+                 "autopilot_after=180", "menu_after=240"});
   Side menuOurs, menuPeer, roundOurs, roundPeer;
   std::vector<double> peerFrameUs;
   Outcome firstRound, peerRoundOut;
@@ -288,8 +301,10 @@ int main(int argc, char** argv) {
     roundPeer.Add(gr);
     peerRoundOut = gr;
   }
-  result["drive_round"] = {{"exit", firstRound.exitCode}, {"wall_ms", firstRound.wallMs}, {"peak_rss_kb", firstRound.peakRssKb}};
-  menuOurs.instructions = Instructions({drive, "--headless", "--script", menuIdle, "--data", data}, {}, Capture::Stderr);
+  result["drive_round"] = {
+      {"exit", firstRound.exitCode}, {"wall_ms", firstRound.wallMs}, {"peak_rss_kb", firstRound.peakRssKb}};
+  menuOurs.instructions =
+      Instructions({drive, "--headless", "--script", menuIdle, "--data", data}, {}, Capture::Stderr);
   roundOurs.instructions =
       Instructions({drive, "--headless", "--script", roundScript, "--data", data, "--fresh"}, {}, Capture::Stderr);
   result["menu_idle"] = menuOurs.ToJson();

@@ -7,6 +7,9 @@
 //
 //   bench_scaling --out FILE [--callgrind]     every case at n = 1, 10, 100, 1,000, 10,000
 //   bench_scaling --case NAME --n N --once     one batch (what the callgrind runs execute)
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,9 +21,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "bench/Instructions.h"
 #include "engine/Component.h"
@@ -174,8 +174,8 @@ std::optional<double> InstructionsPerItem(const std::string& self, std::string_v
   bench::CallgrindOptions options;
   options.toggle = "*MeasuredBatch*";
   options.run.capture = bench::Capture::Stderr;
-  const std::optional<bench::CallgrindRun> run = bench::RunUnderCallgrind(
-      {self, "--case", std::string(name), "--n", std::to_string(n), "--once"}, options);
+  const std::optional<bench::CallgrindRun> run =
+      bench::RunUnderCallgrind({self, "--case", std::string(name), "--n", std::to_string(n), "--once"}, options);
   if (!run) return std::nullopt;
   return run->instructions / items;
 }
@@ -189,11 +189,16 @@ int main(int argc, char** argv) {
   std::string outFile;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "--case" && i + 1 < argc) only = argv[++i];
-    else if (arg == "--n" && i + 1 < argc) onlyN = std::atoi(argv[++i]);
-    else if (arg == "--once") once = true;
-    else if (arg == "--callgrind") callgrind = true;
-    else if (arg == "--out" && i + 1 < argc) outFile = argv[++i];
+    if (arg == "--case" && i + 1 < argc)
+      only = argv[++i];
+    else if (arg == "--n" && i + 1 < argc)
+      onlyN = std::atoi(argv[++i]);
+    else if (arg == "--once")
+      once = true;
+    else if (arg == "--callgrind")
+      callgrind = true;
+    else if (arg == "--out" && i + 1 < argc)
+      outFile = argv[++i];
     else {
       std::fprintf(stderr, "usage: bench_scaling --out FILE [--callgrind] | --case NAME --n N --once\n");
       return 2;
@@ -214,8 +219,8 @@ int main(int argc, char** argv) {
   for (std::string_view name : kCases)
     for (int n : kSizes) {
       const Timing t = TimeCase(name, n);
-      nlohmann::ordered_json row = {{"case", name}, {"n", n}, {"items", t.items}, {"ns_per_item", t.nsPerItem},
-                                    {"spread", t.spread}};
+      nlohmann::ordered_json row = {
+          {"case", name}, {"n", n}, {"items", t.items}, {"ns_per_item", t.nsPerItem}, {"spread", t.spread}};
       if (callgrind)
         if (std::optional<double> ir = InstructionsPerItem(self, name, n, t.items)) row["instructions_per_item"] = *ir;
       std::fprintf(stderr, "%s n=%d: %.0f ns per item (spread %.0f %%)\n", std::string(name).c_str(), n, t.nsPerItem,

@@ -21,6 +21,7 @@
 //                     [--repetitions N] [--pair-only]
 // --pair-only measures the side-by-side pair and the profile alone (no shapes, soak or layout check).
 #include <dirent.h>
+#include <nlohmann/json.hpp>
 #include <sched.h>
 #include <unistd.h>
 
@@ -39,11 +40,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/PhoneShapes.h"
-
 #include "bench/ChildProcess.h"
+#include "engine/PhoneShapes.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -55,7 +53,7 @@ namespace {
 constexpr int kFrames = 600;
 constexpr int kShapeFrames = 600;
 constexpr int kPeerLeadFrames = 60;  // the peer's short run: its first second of driving
-constexpr int kSoakRounds = 4;     // four rounds of a minute: four minutes of driving
+constexpr int kSoakRounds = 4;       // four rounds of a minute: four minutes of driving
 constexpr int kRoundSeconds = 60;
 constexpr double kSampleMs = 100;  // threads and memory, while a run goes
 constexpr double kSpreadMarked = 0.2;
@@ -73,7 +71,8 @@ std::string SizeName(Shape s) { return std::to_string(s.width) + "x" + std::to_s
 std::string DrivingRounds(int rounds) {
   std::string script;
   for (int i = 0; i < rounds; ++i)
-    script += "wait " + std::to_string(kRoundSeconds - 5) + "\nautopilot off\nclick confirmBtn\nwait 4\nautopilot on\nwait 1\n";
+    script += "wait " + std::to_string(kRoundSeconds - 5) +
+              "\nautopilot off\nclick confirmBtn\nwait 4\nautopilot on\nwait 1\n";
   return script;
 }
 
@@ -219,9 +218,12 @@ std::optional<Memory> ReadMemory(int pid) {
     std::string key;
     long kb = 0;
     if (!(fields >> key >> kb)) continue;
-    if (key == "Rss:") m.rssKb = kb;
-    else if (key == "Pss:") m.pssKb = kb;
-    else if (key == "Private_Clean:" || key == "Private_Dirty:") m.ussKb += kb;
+    if (key == "Rss:")
+      m.rssKb = kb;
+    else if (key == "Pss:")
+      m.pssKb = kb;
+    else if (key == "Private_Clean:" || key == "Private_Dirty:")
+      m.ussKb += kb;
   }
   if (m.rssKb == 0) return std::nullopt;
   return m;
@@ -275,8 +277,10 @@ class Runner {
         if (auto t = TaskTimes(child, tid)) threads[tid] = *t;
       ThreadTimes now{atMs};
       for (const auto& [tid, t] : threads) {  // a thread that ended keeps its last figure
-        if (t.first.rfind("llvmpipe-", 0) == 0) now.raster += t.second / tick;
-        else if (tid == pid) now.main += t.second / tick;
+        if (t.first.rfind("llvmpipe-", 0) == 0)
+          now.raster += t.second / tick;
+        else if (tid == pid)
+          now.main += t.second / tick;
         now.all += t.second / tick;
       }
       run.threads.push_back(now);
@@ -304,8 +308,13 @@ Json Stats(std::vector<double> values) {
   const size_t n = values.size();
   const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
   const double spread = median > 0 ? (values.back() - values.front()) / median : 0;
-  return {{"median", median}, {"min", values.front()}, {"max", values.back()}, {"spread", spread},
-          {"marked", spread > kSpreadMarked}, {"runs", n}, {"values", values}};
+  return {{"median", median},
+          {"min", values.front()},
+          {"max", values.back()},
+          {"spread", spread},
+          {"marked", spread > kSpreadMarked},
+          {"runs", n},
+          {"values", values}};
 }
 
 // Per-frame figures of short and long runs, repetition by repetition.
@@ -333,8 +342,8 @@ struct Pairs {
     other.push_back(cpu.back() - raster.back() - main.back());
   }
   Json Figures() const {
-    return {{"cpu_ms_per_frame", Stats(cpu)},       {"wall_ms_per_frame", Stats(wall)},
-            {"xvfb_cpu_ms_per_frame", Stats(xvfb)}, {"raster_threads_ms_per_frame", Stats(raster)},
+    return {{"cpu_ms_per_frame", Stats(cpu)},          {"wall_ms_per_frame", Stats(wall)},
+            {"xvfb_cpu_ms_per_frame", Stats(xvfb)},    {"raster_threads_ms_per_frame", Stats(raster)},
             {"main_thread_ms_per_frame", Stats(main)}, {"other_threads_ms_per_frame", Stats(other)}};
   }
 };
@@ -350,7 +359,8 @@ std::string LineWith(const std::string& out, const std::string& word) {
   const size_t at = out.find(word);
   if (at == std::string::npos) return "";
   const size_t begin = out.rfind('\n', at), end = out.find('\n', at);
-  return out.substr(begin == std::string::npos ? 0 : begin + 1, end == std::string::npos ? std::string::npos : end - begin - 1);
+  return out.substr(begin == std::string::npos ? 0 : begin + 1,
+                    end == std::string::npos ? std::string::npos : end - begin - 1);
 }
 
 // "Game: 212 fps (draw 4.7 ms)" in the player's frame-rate report.
@@ -417,7 +427,8 @@ std::map<std::string, double> SamplesByObject(const fs::path& data) {
 std::string GroupOf(const std::string& object, const std::vector<std::string>& own) {
   for (size_t i = 0; i < own.size(); ++i)
     if (object == own[i]) return i == 0 ? "game" : "renderer";
-  if (object.find("libBullet") != std::string::npos || object.find("libLinearMath") != std::string::npos) return "physics";
+  if (object.find("libBullet") != std::string::npos || object.find("libLinearMath") != std::string::npos)
+    return "physics";
   if (object == "[unknown]" || object.rfind("[JIT]", 0) == 0 || object.rfind("perf-", 0) == 0)
     return "shaders";  // llvmpipe's compiled shaders run from anonymous memory
   for (const char* gl : {"swrast_dri", "libgallium", "libLLVM", "libGLX", "libGL", "libEGL", "libglapi", "libGLES"})
@@ -443,7 +454,8 @@ Json Profile(const std::map<std::string, double>& base, const std::map<std::stri
   }
   Json shares = Json::object();
   if (total <= 0) return shares;
-  for (const char* g : {"game", "renderer", "physics", "gl_driver", "shaders", "kernel", "c_runtime", "window_system", "other"})
+  for (const char* g :
+       {"game", "renderer", "physics", "gl_driver", "shaders", "kernel", "c_runtime", "window_system", "other"})
     shares[g] = std::max(0.0, groups[g] / total);
   return shares;
 }
@@ -462,12 +474,18 @@ int main(int argc, char** argv) {
     }
     if (i + 1 >= argc) break;
     std::string value = argv[++i];
-    if (key == "--drive") drive = value;
-    else if (key == "--out") out = value;
-    else if (key == "--layout") layout = value;
-    else if (key == "--godot") godot = value;
-    else if (key == "--godot-project") godotProject = value;
-    else if (key == "--repetitions") repetitions = std::max(1, std::atoi(value.c_str()));
+    if (key == "--drive")
+      drive = value;
+    else if (key == "--out")
+      out = value;
+    else if (key == "--layout")
+      layout = value;
+    else if (key == "--godot")
+      godot = value;
+    else if (key == "--godot-project")
+      godotProject = value;
+    else if (key == "--repetitions")
+      repetitions = std::max(1, std::atoi(value.c_str()));
   }
   if (drive.empty() || out.empty()) {
     std::cerr << "usage: bench_window --drive FILE --out FILE [--layout FILE] [--godot FILE --godot-project DIR] "
@@ -507,21 +525,31 @@ int main(int argc, char** argv) {
     std::ofstream(file) << Json{{"screen", {{"width", shape.width}, {"height", shape.height}}}}.dump() << '\n';
     return file.string();
   };
-  Game ours{"drive",
-            [&](int frames, Shape shape) {
-              std::string text = kToDriving;
-              if (frames > 0) text += "wait " + std::to_string(frames / 60) + "\n";  // whole seconds
-              return std::vector<std::string>{drive, "--script", script(text), "--settings", settings(shape), "--data",
-                                              (scratch / "data").string(), "--fresh"};
-            },
-            llvmpipe};
+  Game ours{
+      "drive",
+      [&](int frames, Shape shape) {
+        std::string text = kToDriving;
+        if (frames > 0) text += "wait " + std::to_string(frames / 60) + "\n";  // whole seconds
+        return std::vector<std::string>{
+            drive,    "--script", script(text), "--settings", settings(shape), "--data", (scratch / "data").string(),
+            "--fresh"};
+      },
+      llvmpipe};
   ours.env.push_back("DRIVE_TEXT_CACHE=on");
   std::optional<Game> peer;
   if (!godot.empty() && fs::exists(godot) && fs::exists(fs::path(godotProject) / "project.godot")) {
     peer = Game{"godot",
                 [&](int frames, Shape shape) {
-                  return std::vector<std::string>{godot, "--audio-driver", "Dummy", "--path", godotProject,
-                                                  "--resolution", SizeName(shape), "--fixed-fps", "60", "--",
+                  return std::vector<std::string>{godot,
+                                                  "--audio-driver",
+                                                  "Dummy",
+                                                  "--path",
+                                                  godotProject,
+                                                  "--resolution",
+                                                  SizeName(shape),
+                                                  "--fixed-fps",
+                                                  "60",
+                                                  "--",
                                                   "frames=" + std::to_string(kPeerLeadFrames + frames)};
                 },
                 llvmpipe};
@@ -532,8 +560,8 @@ int main(int argc, char** argv) {
   }
 
   const Shape landscape = kShapes[0];
-  Json result = {{"available", true}, {"processors", cpus}, {"size", SizeName(landscape)}, {"frames", kFrames},
-                 {"repetitions", repetitions}, {"xvfb_pinned", xvfb > 0}};
+  Json result = {{"available", true}, {"processors", cpus},         {"size", SizeName(landscape)},
+                 {"frames", kFrames}, {"repetitions", repetitions}, {"xvfb_pinned", xvfb > 0}};
   result["load_average_at_start"] = loadBefore[0];
 
   // The pair, interleaved: ours short and long, the peer's short and long, again.
@@ -554,7 +582,8 @@ int main(int argc, char** argv) {
     if (!peer) continue;
     Run peerBase = runner.Play(*peer, 0, landscape), peerMore = runner.Play(*peer, kFrames, landscape);
     if (!Ok(peerBase) || !Ok(peerMore) || peerMore.outcome.out.find("godot_frames=") == std::string::npos) {
-      result["godot_failure"] = Failure("godot", Ok(peerBase) ? peerMore : peerBase) + ": " + peerMore.outcome.out.substr(0, 400);
+      result["godot_failure"] =
+          Failure("godot", Ok(peerBase) ? peerMore : peerBase) + ": " + peerMore.outcome.out.substr(0, 400);
       peer.reset();
       continue;
     }
@@ -597,7 +626,9 @@ int main(int argc, char** argv) {
       std::map<std::string, double> samples[2];
       for (int i = 0; i < 2; ++i) {
         const fs::path data = scratch / (game.name + std::to_string(i) + ".perf");
-        runner.Play(game, i ? kFrames : 0, landscape, {"/usr/bin/env", "perf", "record", "-q", "-e", "cpu-clock", "-F", "999", "-o", data.string(), "--"});
+        runner.Play(
+            game, i ? kFrames : 0, landscape,
+            {"/usr/bin/env", "perf", "record", "-q", "-e", "cpu-clock", "-F", "999", "-o", data.string(), "--"});
         samples[i] = SamplesByObject(data);
       }
       return Profile(samples[0], samples[1], own);
@@ -614,7 +645,8 @@ int main(int argc, char** argv) {
       std::optional<double> counted[2];
       for (int i = 0; i < 2; ++i) {
         const fs::path file = scratch / (game.name + std::to_string(i) + ".stat");
-        runner.Play(game, i ? kFrames : 0, landscape, {"/usr/bin/env", "perf", "stat", "-x", ",", "-e", "instructions:u", "-o", file.string(), "--"});
+        runner.Play(game, i ? kFrames : 0, landscape,
+                    {"/usr/bin/env", "perf", "stat", "-x", ",", "-e", "instructions:u", "-o", file.string(), "--"});
         counted[i] = CountedInstructions(file);
       }
       if (!counted[0] || !counted[1]) return nullptr;
@@ -649,7 +681,8 @@ int main(int argc, char** argv) {
         if (Ok(base) && Ok(more)) pairs.Add(base, more, kShapeFrames);
       }
     }
-    shapes.push_back({{"size", SizeName(shape)}, {"wall_ms_per_frame", Stats(pairs.wall)}, {"cpu_ms_per_frame", Stats(pairs.cpu)}});
+    shapes.push_back(
+        {{"size", SizeName(shape)}, {"wall_ms_per_frame", Stats(pairs.wall)}, {"cpu_ms_per_frame", Stats(pairs.cpu)}});
   }
   result["shapes"] = shapes;
 
@@ -657,8 +690,9 @@ int main(int argc, char** argv) {
   {
     Game soakGame = ours;
     soakGame.command = [&](int, Shape) {
-      return std::vector<std::string>{drive, "--script", script(kToDriving + DrivingRounds(kSoakRounds)), "--data",
-                                      (scratch / "data").string(), "--fresh"};
+      return std::vector<std::string>{
+          drive,    "--script", script(kToDriving + DrivingRounds(kSoakRounds)), "--data", (scratch / "data").string(),
+          "--fresh"};
     };
     bench::RunOptions options;
     options.cpus = cpus;

@@ -3,6 +3,7 @@
 // the hand-written findings (bench/findings.md) on what misses a goal and what it would take.
 //
 // Usage: bench_results --micro FILE --process FILE --findings FILE --out FILE [--window FILE] [--scaling FILE]
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,8 +18,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 using Json = nlohmann::json;
 
@@ -145,7 +144,9 @@ std::string Count(double n) {
   return out;
 }
 
-std::string IrNote(std::optional<double> ir) { return ir ? ", " + Count(*ir) + " instructions" : ", instructions not measured"; }
+std::string IrNote(std::optional<double> ir) {
+  return ir ? ", " + Count(*ir) + " instructions" : ", instructions not measured";
+}
 
 // A repeated process figure {median, min, max, runs}: its median and spread.
 std::optional<double> MedianOf(const Json& summary) {
@@ -215,7 +216,8 @@ std::string Repeated(const Json& stats, int decimals, const std::string& unit) {
   const double spread = stats.value("spread", 0.0) * 100;
   const int runs = stats.value("runs", 1);
   if (runs < 2) return text + " (one pair)";
-  if (stats.value("marked", false)) return text + " (**spread " + Fixed(spread, 0) + " % over " + std::to_string(runs) + " pairs: > 20 %**)";
+  if (stats.value("marked", false))
+    return text + " (**spread " + Fixed(spread, 0) + " % over " + std::to_string(runs) + " pairs: > 20 %**)";
   return text + " (spread " + Fixed(spread, 0) + " %)";
 }
 
@@ -225,24 +227,31 @@ std::optional<double> MedianOf(const Json& game, const char* figure) {
 }
 
 std::string MiB(const Json& memory, const char* key) {
-  return memory.is_object() && memory.contains(key) ? Fixed(memory[key].get<double>() / 1024, 1) + " MiB" : "not measured";
+  return memory.is_object() && memory.contains(key) ? Fixed(memory[key].get<double>() / 1024, 1) + " MiB"
+                                                    : "not measured";
 }
 
 std::string Split(const Json& game) {
-  return "rasteriser threads " + Repeated(game.value("raster_threads_ms_per_frame", Json()), 2, "ms") + ", main thread " +
-         Repeated(game.value("main_thread_ms_per_frame", Json()), 2, "ms") + ", other threads " +
+  return "rasteriser threads " + Repeated(game.value("raster_threads_ms_per_frame", Json()), 2, "ms") +
+         ", main thread " + Repeated(game.value("main_thread_ms_per_frame", Json()), 2, "ms") + ", other threads " +
          Repeated(game.value("other_threads_ms_per_frame", Json()), 2, "ms");
 }
 
 std::string Shares(const Json& profile) {
   if (!profile.is_object() || profile.empty()) return "not measured (no perf)";
-  static const std::pair<const char*, const char*> kGroups[] = {
-      {"game", "own executable"}, {"renderer", "own renderer module"}, {"physics", "Bullet"},
-      {"gl_driver", "GL driver (Mesa, LLVM)"}, {"shaders", "compiled shaders"},
-      {"kernel", "kernel"}, {"c_runtime", "C/C++ runtime"}, {"window_system", "SDL/X11"}, {"other", "other"}};
+  static const std::pair<const char*, const char*> kGroups[] = {{"game", "own executable"},
+                                                                {"renderer", "own renderer module"},
+                                                                {"physics", "Bullet"},
+                                                                {"gl_driver", "GL driver (Mesa, LLVM)"},
+                                                                {"shaders", "compiled shaders"},
+                                                                {"kernel", "kernel"},
+                                                                {"c_runtime", "C/C++ runtime"},
+                                                                {"window_system", "SDL/X11"},
+                                                                {"other", "other"}};
   std::string text;
   for (auto [key, name] : kGroups)
-    if (profile.contains(key)) text += (text.empty() ? "" : ", ") + std::string(name) + " " + Fixed(profile[key].get<double>() * 100, 0) + " %";
+    if (profile.contains(key))
+      text += (text.empty() ? "" : ", ") + std::string(name) + " " + Fixed(profile[key].get<double>() * 100, 0) + " %";
   return text;
 }
 
@@ -250,9 +259,10 @@ std::string Shares(const Json& profile) {
 // processors, then the frame time at every phone shape, the soak and the layout check.
 void WindowRows(const Json& window, std::vector<Row>& rows) {
   if (!window.is_object() || !window.value("available", false)) {
-    rows.push_back({"Window: the desktop window's figures",
-                    "skipped: " + (window.is_object() ? window.value("reason", std::string("not run")) : std::string("not run")),
-                    "measured", "—"});
+    rows.push_back(
+        {"Window: the desktop window's figures",
+         "skipped: " + (window.is_object() ? window.value("reason", std::string("not run")) : std::string("not run")),
+         "measured", "—"});
     return;
   }
   std::string cpus;
@@ -273,7 +283,8 @@ void WindowRows(const Json& window, std::vector<Row>& rows) {
     const std::string line = game.is_object() ? game.value("context", std::string()) : std::string();
     return line.empty() ? std::string("no line naming it in the log") : "\"" + line + "\"";
   };
-  rows.push_back({"Window: the GL context each game's log names", "ours " + context(ours) + "; Godot 3 " +
+  rows.push_back({"Window: the GL context each game's log names",
+                  "ours " + context(ours) + "; Godot 3 " +
                       (peer ? context(godot) + " (" + godot.value("version", std::string("?")) + ")" : noPeer),
                   "ours an OpenGL ES context",
                   Verdict(ours.value("context", std::string()).find("OpenGL ES") != std::string::npos)});
@@ -293,54 +304,67 @@ void WindowRows(const Json& window, std::vector<Row>& rows) {
   }
   rows.push_back({"Window: CPU per driving frame, all threads of each process" + where + "; " + pairs + "; " + load,
                   measured, "≤ half of Godot 3's", Verdict(half)});
-  rows.push_back({"Window: CPU per driving frame, ours alone (the same runs)", Repeated(ours.value("cpu_ms_per_frame", Json()), 2, "ms"),
-                  "≤ 3 ms", Verdict(cpu ? std::optional<bool>(*cpu <= 3) : std::nullopt)});
+  rows.push_back({"Window: CPU per driving frame, ours alone (the same runs)",
+                  Repeated(ours.value("cpu_ms_per_frame", Json()), 2, "ms"), "≤ 3 ms",
+                  Verdict(cpu ? std::optional<bool>(*cpu <= 3) : std::nullopt)});
   rows.push_back({"Window: wall time per driving frame (the same runs)",
                   "ours " + Repeated(ours.value("wall_ms_per_frame", Json()), 2, "ms") + "; Godot 3 " +
                       (peer ? Repeated(godot.value("wall_ms_per_frame", Json()), 2, "ms") : noPeer),
                   "reported", "—"});
   rows.push_back({"Window: the X server's (Xvfb's) CPU per driving frame, beside each game's" +
-                      std::string(window.value("xvfb_pinned", false) ? " (pinned to the same processors)" : " (not found: not measured)"),
+                      std::string(window.value("xvfb_pinned", false) ? " (pinned to the same processors)"
+                                                                     : " (not found: not measured)"),
                   "with ours " + Repeated(ours.value("xvfb_cpu_ms_per_frame", Json()), 2, "ms") + "; with Godot 3 " +
                       (peer ? Repeated(godot.value("xvfb_cpu_ms_per_frame", Json()), 2, "ms") : noPeer),
                   "reported", "—"});
-  rows.push_back({"Window: the driving frame's split by thread (its CPU in the shares of /proc/PID/task/*/stat over the long run's driving)",
-                  "ours: " + Split(ours) + "; Godot 3: " + (peer ? Split(godot) : noPeer), "reported", "—"});
-  rows.push_back({"Window: where the driving frames' CPU goes, by shared object (perf cpu-clock samples, long run less short run)",
-                  "ours: " + Shares(ours.value("profile", Json())) + "; Godot 3: " + (peer ? Shares(godot.value("profile", Json())) : noPeer),
-                  "reported", "—"});
+  rows.push_back(
+      {"Window: the driving frame's split by thread (its CPU in the shares of /proc/PID/task/*/stat over the long "
+       "run's driving)",
+       "ours: " + Split(ours) + "; Godot 3: " + (peer ? Split(godot) : noPeer), "reported", "—"});
+  rows.push_back(
+      {"Window: where the driving frames' CPU goes, by shared object (perf cpu-clock samples, long run less short run)",
+       "ours: " + Shares(ours.value("profile", Json())) +
+           "; Godot 3: " + (peer ? Shares(godot.value("profile", Json())) : noPeer),
+       "reported", "—"});
   const Json instructions = window.value("instructions", Json::object());
   std::string counted = "not measured: " + instructions.value("reason", std::string("not run"));
   if (instructions.value("available", false)) {
     auto per = [&instructions](const char* key) {
-      return instructions.contains(key) && instructions[key].is_number() ? Fixed(instructions[key].get<double>() / 1e6, 2) + " M"
-                                                                         : std::string("not measured");
+      return instructions.contains(key) && instructions[key].is_number()
+                 ? Fixed(instructions[key].get<double>() / 1e6, 2) + " M"
+                 : std::string("not measured");
     };
     counted = "ours " + per("drive_per_frame") + "; Godot 3 " + per("godot_per_frame");
   }
-  rows.push_back({"Window: instructions per driving frame (perf stat, user space, the same difference of two runs)", counted,
-                  "beside the time", "—"});
+  rows.push_back({"Window: instructions per driving frame (perf stat, user space, the same difference of two runs)",
+                  counted, "beside the time", "—"});
 
   const Json memory = ours.value("memory", Json()), peerMemory = peer ? godot.value("memory", Json()) : Json();
   std::optional<bool> lighter;
   if (memory.is_object() && peerMemory.is_object())
     lighter = memory["pss_kb"].get<double>() <= peerMemory["pss_kb"].get<double>();
-  auto sets = [](const Json& m) { return "RSS " + MiB(m, "rss_kb") + ", PSS " + MiB(m, "pss_kb") + ", USS " + MiB(m, "uss_kb"); };
+  auto sets = [](const Json& m) {
+    return "RSS " + MiB(m, "rss_kb") + ", PSS " + MiB(m, "pss_kb") + ", USS " + MiB(m, "uss_kb");
+  };
   rows.push_back({"Window: memory while driving (/proc/PID/smaps_rollup, the long run's last sample before its end)",
-                  "ours " + sets(memory) + "; Godot 3 " + (peer ? sets(peerMemory) : noPeer), "PSS ≤ Godot 3's", Verdict(lighter)});
+                  "ours " + sets(memory) + "; Godot 3 " + (peer ? sets(peerMemory) : noPeer), "PSS ≤ Godot 3's",
+                  Verdict(lighter)});
 
   for (const Json& shape : window.value("shapes", Json::array())) {
     std::optional<double> wall = MedianOf(shape, "wall_ms_per_frame");
-    rows.push_back({"Window: driving frame at " + shape.value("size", std::string("?")) + " (wall time; CPU beside it), ours",
-                    Repeated(shape.value("wall_ms_per_frame", Json()), 2, "ms") + "; CPU " +
-                        Repeated(shape.value("cpu_ms_per_frame", Json()), 2, "ms"),
-                    "≤ 16.7 ms (60 fps)", Verdict(wall ? std::optional<bool>(*wall <= 1000.0 / 60) : std::nullopt)});
+    rows.push_back(
+        {"Window: driving frame at " + shape.value("size", std::string("?")) + " (wall time; CPU beside it), ours",
+         Repeated(shape.value("wall_ms_per_frame", Json()), 2, "ms") + "; CPU " +
+             Repeated(shape.value("cpu_ms_per_frame", Json()), 2, "ms"),
+         "≤ 16.7 ms (60 fps)", Verdict(wall ? std::optional<bool>(*wall <= 1000.0 / 60) : std::nullopt)});
   }
 
   const Json soak = window.value("soak", Json::object());
   if (soak.contains("rss_at_end_kb")) {
-    const double first = soak["rss_after_first_minute_kb"].get<double>() / 1024, end = soak["rss_at_end_kb"].get<double>() / 1024;
-    rows.push_back({"Window: resident memory over " + Fixed(soak.value("driving_seconds", 0.0) / 60, 0) + " minutes of driving" + where,
+    const double first = soak["rss_after_first_minute_kb"].get<double>() / 1024,
+                 end = soak["rss_at_end_kb"].get<double>() / 1024;
+    rows.push_back({"Window: resident memory over " + Fixed(soak.value("driving_seconds", 0.0) / 60, 0) +
+                        " minutes of driving" + where,
                     Fixed(end, 1) + " MiB at the end; " + Fixed(first, 1) + " MiB after the first minute; peak " +
                         Fixed(soak.value("peak_rss_kb", 0.0) / 1024, 1) + " MiB",
                     "≤ 90 MB, flat", Verdict(end * 1024 * 1024 <= 90e6 && end - first < 2)});
@@ -348,8 +372,9 @@ void WindowRows(const Json& window, std::vector<Row>& rows) {
   if (window.contains("layout")) {
     const Json& layout = window["layout"];
     rows.push_back({"Layout check of every screen at every phone shape (drive-layout, reporting only)" + where,
-                    Fixed(layout.value("wall_ms", 0.0) / 1000, 1) + " s, " + Fixed(layout.value("cpu_seconds", 0.0), 1) +
-                        " s of CPU (exit " + std::to_string(layout.value("exit", -1)) + ")",
+                    Fixed(layout.value("wall_ms", 0.0) / 1000, 1) + " s, " +
+                        Fixed(layout.value("cpu_seconds", 0.0), 1) + " s of CPU (exit " +
+                        std::to_string(layout.value("exit", -1)) + ")",
                     "reported", "—"});
   }
 }
@@ -374,7 +399,8 @@ std::string PairTable(const Json& process) {
      << "Each pair ran in turns on processor " << process.value("cpu", 0) << " (load average "
      << Fixed(process.value("load_average", 0.0), 1) << " on " << sysconf(_SC_NPROCESSORS_ONLN)
      << " processors when it ended); times are medians of the runs (spread in brackets, † above 20 %), instructions "
-        "cachegrind's for one whole run of each, every thread. The round: ours is scripts/round.txt (the start page, the menu, level 1 "
+        "cachegrind's for one whole run of each, every thread. The round: ours is scripts/round.txt (the start page, "
+        "the menu, level 1 "
         "on the autopilot to the win, back to the menu); Godot's is godot/Round.tscn (a menu-like UI, the same road, "
         "ground, walls and triggers, a VehicleBody of our car steering to the same waypoints, as many 60 Hz frames). "
         "The idle menu: ours is scripts/menu_idle.txt, Godot's godot/Menu.tscn over as many frames.\n\n"
@@ -382,9 +408,10 @@ std::string PairTable(const Json& process) {
   for (auto [key, label] : {std::pair{"round", "driving round"}, std::pair{"menu_idle", "idle menu"}}) {
     const Json ours = process.value(key, Json::object()), peer = godot.value(key, Json::object());
     for (auto [side, who] : {std::pair{&ours, "ours"}, std::pair{&peer, "Godot"}}) {
-      md << "| " << label << " | " << who << " | " << Fixed(median(*side, "wall_ms"), 1) << " ms" << SpreadNote(spread(*side, "wall_ms"))
-         << " | " << Fixed(median(*side, "cpu_ms"), 1) << " ms" << SpreadNote(spread(*side, "cpu_ms")) << " | "
-         << Fixed(side->value("peak_rss_kb", 0.0) / 1024, 1) << " MiB | " << Count(side->value("instructions", 0.0)) << " |\n";
+      md << "| " << label << " | " << who << " | " << Fixed(median(*side, "wall_ms"), 1) << " ms"
+         << SpreadNote(spread(*side, "wall_ms")) << " | " << Fixed(median(*side, "cpu_ms"), 1) << " ms"
+         << SpreadNote(spread(*side, "cpu_ms")) << " | " << Fixed(side->value("peak_rss_kb", 0.0) / 1024, 1)
+         << " MiB | " << Count(side->value("instructions", 0.0)) << " |\n";
     }
     md << "| " << label << " | Godot ÷ ours | " << ratio(median(peer, "wall_ms"), median(ours, "wall_ms")) << " | "
        << ratio(median(peer, "cpu_ms"), median(ours, "cpu_ms")) << " | "
@@ -392,7 +419,9 @@ std::string PairTable(const Json& process) {
        << ratio(peer.value("instructions", 0.0), ours.value("instructions", 0.0)) << " |\n";
   }
   const double finish = godot.value("round_finish_frame", -1.0);
-  md << "\nGodot's car " << (finish >= 0 ? "crossed the finish line at frame " + Fixed(finish, 0) + " of its level" : std::string("did not reach the finish line"))
+  md << "\nGodot's car "
+     << (finish >= 0 ? "crossed the finish line at frame " + Fixed(finish, 0) + " of its level"
+                     : std::string("did not reach the finish line"))
      << " (" << Fixed(godot.value("round_distance_m", 0.0), 0) << " m along the route at the level's end).\n\n";
   return md.str();
 }
@@ -444,7 +473,8 @@ int main(int argc, char** argv) {
     rows.push_back({std::string("Frame, ") + scene + " scene, whole Host::Frame with physics (batches of 60 frames)",
                     measured, "≤ 50 µs without physics",
                     Verdict(frame ? std::optional<bool>(*frame / 1e3 <= 50) : std::nullopt)});
-    const std::string counted = std::string(scene == std::string("menu") ? "BM_MenuSceneAllocations" : "BM_DrivingSceneAllocations");
+    const std::string counted =
+        std::string(scene == std::string("menu") ? "BM_MenuSceneAllocations" : "BM_DrivingSceneAllocations");
     std::optional<double> allocating = micro.Value(counted, "frames_allocating");
     std::optional<double> frames = micro.Value(counted, "frames");
     std::optional<double> most = micro.Value(counted, "most_allocs_in_a_frame");
@@ -452,44 +482,53 @@ int main(int argc, char** argv) {
     if (allocating && frames && most)
       allocMeasured = Fixed(*frames - *allocating, 0) + " of " + Fixed(*frames, 0) + " frames allocate nothing; " +
                       Fixed(*allocating, 0) + " frames allocate (at most " + Fixed(*most, 0) + ")";
-    rows.push_back({std::string("Heap allocations (new, malloc, calloc, realloc, aligned_alloc) per steady frame, ") + scene + " scene",
+    rows.push_back({std::string("Heap allocations (new, malloc, calloc, realloc, aligned_alloc) per steady frame, ") +
+                        scene + " scene",
                     allocMeasured, "0 per steady-state frame (event frames: next row)",
                     Verdict(allocating && frames ? std::optional<bool>(*allocating < *frames / 100) : std::nullopt)});
     std::optional<double> beyond = micro.Value(counted, "allocs_beyond_toasts");
     std::optional<double> toasts = micro.Value(counted, "toasts"), own = micro.Value(counted, "toast_own_allocs");
     std::string events = none;
     if (beyond && toasts && own)
-      events = Fixed(*beyond, 0) + " (at most " + Fixed(micro.Value(counted, "most_allocs_beyond_toasts_in_a_frame").value_or(0), 0) +
-               " in a frame; " + Fixed(*toasts, 0) + " toasts made, " + Fixed(*own, 0) + " allocations each of their own)";
-    rows.push_back({std::string("Heap allocations beyond the toasts' own instantiation, all frames, ") + scene + " scene", events,
-                    "0", Verdict(beyond ? std::optional<bool>(*beyond == 0) : std::nullopt)});
+      events = Fixed(*beyond, 0) + " (at most " +
+               Fixed(micro.Value(counted, "most_allocs_beyond_toasts_in_a_frame").value_or(0), 0) + " in a frame; " +
+               Fixed(*toasts, 0) + " toasts made, " + Fixed(*own, 0) + " allocations each of their own)";
+    rows.push_back(
+        {std::string("Heap allocations beyond the toasts' own instantiation, all frames, ") + scene + " scene", events,
+         "0", Verdict(beyond ? std::optional<bool>(*beyond == 0) : std::nullopt)});
   }
   {
-    std::optional<double> ours = micro.Instructions("BM_PhysicsStepOneCar"), bullet = micro.Instructions("BM_BulletVehicleStepAlone");
+    std::optional<double> ours = micro.Instructions("BM_PhysicsStepOneCar"),
+                          bullet = micro.Instructions("BM_BulletVehicleStepAlone");
     std::string measured = "ours " + timed("BM_PhysicsStepOneCar", 1, true, 2) + "; bare Bullet " +
                            timed("BM_BulletVehicleStepAlone", 1, true, 2);
     if (ours && bullet) measured += " (ours " + Fixed(*ours / *bullet, 3) + "× Bullet's instructions)";
-    rows.push_back({"Physics step of one raycast-vehicle car on flat ground: the game's PhysicsWorld against the same "
-                    "vehicle in bare Bullet, nothing of ours around it",
-                    measured, "reported side by side", "—"});
+    rows.push_back(
+        {"Physics step of one raycast-vehicle car on flat ground: the game's PhysicsWorld against the same "
+         "vehicle in bare Bullet, nothing of ours around it",
+         measured, "reported side by side", "—"});
   }
 
   // 3: the event bus beside signals2.
   std::optional<double> noRecord = perItemNs("BM_EventMgrCallEvent/0", 1);
   std::optional<double> noRecordAllocs = micro.Value("BM_EventMgrCallEvent/0", "allocs_per_op");
   rows.push_back({"EventMgr.CallEvent, no record",
-                  timed("BM_EventMgrCallEvent/0", 1, false, 2) + (noRecordAllocs ? ", " + Fixed(*noRecordAllocs, 0) + " allocations" : ""),
+                  timed("BM_EventMgrCallEvent/0", 1, false, 2) +
+                      (noRecordAllocs ? ", " + Fixed(*noRecordAllocs, 0) + " allocations" : ""),
                   "a few ns, no allocation",
-                  Verdict(noRecord && noRecordAllocs ? std::optional<bool>(*noRecord < 10 && *noRecordAllocs == 0) : std::nullopt)});
+                  Verdict(noRecord && noRecordAllocs ? std::optional<bool>(*noRecord < 10 && *noRecordAllocs == 0)
+                                                     : std::nullopt)});
   for (int n : {1, 10}) {
-    const std::string bus = "BM_EventMgrCallEvent/" + std::to_string(n), signals = "BM_Signals2Call/" + std::to_string(n);
+    const std::string bus = "BM_EventMgrCallEvent/" + std::to_string(n),
+                      signals = "BM_Signals2Call/" + std::to_string(n);
     std::string measured = timed(bus, 1, false, 1) + " (signals2: " + timed(signals, 1, false, 1) + ")";
     std::optional<bool> met;
     std::optional<double> busIr = micro.Instructions(bus), signalsIr = micro.Instructions(signals);
     std::optional<double> busNs = perItemNs(bus, 1), signalsNs = perItemNs(signals, 1);
     if (busNs && signalsNs) measured += ", " + Fixed(*signalsNs / *busNs, 1) + "× faster";
     if (busIr && signalsIr) measured += " (" + Fixed(*signalsIr / *busIr, 1) + "× fewer instructions)";
-    if (n == 10 && busNs && signalsNs) met = *signalsNs / *busNs >= 5 && (!busIr || !signalsIr || *signalsIr / *busIr >= 5);
+    if (n == 10 && busNs && signalsNs)
+      met = *signalsNs / *busNs >= 5 && (!busIr || !signalsIr || *signalsIr / *busIr >= 5);
     rows.push_back({"EventMgr.CallEvent, " + std::to_string(n) + (n == 1 ? " callback" : " callbacks"), measured,
                     n == 10 ? "≥ 5× faster than signals2" : "reported", Verdict(met)});
   }
@@ -499,18 +538,20 @@ int main(int argc, char** argv) {
   std::optional<double> mix = micro.Nanos("BM_SoundMixerRenderBuffer");
   std::optional<double> mixAllocs = micro.Value("BM_SoundMixerRenderBuffer", "allocs_per_op");
   rows.push_back({"Sound mixer, one 512-frame buffer with everything playing",
-                  us(mix ? std::optional<double>(*mix / 1000) : std::nullopt) + (mixAllocs ? ", " + Fixed(*mixAllocs, 0) + " allocations" : ""),
+                  us(mix ? std::optional<double>(*mix / 1000) : std::nullopt) +
+                      (mixAllocs ? ", " + Fixed(*mixAllocs, 0) + " allocations" : ""),
                   "< 1 ms (a tenth of the buffer's time), no allocation",
                   Verdict(mix && mixAllocs ? std::optional<bool>(*mix < 1e6 && *mixAllocs == 0) : std::nullopt)});
 
   // 4: singletons.
   std::optional<double> single = perItemNs("BM_SingletonClassInstance", 1);
   std::optional<double> singleAllocs = micro.Value("BM_SingletonClassInstance", "allocs_per_op");
-  rows.push_back({"Singleton Instance read (SingletonClass)", timed("BM_SingletonClassInstance", 1, false, 2),
-                  "≈ 1 ns, no lock, no allocation",
-                  Verdict(single && singleAllocs ? std::optional<bool>(*single < 2 && *singleAllocs == 0) : std::nullopt)});
-  rows.push_back({"Singleton Instance read (SingletonMono, a scene component)", timed("BM_SingletonMonoInstance", 1, false, 2),
-                  "reported", "—"});
+  rows.push_back(
+      {"Singleton Instance read (SingletonClass)", timed("BM_SingletonClassInstance", 1, false, 2),
+       "≈ 1 ns, no lock, no allocation",
+       Verdict(single && singleAllocs ? std::optional<bool>(*single < 2 && *singleAllocs == 0) : std::nullopt)});
+  rows.push_back({"Singleton Instance read (SingletonMono, a scene component)",
+                  timed("BM_SingletonMonoInstance", 1, false, 2), "reported", "—"});
 
   // 5: the bridge, 100 replies and one frame a batch.
   for (auto [name, where] : {std::pair{"BM_BridgeParseAndRouteInMenu", "in the menu scene"},
@@ -521,20 +562,24 @@ int main(int argc, char** argv) {
                     timed(name, 100, true, 3) + " per message", "≤ 0.7 µs",
                     Verdict(perMessage ? std::optional<bool>(*perMessage / 1e3 <= 0.7) : std::nullopt)});
   }
-  rows.push_back({"Bridge: a frame with no reply (the batch's frame)", timed("BM_BridgeEmptyFrame", 1, false, 1), "reported", "—"});
-  rows.push_back({"Bridge: 20,000 late start-up replies in one menu frame", timed("BM_LateChainRepliesInOneFrame", 20000, true, 3) + " per reply",
+  rows.push_back({"Bridge: a frame with no reply (the batch's frame)", timed("BM_BridgeEmptyFrame", 1, false, 1),
                   "reported", "—"});
+  rows.push_back({"Bridge: 20,000 late start-up replies in one menu frame",
+                  timed("BM_LateChainRepliesInOneFrame", 20000, true, 3) + " per reply", "reported", "—"});
 
   // 6: the preference flush.
   const std::string flush = "BM_PreferenceFlushOneKey";
   std::optional<double> p99 = micro.Value(flush, "p99_us"), syncs = micro.Value(flush, "main_thread_syncs");
   rows.push_back({"Preference flush of one changed key, main thread",
-                  "p99 " + us(p99) + ", p50 " + us(micro.Value(flush, "p50_us")) + ", max " + us(micro.Value(flush, "max_us")) +
-                      " over " + Fixed(micro.Value(flush, "flushes").value_or(0), 0) + " flushes" +
+                  "p99 " + us(p99) + ", p50 " + us(micro.Value(flush, "p50_us")) + ", max " +
+                      us(micro.Value(flush, "max_us")) + " over " +
+                      Fixed(micro.Value(flush, "flushes").value_or(0), 0) + " flushes" +
                       SpreadNote(micro.Spread(flush)) + IrNote(micro.Instructions(flush)) + " a flush",
                   "p99 ≤ 0.5 ms", Verdict(p99 ? std::optional<bool>(*p99 <= 500) : std::nullopt)});
   rows.push_back({"fsync/fdatasync on the main thread during those flushes",
-                  syncs ? Fixed(*syncs, 0) + " (background thread: " + Fixed(micro.Value(flush, "syncs_elsewhere").value_or(0), 0) + ")" : none,
+                  syncs ? Fixed(*syncs, 0) + " (background thread: " +
+                              Fixed(micro.Value(flush, "syncs_elsewhere").value_or(0), 0) + ")"
+                        : none,
                   "0", Verdict(syncs ? std::optional<bool>(*syncs == 0) : std::nullopt)});
 
   // 7: start-up and memory.
@@ -552,9 +597,11 @@ int main(int argc, char** argv) {
     return text;
   };
   rows.push_back({"Start-up to the end of the first frame, headless (returning player)",
-                  ms(summary("drive_first_frame_ms")) + " (median of " + std::to_string(summary("drive_first_frame_ms").value("runs", 0)) +
-                      ")" + (process.contains("start_pair_ours") ? toExit(process["start_pair_ours"])
-                                                                  : startIr > 0 ? ", " + Count(startIr) + " instructions to exit" : ""),
+                  ms(summary("drive_first_frame_ms")) + " (median of " +
+                      std::to_string(summary("drive_first_frame_ms").value("runs", 0)) + ")" +
+                      (process.contains("start_pair_ours") ? toExit(process["start_pair_ours"])
+                       : startIr > 0                       ? ", " + Count(startIr) + " instructions to exit"
+                                                           : ""),
                   "≤ 16 ms", Verdict(start ? std::optional<bool>(*start <= 16) : std::nullopt)});
   if (process.contains("drive_first_frame_libraries")) {
     const Json& libraries = process["drive_first_frame_libraries"];
@@ -562,8 +609,8 @@ int main(int argc, char** argv) {
     std::string list;
     for (const Json& name : unwanted) list += (list.empty() ? "" : ", ") + name.get<std::string>();
     rows.push_back({"Shared libraries a headless first-frame run loads",
-                    std::to_string(libraries["count"].get<int>()) + "; of the window's, HTTP's or TLS's: " +
-                        (unwanted.empty() ? std::string("none") : list),
+                    std::to_string(libraries["count"].get<int>()) +
+                        "; of the window's, HTTP's or TLS's: " + (unwanted.empty() ? std::string("none") : list),
                     "none of the window's (SDL, GL, X11, audio); TLS only when first used", Verdict(unwanted.empty())});
   }
   std::optional<double> lean = MedianOf(summary("headless_runner_first_frame_ms"));
@@ -572,8 +619,8 @@ int main(int argc, char** argv) {
                     ms(summary("headless_runner_first_frame_ms")), "< 50 ms", Verdict(*lean < 50)});
   std::optional<double> freshStart = MedianOf(summary("drive_first_frame_fresh_ms"));
   rows.push_back({"Start-up to the end of the first frame, first start (new store file)",
-                  ms(summary("drive_first_frame_fresh_ms")) + toExit(summary("fresh_start")),
-                  "< 50 ms", Verdict(freshStart ? std::optional<bool>(*freshStart < 50) : std::nullopt)});
+                  ms(summary("drive_first_frame_fresh_ms")) + toExit(summary("fresh_start")), "< 50 ms",
+                  Verdict(freshStart ? std::optional<bool>(*freshStart < 50) : std::nullopt)});
   std::optional<double> rss;
   if (process.contains("drive_round") && process["drive_round"].value("exit", -1) == 0)
     rss = process["drive_round"]["peak_rss_kb"].get<double>() / 1024;
@@ -585,20 +632,25 @@ int main(int argc, char** argv) {
   const Json& godot = process.value("godot", Json::object());
   if (godot.value("available", false)) {
     const std::string nodes = std::to_string(godot.value("ui_nodes", 0)) + " UI nodes";
-    std::optional<double> menuFrame = perItemNs("BM_MenuSceneFrame", micro.Value("BM_MenuSceneFrame", "frames_per_iteration").value_or(60));
+    std::optional<double> menuFrame =
+        perItemNs("BM_MenuSceneFrame", micro.Value("BM_MenuSceneFrame", "frames_per_iteration").value_or(60));
     std::optional<double> peerFrame = MedianOf(godot.value("frame_us", Json::object()));
     std::optional<double> peerFrameIr;
     if (godot.contains("frame_instructions")) peerFrameIr = godot["frame_instructions"].get<double>();
     std::optional<double> oursIr = micro.Instructions("BM_MenuSceneFrame");
-    std::string measured = "Godot " + (peerFrame ? Fixed(*peerFrame, 2) + " µs" + SpreadNote(SpreadOf(godot["frame_us"])) : none) +
-                           IrNote(peerFrameIr) + "; ours " + timed("BM_MenuSceneFrame", micro.Value("BM_MenuSceneFrame", "frames_per_iteration").value_or(60), true, 3);
+    std::string measured =
+        "Godot " + (peerFrame ? Fixed(*peerFrame, 2) + " µs" + SpreadNote(SpreadOf(godot["frame_us"])) : none) +
+        IrNote(peerFrameIr) + "; ours " +
+        timed("BM_MenuSceneFrame", micro.Value("BM_MenuSceneFrame", "frames_per_iteration").value_or(60), true, 3);
     std::optional<double> ratio;
     if (peerFrameIr && oursIr) ratio = *peerFrameIr / *oursIr;
     if (peerFrame && menuFrame) measured += " (time " + Fixed(*peerFrame / (*menuFrame / 1e3), 1) + "×";
-    if (ratio) measured += ", instructions " + Fixed(*ratio, 1) + "×)";
-    else if (peerFrame && menuFrame) measured += ")";
-    rows.push_back({"Peer: Godot " + godot.value("version", std::string("3")) + " headless, idle menu-scene frame, " + nodes +
-                        " (ours: " + std::to_string(process.value("ui_nodes", 0)) + "): two idle main loops",
+    if (ratio)
+      measured += ", instructions " + Fixed(*ratio, 1) + "×)";
+    else if (peerFrame && menuFrame)
+      measured += ")";
+    rows.push_back({"Peer: Godot " + godot.value("version", std::string("3")) + " headless, idle menu-scene frame, " +
+                        nodes + " (ours: " + std::to_string(process.value("ui_nodes", 0)) + "): two idle main loops",
                     measured, "ours ≥ 10× cheaper", Verdict(ratio ? std::optional<bool>(*ratio >= 10) : std::nullopt)});
     const Json peerStart = godot.value("start", Json::object());
     const Json oursStart = process.value("start_pair_ours", Json::object());
@@ -609,29 +661,36 @@ int main(int argc, char** argv) {
     std::string startMeasured = "Godot " + ms(peerStart.value("first_frame_ms", Json::object())) + "; ours " +
                                 ms(oursStart.value("first_frame_ms", Json::object()));
     if (firstOurs && firstPeer) startMeasured += " (ratio " + Fixed(*firstPeer / *firstOurs, 1) + "×)";
-    rows.push_back({"Peer: process start to the end of the first frame (each writes a marker on standard error then)",
-                    startMeasured, "ours ≥ 10× faster",
-                    Verdict(firstOurs && firstPeer ? std::optional<bool>(*firstPeer / *firstOurs >= 10) : std::nullopt)});
+    rows.push_back(
+        {"Peer: process start to the end of the first frame (each writes a marker on standard error then)",
+         startMeasured, "ours ≥ 10× faster",
+         Verdict(firstOurs && firstPeer ? std::optional<bool>(*firstPeer / *firstOurs >= 10) : std::nullopt)});
     const double irOurs = oursStart.value("instructions", 0.0), irPeer = peerStart.value("instructions", 0.0);
     auto cpu = [&ms](const Json& side) { return ", CPU " + ms(side.value("cpu_ms", Json::object())); };
-    std::string exitMeasured = "Godot " + ms(peerStart.value("wall_ms", Json::object())) + cpu(peerStart) + ", " + Count(irPeer) +
-                               " instructions, peak RSS " + Fixed(peerStart.value("peak_rss_kb", 0.0) / 1024, 1) + " MiB; ours " +
-                               ms(oursStart.value("wall_ms", Json::object())) + cpu(oursStart) + ", " + Count(irOurs) + " instructions, " +
-                               Fixed(oursStart.value("peak_rss_kb", 0.0) / 1024, 1) + " MiB";
+    std::string exitMeasured = "Godot " + ms(peerStart.value("wall_ms", Json::object())) + cpu(peerStart) + ", " +
+                               Count(irPeer) + " instructions, peak RSS " +
+                               Fixed(peerStart.value("peak_rss_kb", 0.0) / 1024, 1) + " MiB; ours " +
+                               ms(oursStart.value("wall_ms", Json::object())) + cpu(oursStart) + ", " + Count(irOurs) +
+                               " instructions, " + Fixed(oursStart.value("peak_rss_kb", 0.0) / 1024, 1) + " MiB";
     if (exitOurs && exitPeer) exitMeasured += " (ratio " + Fixed(*exitPeer / *exitOurs, 1) + "×";
-    if (irOurs > 0 && irPeer > 0) exitMeasured += ", instructions " + Fixed(irPeer / irOurs, 1) + "×)";
-    else if (exitOurs && exitPeer) exitMeasured += ")";
-    rows.push_back({"Peer: process start to exit after the first frame (godot --quit; ours: first_frame.txt)", exitMeasured,
-                    "ours ≥ 10× faster", Verdict(irOurs > 0 && irPeer > 0 ? std::optional<bool>(irPeer / irOurs >= 10) : std::nullopt)});
+    if (irOurs > 0 && irPeer > 0)
+      exitMeasured += ", instructions " + Fixed(irPeer / irOurs, 1) + "×)";
+    else if (exitOurs && exitPeer)
+      exitMeasured += ")";
+    rows.push_back({"Peer: process start to exit after the first frame (godot --quit; ours: first_frame.txt)",
+                    exitMeasured, "ours ≥ 10× faster",
+                    Verdict(irOurs > 0 && irPeer > 0 ? std::optional<bool>(irPeer / irOurs >= 10) : std::nullopt)});
     const Json peerRound = godot.value("round", Json::object()), oursRound = process.value("round", Json::object());
-    const double peerPeak = peerRound.value("peak_rss_kb", 0.0) / 1024, oursPeak = oursRound.value("peak_rss_kb", 0.0) / 1024;
+    const double peerPeak = peerRound.value("peak_rss_kb", 0.0) / 1024,
+                 oursPeak = oursRound.value("peak_rss_kb", 0.0) / 1024;
     rows.push_back({"Peer: peak RSS of the driving round (below), Godot's against ours",
                     Fixed(peerPeak, 1) + " MiB; ours " + Fixed(oursPeak, 1) + " MiB" +
                         (oursPeak > 0 ? " (ratio " + Fixed(peerPeak / oursPeak, 1) + "×)" : ""),
-                    "ours ≥ 4× smaller", Verdict(oursPeak > 0 ? std::optional<bool>(peerPeak / oursPeak >= 4) : std::nullopt)});
+                    "ours ≥ 4× smaller",
+                    Verdict(oursPeak > 0 ? std::optional<bool>(peerPeak / oursPeak >= 4) : std::nullopt)});
   } else {
-    rows.push_back({"Peer: Godot 3 headless (godot3-server)", "skipped: " + godot.value("reason", std::string("not run")),
-                    "reported side by side", "—"});
+    rows.push_back({"Peer: Godot 3 headless (godot3-server)",
+                    "skipped: " + godot.value("reason", std::string("not run")), "reported side by side", "—"});
   }
 
   // 9: the window beside its peer (bench_window, under a display).
@@ -641,12 +700,14 @@ int main(int argc, char** argv) {
   md << "# Benchmark results\n\n"
      << "Written by `make bench` (bench/WriteResults.cpp); do not edit by hand. Measured on " << Today() << ", "
      << sysconf(_SC_NPROCESSORS_ONLN) << " processors (nproc), CPU \"" << CpuModel()
-     << "\", Release build, load average " << LoadAverage() << " when written. Timings are medians of repetitions, "
+     << "\", Release build, load average " << LoadAverage()
+     << " when written. Timings are medians of repetitions, "
         "their spread (max − min over the median) in brackets and marked † above 20 %; instructions are valgrind's "
         "(callgrind in the measured loop alone for in-process figures, cachegrind over the whole run for processes), "
         "which the machine's load does not move.\n\n"
      << "| Figure | Measured | Goal | |\n|---|---|---|---|\n";
-  for (const Row& r : rows) md << "| " << r.figure << " | " << r.measured << " | " << r.goal << " | " << r.verdict << " |\n";
+  for (const Row& r : rows)
+    md << "| " << r.figure << " | " << r.measured << " | " << r.goal << " | " << r.verdict << " |\n";
   md << "\n";
   md << PairTable(process);
   if (args.count("--scaling")) md << ScalingTable(Json::parse(ReadText(args["--scaling"]), nullptr, false));

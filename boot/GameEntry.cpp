@@ -1,21 +1,22 @@
 #include "boot/GameEntry.h"
 
-#include <memory>
 #include <nlohmann/json.hpp>
+
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "boot/SceneComponent.h"
+#include "boot/UIComponent.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
-#include "engine/ParseJson.h"
 #include "engine/Object.h"
+#include "engine/ParseJson.h"
 #include "engine/Settings.h"
 #include "platform/CommonSDKHelper.h"
 #include "platform/PlatformMessage.h"
 #include "platform/VendorChannel.h"
-#include "boot/SceneComponent.h"
-#include "boot/UIComponent.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ constexpr size_t kQuotedInfoBytes = 200;
 void PlatformInfoUnusable(std::string_view reason, const std::string& text) {
   std::string quoted = text.substr(0, kQuotedInfoBytes);
   if (text.size() > kQuotedInfoBytes) quoted += "...";
-  engine::Log::Error("platform info is not usable: " + std::string(reason) +
-                     "; the start page is not shown (info: \"" + quoted + "\")");
+  engine::Log::Error("platform info is not usable: " + std::string(reason) + "; the start page is not shown (info: \"" +
+                     quoted + "\")");
 }
 
 }  // namespace
@@ -90,7 +91,8 @@ bool GameEntry::GetPlatformInfoSave() {
 
 engine::Routine GameEntry::GetRequest() {
   if (!engine::Settings::ServiceConfigured(kSwitchService, "the remote switch file")) co_return;
-  PlatformMessage::url = "https://" + engine::Settings::ServiceHost(kSwitchService) + "/" + std::string(kSwitchFilePath);
+  PlatformMessage::url =
+      "https://" + engine::Settings::ServiceHost(kSwitchService) + "/" + std::string(kSwitchFilePath);
   std::shared_ptr<engine::HttpRequest> request = engine::host().http.GetService(kSwitchService, true, kSwitchFilePath);
   co_await engine::WaitFor(request);
   if (request->result != engine::HttpResult::Success) {

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "engine/Log.h"
-#include "engine/World.h"
 #include "boot/GameEntry.h"
 #include "boot/UIComponent.h"
+#include "engine/Log.h"
+#include "engine/World.h"
 
 namespace {
 

@@ -43,15 +43,9 @@ inline void ShowAgeIcon(Vessa::AdFrame::Age age, engine::Object* age8, engine::O
   SetShown(age12, false);
   SetShown(age16, false);
   switch (age) {
-    case Vessa::AdFrame::Age::Age_16:
-      SetShown(age16, true);
-      break;
-    case Vessa::AdFrame::Age::Age_12:
-      SetShown(age12, true);
-      break;
-    case Vessa::AdFrame::Age::Age_8:
-      SetShown(age8, true);
-      break;
+    case Vessa::AdFrame::Age::Age_16: SetShown(age16, true); break;
+    case Vessa::AdFrame::Age::Age_12: SetShown(age12, true); break;
+    case Vessa::AdFrame::Age::Age_8: SetShown(age8, true); break;
   }
 }
 

@@ -6,19 +6,19 @@
 
 #include "ads/AdConfigAssets.h"
 #include "ads/AdMgr.h"
-#include "engine/Application.h"
-#include "engine/Host.h"
-#include "engine/Log.h"
-#include "engine/WeakCall.h"
-#include "core/ScenarioEnum.h"
-#include "core/Vessa_Debug.h"
-#include "platform/PlatformMessage.h"
-#include "platform/VendorChannel.h"
-#include "platform/VendorSDKComponent.h"
 #include "boot/GameEntry.h"
 #include "boot/SceneComponent.h"
 #include "boot/StartPageParts.h"
 #include "boot/TextReplace.h"
+#include "core/ScenarioEnum.h"
+#include "core/Vessa_Debug.h"
+#include "engine/Application.h"
+#include "engine/Host.h"
+#include "engine/Log.h"
+#include "engine/WeakCall.h"
+#include "platform/PlatformMessage.h"
+#include "platform/VendorChannel.h"
+#include "platform/VendorSDKComponent.h"
 
 namespace {
 
@@ -158,8 +158,9 @@ bool UIComponent::Expecting(ChainStep step, std::string_view what, int code) {
   const uint32_t bit = 1u << static_cast<unsigned>(step);
   if (!(warnedLate_ & bit)) {
     warnedLate_ |= bit;
-    engine::Log::Warning("UIComponent: a late " + std::string(what) + " reply (code " + std::to_string(code) +
-                         ") is ignored; the start-up chain has moved on (further late replies of this step are not logged)");
+    engine::Log::Warning(
+        "UIComponent: a late " + std::string(what) + " reply (code " + std::to_string(code) +
+        ") is ignored; the start-up chain has moved on (further late replies of this step are not logged)");
   }
   return false;
 }
@@ -182,8 +183,7 @@ void UIComponent::PlatformADinitCallBack(int code) {
   VendorSDKComponent* vendor = Registered(*channel);
   if (!vendor) return;
   if (channel->splashAfterAdInit) vendor->Common(VendorSDKComponent::EVENT_ADKAIPING, std::string());
-  vendor->Send(Request::GameCenter, std::nullopt,
-               engine::WeakCall(this, &UIComponent::PlatformGameCenterinitCallBack));
+  vendor->Send(Request::GameCenter, std::nullopt, engine::WeakCall(this, &UIComponent::PlatformGameCenterinitCallBack));
 }
 
 void UIComponent::PlatformGameCenterinitCallBack(int code) {
@@ -248,7 +248,8 @@ void UIComponent::OnClickBtnOK() {
 
 void UIComponent::gameIn() {
   if (chain_ != ChainStep::WaitingToEnter) {
-    engine::Log::Warning("UIComponent: gameIn while the start-up chain is not waiting to enter; the menu is entered once");
+    engine::Log::Warning(
+        "UIComponent: gameIn while the start-up chain is not waiting to enter; the menu is entered once");
     return;
   }
   chain_ = ChainStep::Entered;

@@ -5,9 +5,9 @@
 #include "content/MenuScene.h"
 #include "content/StartScene.h"
 #include "content/UiTemplates.h"
+#include "core/ScenarioEnum.h"
 #include "engine/Host.h"
 #include "uiframework/Toast.h"
-#include "core/ScenarioEnum.h"
 
 void InstallContent(engine::Host& host) {
   InstallStartScene(host.world);

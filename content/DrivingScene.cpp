@@ -14,8 +14,8 @@
 #include "ui/ScenarioMgr.h"
 #include "ui/SoundToggle.h"
 #include "uiframework/BackButtons.h"
-#include "uiframework/UIMgr.h"
 #include "uiframework/CanvasOrder.h"
+#include "uiframework/UIMgr.h"
 
 namespace {
 
@@ -72,8 +72,8 @@ void BuildPauseWindow(World& w, Object* group, const Frame& f) {
 // removed, so neither can hold them.
 Object* BuildLevelHud(World& w) {
   Object* canvas = CanvasRoot(w, "LevelHud", canvasorder::kLevelHud);
-  return Node(w, canvas, "LevelControls", {{0, 0}, {1, 1}, {0, Vessa::AdFrame::kBannerRoomUnits / 2},
-                                      {0, -Vessa::AdFrame::kBannerRoomUnits}});
+  return Node(w, canvas, "LevelControls",
+              {{0, 0}, {1, 1}, {0, Vessa::AdFrame::kBannerRoomUnits / 2}, {0, -Vessa::AdFrame::kBannerRoomUnits}});
 }
 
 // The driving controls for a touch screen at the bottom of the HUD, where the thumbs rest:
@@ -119,10 +119,11 @@ void BuildDrivingControls(World& w, Object* hud, const Frame& f) {
   for (const Rect& r : {steering[0], brakeAt, acceleratorAt, speedAt}) bandTop = std::max(bandTop, r.y + r.height);
   Object* band = Node(w, hud, "ControlsBand", {{0, 0}, {1, 0}, {0, bandTop / 2}, {0, bandTop}});
   if (Object* finish = w.FindByPath("FinishPos"))
-    if (auto* label = finish->GetComponent<FinishText>()) label->keepAbove = band->GetComponent<engine::RectTransform>();
+    if (auto* label = finish->GetComponent<FinishText>())
+      label->keepAbove = band->GetComponent<engine::RectTransform>();
 
-  engine::Text* speed = Label(w, hud, "Speedometer", Place(speedAt, hudSize, {speedBetween ? 0.5f : 0.0f, 0}), "0 km/h",
-                              kFontSpeed);
+  engine::Text* speed =
+      Label(w, hud, "Speedometer", Place(speedAt, hudSize, {speedBetween ? 0.5f : 0.0f, 0}), "0 km/h", kFontSpeed);
   speed->color = kSpeedometer;
   speed->object().AddComponent<Speedometer>();
 }

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 
+#include "content/UiTheme.h"
 #include "engine/Object.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
@@ -27,7 +28,6 @@
 #include "level/FinishText.h"
 #include "level/ResetBtn.h"
 #include "level/Test_GameTime.h"
-#include "content/UiTheme.h"
 #include "uiframework/CanvasOrder.h"
 
 namespace {
@@ -37,13 +37,13 @@ using engine::Vec3;
 using engine::World;
 
 constexpr float kDegrees = std::numbers::pi_v<float> / 180;
-constexpr float kSample = 5;           // metres between centre-line points
+constexpr float kSample = 5;  // metres between centre-line points
 // Metres between the joints of the road's pieces: short, so the corners of the straight pieces
 // hardly show on the inside of a bend (by about 4 cm on the tightest).
 constexpr float kPieceLength = 2.5f;
 constexpr float kRoadHalfWidth = 5;
-constexpr float kRoadSeam = 0.05f;     // overlap of road pieces where they meet in a straight line
-constexpr float kRunOff = 50;          // road past the finish: the car brakes to rest on it from top speed
+constexpr float kRoadSeam = 0.05f;  // overlap of road pieces where they meet in a straight line
+constexpr float kRunOff = 50;       // road past the finish: the car brakes to rest on it from top speed
 constexpr float kFinishDistance = 500;
 // Grass between the road's outermost points and the walls at the world's edge: room to run
 // wide in a bend and come back, and to turn round.
@@ -62,8 +62,8 @@ struct Piece {
   float turn;    // degrees
 };
 constexpr Piece kRoad[] = {
-    {80, 0, 0}, {0, 40, 90}, {60, 0, 0}, {0, 30, -90}, {50, 0, 0},
-    {0, 35, -90}, {40, 0, 0}, {0, 30, 90}, {55 + kRunOff, 0, 0},
+    {80, 0, 0},   {0, 40, 90}, {60, 0, 0},  {0, 30, -90},         {50, 0, 0},
+    {0, 35, -90}, {40, 0, 0},  {0, 30, 90}, {55 + kRunOff, 0, 0},
 };
 
 std::vector<Vec3> SampleRoute(float sample) {

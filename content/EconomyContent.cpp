@@ -128,7 +128,8 @@ Object* BuildEconomyCanvas(World& w) {
   canvas->AddComponent<Vessa::AdFrame::LoopBannerOnEnable>();
   BuildPowerPanel(w, canvas);
   const menulayout::Zones zones = menulayout::For(f);
-  Object* chest = &ChestButton(w, canvas, "TreasureBtn", Place(zones.treasureBtn, f, {f.portrait ? 1.f : 0.f, 1}))->object();
+  Object* chest =
+      &ChestButton(w, canvas, "TreasureBtn", Place(zones.treasureBtn, f, {f.portrait ? 1.f : 0.f, 1}))->object();
   // The button asks the permission on its first frame, before the rules may hide it.
   chest->AddComponent<TreasureBtn>();
   HideWhileTreasureWithheld(*chest);

@@ -10,12 +10,12 @@
 namespace menulayout {
 
 struct Zones {
-  engine::Rect bar;          // the currency bar
-  engine::Rect powerTag;     // the stamina panel's counter
-  engine::Rect treasureBtn;  // the treasure button
-  engine::Rect unlockBtn;    // the unlock button of the currency window
-  engine::Rect storeButtons; // the store buttons' column, bottom up
-  engine::Rect centre;       // the start window's and the level list's own content
+  engine::Rect bar;           // the currency bar
+  engine::Rect powerTag;      // the stamina panel's counter
+  engine::Rect treasureBtn;   // the treasure button
+  engine::Rect unlockBtn;     // the unlock button of the currency window
+  engine::Rect storeButtons;  // the store buttons' column, bottom up
+  engine::Rect centre;        // the start window's and the level list's own content
 };
 
 inline constexpr engine::Vec2 kPowerTag{250, 64};

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "core/ScenarioEnum.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
 #include "platform/PlatformMessage.h"
 #include "startup/PrivacyWnd.h"
-#include "core/ScenarioEnum.h"
 
 void InstallStartScene(engine::World& world) {
   world.RegisterScene(SceneIndex(ScenarioEnum::Default), std::string(PlatformMessage::SCENE_STARE), BuildStartScene);

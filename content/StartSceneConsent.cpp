@@ -35,8 +35,9 @@ AgeIcons BuildAgeIcons(World& w, Object* parent, std::string_view prefix) {
   const std::string_view years[] = {"8", "12", "16"};
   for (int i = 0; i < 3; ++i) {
     const Layout at = At({1, 1}, {-kMargin - 60, -kMargin - 60}, {120, 120});
-    made[i] = &Panel(w, parent, std::string(prefix) + std::string(years[i]), at, kAgeBadge,
-                     "age" + std::string(years[i]))->object();
+    made[i] =
+        &Panel(w, parent, std::string(prefix) + std::string(years[i]), at, kAgeBadge, "age" + std::string(years[i]))
+             ->object();
     Label(w, made[i], "Text", Fill(), std::string(years[i]) + "+", kFontLarge);
   }
   return {made[0], made[1], made[2]};
@@ -49,7 +50,8 @@ void BuildAdviseLines(World& w, Object* page, const Frame& f) {
   const float width = Stretch(f.width, 1100);
   const Rect lines = CentreIn(TakeBottom(area, 80), {width, 80});
   const auto rows = Column(lines, 2, {width, 36}, 8);
-  Label(w, page, "tip", Place(CentreIn(area, {width, f.portrait ? 260.f : 170.f}), f), HealthAdvice(f.portrait), kFontBody);
+  Label(w, page, "tip", Place(CentreIn(area, {width, f.portrait ? 260.f : 170.f}), f), HealthAdvice(f.portrait),
+        kFontBody);
   Label(w, page, "company", Place(rows[0], f, {0.5f, 0}), "", kFontSmall);
   Label(w, page, "accession", Place(rows[1], f, {0.5f, 0}), "", kFontSmall);
 }
@@ -63,7 +65,9 @@ Object* BuildPrivacyContents(World& w, Object* panel, engine::Vec2 size) {
   Object* scroll = Node(w, panel, "Scroll View", Place(inner, size));
   MakeButton(w, panel, "ysok", Place(pair[0], size, {0.5f, 0}), "同意");
   MakeButton(w, panel, "ysno", Place(pair[1], size, {0.5f, 0}), "不同意", kCancel);
-  MakeButton(w, panel, "ysknow", Place(CentreIn(buttons, {200, 64}), size, {0.5f, 0}), "我知道了")->object().SetActive(false);
+  MakeButton(w, panel, "ysknow", Place(CentreIn(buttons, {200, 64}), size, {0.5f, 0}), "我知道了")
+      ->object()
+      .SetActive(false);
   return scroll;
 }
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "content/StartScene.h"
-#include "content/UiBuild.h"
-#include "platform/CommonSDKComponent.h"
 #include "boot/GameEntry.h"
 #include "boot/SceneComponent.h"
 #include "boot/UIComponent.h"
+#include "content/StartScene.h"
+#include "content/UiBuild.h"
+#include "platform/CommonSDKComponent.h"
 #include "platform/VendorChannel.h"
 #include "uiframework/CanvasOrder.h"
 
@@ -22,7 +22,6 @@ using engine::World;
 constexpr std::string_view kProtocolText =
     "用户协议与隐私政策\n欢迎使用本游戏。本游戏由@Pararm1运营，我们依据《用户协议》和《隐私政策》"
     "收集、使用和保护您的个人信息。如有疑问，请联系客服QQ：@Pararm2。";
-
 
 Object* Hidden(Object* object) {
   object->SetActive(false);
@@ -86,7 +85,8 @@ void BuildProtocolPage(World& w, Object* canvas, UIComponent& page, const Frame&
 void BuildHuaweiLoginPage(World& w, Object* canvas, UIComponent& page, const Frame& f) {
   Object* login = &Panel(w, canvas, "pag_hwlogin", Fill(), kScreenStart)->object();
   page.pag_hwlogin = login;
-  Label(w, login, "Text", At({0.5f, 0.6f}, {}, {Stretch(f.width, 800), 100}), "华为账号登录失败，请重新登录", kFontHeading);
+  Label(w, login, "Text", At({0.5f, 0.6f}, {}, {Stretch(f.width, 800), 100}), "华为账号登录失败，请重新登录",
+        kFontHeading);
   MakeButton(w, login, "BtnExit", At({0.5f, 0.4f}, {-140, 0}, {220, 80}), "退出游戏", kCancel);
   MakeButton(w, login, "BtnEnter", At({0.5f, 0.4f}, {140, 0}, {220, 80}), "重新登录");
   Hidden(login);

@@ -14,18 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "adplacement/AdRoom.h"
+#include "adplacement/NativeAdSlot.h"
+#include "content/UiTheme.h"
 #include "engine/Object.h"
+#include "engine/Screen.h"
 #include "engine/World.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/Screen.h"
 #include "engine/ui/Text.h"
-#include "adplacement/AdRoom.h"
-#include "adplacement/NativeAdSlot.h"
-#include "content/UiTheme.h"
 #include "startup/PlatformMono.h"
 #include "uiframework/OnUIClose.h"
 #include "uiframework/OnUIOpen.h"
@@ -157,7 +157,8 @@ inline std::vector<engine::Rect> Column(const engine::Rect& area, int count, eng
 }
 
 // count cells of the given size, left to right, the row centred in the area.
-inline std::vector<engine::Rect> Row(const engine::Rect& area, int count, engine::Vec2 cell, float gap = uitheme::kGap) {
+inline std::vector<engine::Rect> Row(const engine::Rect& area, int count, engine::Vec2 cell,
+                                     float gap = uitheme::kGap) {
   const float total = count * cell.x + std::max(0, count - 1) * gap;
   const engine::Rect box = CentreIn(area, {total, cell.y});
   std::vector<engine::Rect> cells;
@@ -174,7 +175,8 @@ inline std::vector<engine::Rect> Grid(const engine::Rect& area, int count, int c
   std::vector<engine::Rect> cells;
   for (int i = 0; i < count; ++i) {
     const int row = i / columns, column = i % columns;
-    cells.push_back({box.x + column * (cell.x + gap.x), box.y + total.y - (row + 1) * cell.y - row * gap.y, cell.x, cell.y});
+    cells.push_back(
+        {box.x + column * (cell.x + gap.x), box.y + total.y - (row + 1) * cell.y - row * gap.y, cell.x, cell.y});
   }
   return cells;
 }

@@ -4,9 +4,9 @@
 #include "engine/Assets.h"
 #include "ui/LoadingWnd.h"
 #include "uiframework/BackButtons.h"
+#include "uiframework/CanvasOrder.h"
 #include "uiframework/HUDWnd.h"
 #include "uiframework/Toast.h"
-#include "uiframework/CanvasOrder.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ Object* BuildHudWnd(World& w) {
   const Frame f = ScreenFrame();
   const engine::Vec2 size{420, 300};
   Rect area = f.Safe();
-  const Rect slot = CentreIn(TakeBottom(area, f.portrait ? 260 : 200), {Stretch(f.width, 760), f.portrait ? 260.f : 200.f});
+  const Rect slot =
+      CentreIn(TakeBottom(area, f.portrait ? 260 : 200), {Stretch(f.width, 760), f.portrait ? 260.f : 200.f});
   const Rect panel = CentreIn(area, size);
   Object* root = Node(w, nullptr, "HUDWnd", Place(panel, f));
   root->AddComponent<engine::Canvas>();

@@ -71,7 +71,7 @@ inline constexpr int kFontArrow = 96;  // the steering buttons' arrows, small gl
 
 // Sprite names the desktop player draws as icons; the same icon wherever a screen shows it.
 inline constexpr std::string_view kIconCoin = "coin";
-inline constexpr std::string_view kIconStamina = "stamina";          // the currency store's stamina
+inline constexpr std::string_view kIconStamina = "stamina";             // the currency store's stamina
 inline constexpr std::string_view kIconPanelStamina = "stamina-panel";  // the stamina panel's own counter
 inline constexpr std::string_view kIconDiamond = "diamond";
 inline constexpr std::string_view kIconChest = "chest";

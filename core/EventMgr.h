@@ -6,9 +6,9 @@
 //
 // A caller's programming errors, found before anything changes, are logged at error level and
 // assert: an empty callback ("要添加的事件是空的" / "要移除的事件是空的"), a call of another
-// kind than the id's record, and an id outside the enumeration (logged once per id). A build without assertions goes on with the bus as it was (the call
-// does nothing). A callback that throws ends its raise, and the error reaches the caller of
-// CallEvent. Raising an id without a record costs one array read.
+// kind than the id's record, and an id outside the enumeration (logged once per id). A build without assertions goes on
+// with the bus as it was (the call does nothing). A callback that throws ends its raise, and the error reaches the
+// caller of CallEvent. Raising an id without a record costs one array read.
 #include <array>
 #include <memory>
 #include <string>

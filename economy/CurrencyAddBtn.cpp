@@ -4,8 +4,8 @@
 
 #include "economy/CurrencyMgr.h"
 #include "engine/Object.h"
-#include "uiframework/HUDMgr.h"
 #include "engine/WeakCall.h"
+#include "uiframework/HUDMgr.h"
 
 void CurrencyAddBtn::OnFirstFrame() {
   button = object().GetComponent<engine::Button>();

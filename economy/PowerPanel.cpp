@@ -29,8 +29,8 @@ void CenterToast(std::string_view text) {
 }
 
 int32_t Saturate(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 void StorePower(int64_t value) { engine::host().prefs->SetInt(AdMgr::Player_Power, Saturate(value)); }

@@ -49,8 +49,7 @@ void TreasureWnd::Open() {
 
 void TreasureWnd::OnFirstFrame() {
   // The way out works whatever else the window lacks.
-  if (engine::Button* button = close.get())
-    button->AddListener(engine::WeakCall(this, &TreasureWnd::Close));
+  if (engine::Button* button = close.get()) button->AddListener(engine::WeakCall(this, &TreasureWnd::Close));
   if (!treasureGO) treasureGO = object().FindChild("Treasure");
   engine::Object* box = treasureGO.get();
   if (!box) {

@@ -2,6 +2,8 @@
 // Assets: templates registered in code under a path ("UI/Wnd/HUDWnd"), JSON configuration assets
 // read from the assets folder by name, and in-memory configuration assets by folder. A missing
 // asset is an empty result, never a crash. Process-wide; content registers its templates at start.
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -10,8 +12,6 @@
 #include <string_view>
 #include <typeinfo>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 

@@ -59,8 +59,7 @@ bool DelayedCalls::IsInvoking(const Component& owner, std::string_view name) con
 
 void DelayedCalls::RunDue() {
   const int64_t now = clock_.timeTicks();
-  if (std::none_of(calls_.begin(), calls_.end(), [now](const Call& d) { return !d.cancelled && d.due <= now; }))
-    return;
+  if (std::none_of(calls_.begin(), calls_.end(), [now](const Call& d) { return !d.cancelled && d.due <= now; })) return;
   // Take the due calls out first (in due order): a call may schedule or cancel others.
   dueScratch_.clear();
   for (auto& d : calls_)

@@ -43,8 +43,8 @@ class FrameClock {
     ticks_ += scaled;
   }
 
-  double time() const { return ToSeconds(ticks_); }               // game time, seconds
-  double deltaTime() const { return ToSeconds(deltaTicks_); }     // game-time length of this frame
+  double time() const { return ToSeconds(ticks_); }            // game time, seconds
+  double deltaTime() const { return ToSeconds(deltaTicks_); }  // game-time length of this frame
   double unscaledTime() const { return ToSeconds(unscaledTicks_); }
   double unscaledDeltaTime() const { return ToSeconds(unscaledDeltaTicks_); }
   int64_t timeTicks() const { return ticks_; }

@@ -36,7 +36,8 @@ namespace {
 // there, then the sibling index at every level down to the object.
 std::vector<size_t> HierarchyKey(const Object& object, size_t rootPosition) {
   std::vector<size_t> key;
-  for (const Object* o = &object; o->parent(); o = o->parent()) key.push_back(static_cast<size_t>(o->GetSiblingIndex()));
+  for (const Object* o = &object; o->parent(); o = o->parent())
+    key.push_back(static_cast<size_t>(o->GetSiblingIndex()));
   key.push_back(rootPosition);
   std::reverse(key.begin(), key.end());
   return key;

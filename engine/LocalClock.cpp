@@ -71,9 +71,9 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
     return true;
   };
   DateTime dt;
-  if (!digits(0, 4, dt.year) || text[4] != '-' || !digits(5, 2, dt.month) || text[7] != '-' ||
-      !digits(8, 2, dt.day) || (text[10] != 'T' && text[10] != ' ') || !digits(11, 2, dt.hour) || text[13] != ':' ||
-      !digits(14, 2, dt.minute) || text[16] != ':' || !digits(17, 2, dt.second))
+  if (!digits(0, 4, dt.year) || text[4] != '-' || !digits(5, 2, dt.month) || text[7] != '-' || !digits(8, 2, dt.day) ||
+      (text[10] != 'T' && text[10] != ' ') || !digits(11, 2, dt.hour) || text[13] != ':' || !digits(14, 2, dt.minute) ||
+      text[16] != ':' || !digits(17, 2, dt.second))
     return std::nullopt;
   if (!IsValid(dt.year, dt.month, dt.day, dt.hour, dt.minute, dt.second)) return std::nullopt;
   return dt;

@@ -28,11 +28,11 @@ class LocalClock {
   // Unix time in seconds (UTC), with fractions.
   double UnixSeconds() const;
   int64_t UnixSecondsWhole() const;
-  DateTime Now() const;                 // local date-time
-  int UtcOffsetSeconds() const;         // local zone's offset east of UTC
+  DateTime Now() const;                                           // local date-time
+  int UtcOffsetSeconds() const;                                   // local zone's offset east of UTC
   DateTime ToZone(int64_t unixSeconds, int offsetSeconds) const;  // any zone, e.g. +8 h
 
-  void Set(const DateTime& local);      // from now on manual, running with Advance
+  void Set(const DateTime& local);       // from now on manual, running with Advance
   void SetUtcOffset(int offsetSeconds);  // overrides the system's zone
   void UseSystemClock();
   bool manual() const { return manual_; }

@@ -24,8 +24,7 @@ class LogLine {
   }
   LogLine& operator<<(const char* text) { return *this << std::string_view(text); }
   template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-  LogLine& operator<<(T value) {
+  requires(!std::same_as<T, bool> && !std::same_as<T, char>) LogLine& operator<<(T value) {
     std::array<char, 24> digits;
     auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
     buffer_->append(digits.data(), static_cast<size_t>(end - digits.data()));

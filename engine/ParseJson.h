@@ -7,8 +7,9 @@
 // value and, when asked, a message without nlohmann's exception prefix, naming the key under
 // which the problem lies ("nested deeper than 256 levels under \"android/info\"").
 // Header only; called on the main thread and by tools.
-#include <cstddef>
 #include <nlohmann/json.hpp>
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>

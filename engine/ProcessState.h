@@ -7,8 +7,9 @@
 //
 // (a class template registers from the function that first fills its state). Every engine::Host
 // runs all the resets when it is made, so a fresh host starts a fresh game: the application's one
-// host, each test's, each game of a tool that plays several in one process. Registration runs during static initialisation; the resets run on the main thread, in
-// no particular order, so each one only puts its own class's state back.
+// host, each test's, each game of a tool that plays several in one process. Registration runs during static
+// initialisation; the resets run on the main thread, in no particular order, so each one only puts its own class's
+// state back.
 namespace engine {
 
 class ProcessState {

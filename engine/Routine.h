@@ -85,8 +85,7 @@ inline void SetWaitRealtime(WaitState& s, int64_t ticks) {
 }
 // A float length is taken as written (see FrameClock::ToTicks), any other number as a double.
 template <class Seconds>
-  requires std::is_arithmetic_v<Seconds>
-int64_t LengthInTicks(Seconds seconds) {
+requires std::is_arithmetic_v<Seconds> int64_t LengthInTicks(Seconds seconds) {
   if constexpr (std::is_same_v<Seconds, float>)
     return FrameClock::ToTicks(seconds);
   else

@@ -2,10 +2,10 @@
 // Settings: the merged settings of this run (assets/settings.json with the --settings file over
 // it), set once by the application before the game starts, read by whoever needs a value.
 // Tests set what they need. Reading a missing key gives the fallback.
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 

@@ -73,9 +73,7 @@ bool World::IsInvoking(const Component& owner, std::string_view name) const {
 }
 
 const std::vector<std::unique_ptr<Object>>& World::sceneRoots() const { return in_->lifecycle.sceneRoots(); }
-const std::vector<std::unique_ptr<Object>>& World::persistentRoots() const {
-  return in_->lifecycle.persistentRoots();
-}
+const std::vector<std::unique_ptr<Object>>& World::persistentRoots() const { return in_->lifecycle.persistentRoots(); }
 size_t World::routineCount() const { return in_->routines.count(); }
 size_t World::delayedCallCount() const { return in_->delayedCalls.count(); }
 int World::currentSceneIndex() const { return in_->currentScene; }

@@ -69,6 +69,7 @@ class World {
     explicit BuildScope(World& world);
     ~BuildScope();
     BuildScope(const BuildScope&) = delete;
+
    private:
     World& world_;
   };

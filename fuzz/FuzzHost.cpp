@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "ads/AdLimit.h"
-#include "engine/ProcessState.h"
 #include "engine/Assets.h"
+#include "engine/ProcessState.h"
 #include "engine/Settings.h"
 #include "support/TestServers.h"
 

@@ -35,8 +35,6 @@ class FuzzHost {
   std::unique_ptr<Server> server_;
 };
 
-inline std::string_view AsText(const uint8_t* data, size_t size) {
-  return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view AsText(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 }  // namespace fuzzing

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "boot/GameEntry.h"
 #include "engine/AndroidSide.h"
 #include "engine/Host.h"
 #include "engine/ParseJson.h"
 #include "fuzz/FuzzHost.h"
 #include "platform/CommonSDKHelper.h"
-#include "boot/GameEntry.h"
 
 namespace {
 

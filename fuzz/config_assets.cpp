@@ -17,7 +17,8 @@ using Vessa::AdFrame::AdConfigAssets;
 namespace {
 
 std::filesystem::path AssetsDir() {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("drive-fuzz-assets-" + std::to_string(getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("drive-fuzz-assets-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   return dir;
 }

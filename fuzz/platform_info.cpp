@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "boot/GameEntry.h"
 #include "engine/AndroidSide.h"
 #include "fuzz/FuzzHost.h"
-#include "boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runner/Script.h"
 #include "fuzz/FuzzHost.h"
+#include "runner/Script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ParsedScript parsed = Script::Parse(fuzzing::AsText(data, size));

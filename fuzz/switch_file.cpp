@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz/FuzzHost.h"
 #include "boot/GameEntry.h"
+#include "fuzz/FuzzHost.h"
 #include "platform/PlatformMessage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -54,7 +54,8 @@ void FinishText::OnFrame() {
   engine::Vec3 finish = engine::WorldPose(object()).position;
   float distance = engine::Distance(finish, engine::WorldPose(*target).position);
   int n = std::snprintf(buffer_, sizeof buffer_, "距成为Ceo: %.2f米", distance);
-  if (n > 0) text->SetText({buffer_, static_cast<size_t>(n) < sizeof buffer_ ? static_cast<size_t>(n) : sizeof buffer_ - 1});
+  if (n > 0)
+    text->SetText({buffer_, static_cast<size_t>(n) < sizeof buffer_ ? static_cast<size_t>(n) : sizeof buffer_ - 1});
 
   // Without a camera the label keeps its place and still shows the distance.
   engine::Camera* camera = mainCamera.get();
@@ -70,7 +71,11 @@ void FinishText::OnFrame() {
     p.x = edge_ == Edge::Left ? 0 : width;
     p.y = height * 2 / 3;
   } else {
-    edge_ = p.x < 0 ? Edge::Left : p.x > width ? Edge::Right : p.y > height ? Edge::Top : p.y < 0 ? Edge::Bottom : Edge::None;
+    edge_ = p.x < 0        ? Edge::Left
+            : p.x > width  ? Edge::Right
+            : p.y > height ? Edge::Top
+            : p.y < 0      ? Edge::Bottom
+                           : Edge::None;
   }
   // Room for the arrow between the label and the edge it points at.
   engine::Vec2 arrowSize{};
@@ -109,7 +114,8 @@ void FinishText::ShowArrow(float x, float y) {
   if (!labelRect || !arrowRect) return;
   // Beside the label's drawn text (a half of the label's width from its centre), on the edge's side.
   const float halfLabel = edgeBuffer, halfLabelHeight = labelRect->CanvasRect().height * scale / 2;
-  const float halfArrow = arrowRect->CanvasRect().width * scale / 2, halfArrowHeight = arrowRect->CanvasRect().height * scale / 2;
+  const float halfArrow = arrowRect->CanvasRect().width * scale / 2,
+              halfArrowHeight = arrowRect->CanvasRect().height * scale / 2;
   static constexpr std::string_view kGlyphs[] = {"", "◀", "▶", "▲", "▼"};
   a->SetText(kGlyphs[static_cast<int>(edge_)]);
   switch (edge_) {

@@ -17,8 +17,8 @@
 
 class FinishText : public engine::Component {
  public:
-  engine::Ref<engine::Text> uiText;       // set by the content
-  engine::Ref<engine::Object> player;     // the vehicle, found on the first frame
+  engine::Ref<engine::Text> uiText;        // set by the content
+  engine::Ref<engine::Object> player;      // the vehicle, found on the first frame
   engine::Ref<engine::Camera> mainCamera;  // found on the first frame
   float edgeBuffer = 0;                    // screen pixels
   engine::Ref<engine::Text> arrow;         // set by the content; may be missing

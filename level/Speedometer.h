@@ -10,8 +10,8 @@
 
 class Speedometer : public engine::Component {
  public:
-  engine::Ref<engine::Text> speedText;     // the text on this object, taken on the first frame
-  engine::Ref<engine::Vehicle> vehicle;    // found on the first frame
+  engine::Ref<engine::Text> speedText;   // the text on this object, taken on the first frame
+  engine::Ref<engine::Vehicle> vehicle;  // found on the first frame
 
   // The readout for a speed in m/s: whole km/h, the direction left out.
   static int KilometresPerHour(float metresPerSecond);

@@ -1,10 +1,10 @@
 #include "platform/CommonSDKComponent.h"
 
+#include "core/Vessa_Debug.h"
 #include "engine/AndroidSide.h"
 #include "engine/Host.h"
 #include "engine/LogLine.h"
 #include "engine/Trace.h"
-#include "core/Vessa_Debug.h"
 #include "engine/World.h"
 #include "platform/CommonSDKHelper.h"
 

@@ -4,9 +4,10 @@
 // app), takes each reply the Android side delivers by object name, parses it once into a
 // PlatformReply on msgQueue, and every frame hands the queued replies to the vendor component of
 // their id range. The queue keeps its storage, so steady traffic allocates nothing.
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -5,9 +5,8 @@ void PlatformRegistry::Publish(const engine::Object& root) {
   for (const VendorChannel& row : VendorChannels()) {
     if (!row.published()) continue;
     // A child named after the row carries that vendor's component, not another vendor's.
-    SetVendor(row, FindOnChild<VendorSDKComponent>(root, row.entry, [&row](const VendorSDKComponent& c) {
-      return &c.channel() == &row;
-    }));
+    SetVendor(row, FindOnChild<VendorSDKComponent>(
+                       root, row.entry, [&row](const VendorSDKComponent& c) { return &c.channel() == &row; }));
   }
 }
 

@@ -1,7 +1,8 @@
 #include "platform/PlatformReply.h"
 
-#include <limits>
 #include <nlohmann/json.hpp>
+
+#include <limits>
 #include <string>
 
 #include "engine/ParseJson.h"
@@ -129,8 +130,9 @@ class ReplyEvents {
   bool boolean(bool) { return Scalar(std::nullopt); }
   bool number_integer(Json::number_integer_t v) { return Scalar(InRange(v)); }
   bool number_unsigned(Json::number_unsigned_t v) {
-    return Scalar(v > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ? std::nullopt
-                                                                                 : std::optional<int32_t>(static_cast<int32_t>(v)));
+    return Scalar(v > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
+                      ? std::nullopt
+                      : std::optional<int32_t>(static_cast<int32_t>(v)));
   }
   bool number_float(Json::number_float_t, const Json::string_t&) { return Scalar(std::nullopt); }
   bool string(Json::string_t&) { return Scalar(std::nullopt); }

@@ -18,7 +18,7 @@ class Object;
 class VendorSDKComponent;
 
 struct VendorChannel {
-  int32_t channel = 0;    // PlatformMessage::PLATFORM_*; the table's key
+  int32_t channel = 0;         // PlatformMessage::PLATFORM_*; the table's key
   std::string_view word = {};  // log prefix, and the suffix of the vendor's PlatformMessage constant
   // The registry entry (and boot-scene child) of the vendor's component, and what adds the
   // component to that child; empty and null where no boot scene publishes it (HONOR): such a

@@ -2,8 +2,8 @@
 
 #include <cassert>
 
-#include "engine/Log.h"
 #include "core/Vessa_Debug.h"
+#include "engine/Log.h"
 #include "engine/LogLine.h"
 #include "platform/CommonSDKComponent.h"
 #include "platform/PlatformRegistry.h"
@@ -70,7 +70,8 @@ void VendorSDKComponent::HandlerCallBack(int32_t eventId, const PlatformReply& m
     return;
   }
   if (!msg.iPararm1) {
-    engine::Log::Error(prefix() + " EventId:" + std::to_string(eventId) + " reply without an integer iPararm1, dropped");
+    engine::Log::Error(prefix() + " EventId:" + std::to_string(eventId) +
+                       " reply without an integer iPararm1, dropped");
     return;
   }
   Run(*slot, *msg.iPararm1);

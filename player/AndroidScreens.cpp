@@ -1,15 +1,15 @@
 #include "player/AndroidScreens.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include <nlohmann/json.hpp>
-
 #include "adplacement/AdRoom.h"
-#include "engine/Log.h"
 #include "engine/HeldVideos.h"
 #include "engine/Host.h"
+#include "engine/Log.h"
 #include "engine/ParseJson.h"
 
 namespace {
@@ -50,9 +50,7 @@ constexpr std::string_view kPrivacyBody = "应用的隐私政策页面(桌面模
 
 }  // namespace
 
-AndroidScreens::AndroidScreens(engine::HeldVideos* side) : side_(side) {
-  countdownText_.reserve(64);
-}
+AndroidScreens::AndroidScreens(engine::HeldVideos* side) : side_(side) { countdownText_.reserve(64); }
 
 bool AndroidScreens::HoldsVideos() const { return side_ && side_->holdVideos(); }
 
@@ -80,17 +78,10 @@ void AndroidScreens::AndroidOut(int id, const std::optional<std::string>& payloa
     case kModelViewEvent:
       if (id / 100 * 100 == kVivoBase) ShowNative(shown);
       break;
-    case kVideoEvent:
-      StartVideo(id);
-      break;
-    case kSplashEvent:
-      splashLeft_ = kSplashSeconds;
-      break;
-    case kMoreGamesEvent:
-      page_ = Page::MoreGames;
-      break;
-    default:
-      break;
+    case kVideoEvent: StartVideo(id); break;
+    case kSplashEvent: splashLeft_ = kSplashSeconds; break;
+    case kMoreGamesEvent: page_ = Page::MoreGames; break;
+    default: break;
   }
 }
 
@@ -156,17 +147,10 @@ void AndroidScreens::Run(Action action) {
     case kSkipVideo:
       if (videoShown()) EndVideo(0);
       break;
-    case kCloseSplash:
-      splashLeft_ = 0;
-      break;
-    case kClosePage:
-      page_ = Page::None;
-      break;
-    case kCloseInterstitial:
-      interstitial_.reset();
-      break;
-    case kNoAction:
-      break;
+    case kCloseSplash: splashLeft_ = 0; break;
+    case kClosePage: page_ = Page::None; break;
+    case kCloseInterstitial: interstitial_.reset(); break;
+    case kNoAction: break;
   }
 }
 
@@ -197,7 +181,8 @@ const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height, Na
   const int title = std::max(16, static_cast<int>(44 * unit));
   auto button = [&](float right, float top, std::string_view label, Action action) {
     float bw = 150 * unit, bh = 60 * unit;
-    items_.push_back({{right - bw, top - bh, bw, bh}, kAccent, label, body, kWhite, engine::TextAlign::Center, action, true});
+    items_.push_back(
+        {{right - bw, top - bh, bw, bh}, kAccent, label, body, kWhite, engine::TextAlign::Center, action, true});
   };
 
   // Names the items pushed since the last call as parts of one screen.
@@ -205,7 +190,8 @@ const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height, Na
 
   const float bannerHeight = Vessa::AdFrame::BannerStripPixels(width, height);
   if (banner_)
-    items_.push_back({{0, 0, w, bannerHeight}, kPaper, bannerText_, body, kInk, engine::TextAlign::Center, kNoAction, true});
+    items_.push_back(
+        {{0, 0, w, bannerHeight}, kPaper, bannerText_, body, kInk, engine::TextAlign::Center, kNoAction, true});
   owned(kBannerName);
   if (native_ && native.slot.index == 0) {
     if (nativeSlot_.index == 0) engine::Log::Info("native card " + *native_ + " dropped: no screen came up with it");
@@ -224,48 +210,104 @@ const std::vector<OverlayItem>& AndroidScreens::Layout(int width, int height, Na
     const float gap = 6 * unit;
     const float bw = std::min(150 * unit, card.width * 0.4f), bh = std::min(60 * unit, card.height * 0.3f);
     const float rest = card.height - bh - 2 * gap;
-    items_.push_back({{card.x, card.y + rest * 0.45f, card.width, rest * 0.55f}, kPaper, kNativeTitle, body + body / 3,
-                      kInk, engine::TextAlign::Center, kNoAction, true});
-    items_.push_back({{card.x, card.y, card.width, rest * 0.45f}, kPaper, nativeText_, body, kInk,
-                      engine::TextAlign::Center, kNoAction, true});
-    items_.push_back({{card.x, card.y + rest, card.width, card.height - rest}, kPaper, {}, body, kInk,
-                      engine::TextAlign::Center, kNoAction, true});
-    items_.push_back({{card.x + card.width - gap - bw, card.y + card.height - gap - bh, bw, bh}, kAccent, kClose, body,
-                      kWhite, engine::TextAlign::Center, kCloseNative, true});
+    items_.push_back({{card.x, card.y + rest * 0.45f, card.width, rest * 0.55f},
+                      kPaper,
+                      kNativeTitle,
+                      body + body / 3,
+                      kInk,
+                      engine::TextAlign::Center,
+                      kNoAction,
+                      true});
+    items_.push_back({{card.x, card.y, card.width, rest * 0.45f},
+                      kPaper,
+                      nativeText_,
+                      body,
+                      kInk,
+                      engine::TextAlign::Center,
+                      kNoAction,
+                      true});
+    items_.push_back({{card.x, card.y + rest, card.width, card.height - rest},
+                      kPaper,
+                      {},
+                      body,
+                      kInk,
+                      engine::TextAlign::Center,
+                      kNoAction,
+                      true});
+    items_.push_back({{card.x + card.width - gap - bw, card.y + card.height - gap - bh, bw, bh},
+                      kAccent,
+                      kClose,
+                      body,
+                      kWhite,
+                      engine::TextAlign::Center,
+                      kCloseNative,
+                      true});
   }
   owned(kNativeName);
   if (interstitial_) {
     items_.push_back({{0, 0, w, h}, kDim, {}, body, kInk, engine::TextAlign::Center, kNoAction, true});
     const float cw = std::min(w * 0.8f, 900 * unit), ch = std::min(h * 0.7f, 560 * unit);
     const float cx = (w - cw) / 2, cy = (h - ch) / 2;
-    items_.push_back({{cx, cy + ch * 0.5f, cw, ch * 0.5f}, kPaper, kInterstitialTitle, title, kInk,
-                      engine::TextAlign::Center, kNoAction, true});
-    items_.push_back({{cx, cy, cw, ch * 0.5f}, kPaper, interstitialText_, body, kInk, engine::TextAlign::Center,
-                      kNoAction, true});
+    items_.push_back({{cx, cy + ch * 0.5f, cw, ch * 0.5f},
+                      kPaper,
+                      kInterstitialTitle,
+                      title,
+                      kInk,
+                      engine::TextAlign::Center,
+                      kNoAction,
+                      true});
+    items_.push_back(
+        {{cx, cy, cw, ch * 0.5f}, kPaper, interstitialText_, body, kInk, engine::TextAlign::Center, kNoAction, true});
     button(cx + cw - 8 * unit, cy + ch - 8 * unit, kClose, kCloseInterstitial);
   }
   owned(kInterstitialName);
   if (page_ != Page::None) {
     bool more = page_ == Page::MoreGames;
     items_.push_back({{0, 0, w, h}, kPaper, {}, body, kInk, engine::TextAlign::Center, kNoAction, true});
-    items_.push_back({{0, h * 0.55f, w, h * 0.2f}, kPaper, more ? kMoreGamesTitle : kPrivacyTitle, title, kInk,
-                      engine::TextAlign::Center, kNoAction, true});
-    items_.push_back({{0, h * 0.35f, w, h * 0.2f}, kPaper, more ? kMoreGamesBody : kPrivacyBody, body, kInk,
-                      engine::TextAlign::Center, kNoAction, true});
+    items_.push_back({{0, h * 0.55f, w, h * 0.2f},
+                      kPaper,
+                      more ? kMoreGamesTitle : kPrivacyTitle,
+                      title,
+                      kInk,
+                      engine::TextAlign::Center,
+                      kNoAction,
+                      true});
+    items_.push_back({{0, h * 0.35f, w, h * 0.2f},
+                      kPaper,
+                      more ? kMoreGamesBody : kPrivacyBody,
+                      body,
+                      kInk,
+                      engine::TextAlign::Center,
+                      kNoAction,
+                      true});
     button(w - 24 * unit, h - 24 * unit, kBack, kClosePage);
   }
   owned(kPageName);
   if (splashShown()) {
-    items_.push_back({{0, 0, w, h}, {0.08f, 0.1f, 0.16f, 1}, kSplashTitle, title, kWhite, engine::TextAlign::Center,
-                      kCloseSplash, true});
+    items_.push_back({{0, 0, w, h},
+                      {0.08f, 0.1f, 0.16f, 1},
+                      kSplashTitle,
+                      title,
+                      kWhite,
+                      engine::TextAlign::Center,
+                      kCloseSplash,
+                      true});
     button(w - 24 * unit, h - 24 * unit, kSkip, kCloseSplash);
   }
   owned(kSplashName);
   if (videoShown()) {
-    items_.push_back({{0, 0, w, h}, {0.02f, 0.02f, 0.03f, 1}, {}, body, kWhite, engine::TextAlign::Center, kNoAction, true});
-    items_.push_back({{0, h * 0.5f, w, h * 0.15f}, kDim, kVideoTitle, title, kWhite, engine::TextAlign::Center, kNoAction, true});
-    items_.push_back({{0, h * 0.35f, w, h * 0.12f}, {0, 0, 0, 0}, countdownText_, body, kWhite, engine::TextAlign::Center,
-                      kNoAction, true});
+    items_.push_back(
+        {{0, 0, w, h}, {0.02f, 0.02f, 0.03f, 1}, {}, body, kWhite, engine::TextAlign::Center, kNoAction, true});
+    items_.push_back(
+        {{0, h * 0.5f, w, h * 0.15f}, kDim, kVideoTitle, title, kWhite, engine::TextAlign::Center, kNoAction, true});
+    items_.push_back({{0, h * 0.35f, w, h * 0.12f},
+                      {0, 0, 0, 0},
+                      countdownText_,
+                      body,
+                      kWhite,
+                      engine::TextAlign::Center,
+                      kNoAction,
+                      true});
     button(w - 24 * unit, h - 24 * unit, kSkip, kSkipVideo);
   }
   owned(kVideoName);

@@ -42,18 +42,13 @@ GameSounds::~GameSounds() {
 int GameSounds::WatchEvent(void* self, SDL_Event* event) {
   auto* sounds = static_cast<GameSounds*>(self);
   switch (event->type) {
-    case SDL_APP_WILLENTERBACKGROUND:
-      sounds->background_ = true;
-      break;
-    case SDL_APP_DIDENTERFOREGROUND:
-      sounds->background_ = false;
-      break;
+    case SDL_APP_WILLENTERBACKGROUND: sounds->background_ = true; break;
+    case SDL_APP_DIDENTERFOREGROUND: sounds->background_ = false; break;
     case SDL_WINDOWEVENT:
       if (event->window.event == SDL_WINDOWEVENT_MINIMIZED) sounds->background_ = true;
       if (event->window.event == SDL_WINDOWEVENT_RESTORED) sounds->background_ = false;
       break;
-    default:
-      break;
+    default: break;
   }
   return 1;
 }

@@ -17,8 +17,8 @@ unsigned Compile(std::string_view name, GLenum kind, const char* source) {
   if (ok == GL_TRUE) return shader;
   char log[1024] = {};
   glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  engine::Log::Error(std::string("shader ") + std::string(name) + (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
-                     " does not compile: " + log);
+  engine::Log::Error(std::string("shader ") + std::string(name) +
+                     (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") + " does not compile: " + log);
   glDeleteShader(shader);
   return 0;
 }

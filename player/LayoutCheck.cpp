@@ -37,7 +37,9 @@ bool Inside(const Rect& inner, const Rect& outer) {
          inner.y + inner.height <= outer.y + outer.height + s;
 }
 
-bool Contains(const Rect& r, float x, float y) { return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height; }
+bool Contains(const Rect& r, float x, float y) {
+  return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
 
 bool IsAncestor(const engine::Object* ancestor, const engine::Object* o) {
   for (const engine::Object* p = o->parent(); p; p = p->parent())
@@ -73,7 +75,8 @@ std::string EdgesCut(const Rect& r, int width, int height) {
   if (r.y < -s) edges.push_back("bottom");
   if (edges.empty()) return {};
   std::string out = "the screen's ";
-  for (size_t i = 0; i < edges.size(); ++i) out += (i == 0 ? "" : i + 1 == edges.size() ? " and " : ", ") + std::string(edges[i]);
+  for (size_t i = 0; i < edges.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == edges.size() ? " and " : ", ") + std::string(edges[i]);
   return out + (edges.size() == 1 ? " edge" : " edges");
 }
 
@@ -123,7 +126,8 @@ const engine::Object* ControlAbove(const engine::Object* o) {
 
 // A see-through panel drawn after the element over its text (a full-screen dimming backdrop is
 // meant to be seen through and is left out); nullptr when none.
-const UiElement* ShowsThrough(const std::vector<UiElement>& elements, size_t index, const Rect& drawn, const Rect& screen) {
+const UiElement* ShowsThrough(const std::vector<UiElement>& elements, size_t index, const Rect& drawn,
+                              const Rect& screen) {
   for (size_t i = index + 1; i < elements.size(); ++i) {
     const UiElement& e = elements[i];
     if (!e.image) continue;
@@ -166,9 +170,12 @@ size_t Characters(std::string_view line) {
   for (size_t i = 0; i < line.size();) {
     size_t length = 1;
     const unsigned char b = static_cast<unsigned char>(line[i]);
-    if (b >= 0xF0) length = 4;
-    else if (b >= 0xE0) length = 3;
-    else if (b >= 0xC0) length = 2;
+    if (b >= 0xF0)
+      length = 4;
+    else if (b >= 0xE0)
+      length = 3;
+    else if (b >= 0xC0)
+      length = 2;
     const std::string_view c = line.substr(i, length);
     i += length;
     const bool mark = length == 1 ? std::string_view(" ,.;:!?)").find(c) != std::string_view::npos

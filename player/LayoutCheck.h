@@ -35,10 +35,10 @@ class LayoutCheck {
   // A rectangle the Android side draws over the game, in window pixels (y up).
   struct Overlay {
     engine::Rect rect;
-    std::string_view name;   // the screen it belongs to
-    std::string_view text;   // drawn wrapped and centred in rect; empty: none
+    std::string_view name;  // the screen it belongs to
+    std::string_view text;  // drawn wrapped and centred in rect; empty: none
     int fontPixels = 0;
-    bool button = false;     // a press on it does something (close, skip, back)
+    bool button = false;  // a press on it does something (close, skip, back)
   };
   // Slack of the measurements, in pixels: touching edges and the font's rounding are no fault.
   static constexpr float kSlack = 1.5f;

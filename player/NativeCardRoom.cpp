@@ -22,7 +22,8 @@ std::optional<engine::Rect> InView(const Vessa::AdFrame::NativeAdSlot& slot, con
 }
 }  // namespace
 
-NativeCardPlace NativeCardRoom(const engine::World& world, const engine::UiDrawList& ui, const AndroidScreens& android) {
+NativeCardPlace NativeCardRoom(const engine::World& world, const engine::UiDrawList& ui,
+                               const AndroidScreens& android) {
   if (!android.nativeShown()) return {};
   const auto slots = Vessa::AdFrame::NativeAdSlot::InDrawOrder(world);
   const engine::Handle keptWith = android.nativeSlot();

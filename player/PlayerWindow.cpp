@@ -9,15 +9,15 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "runner/WindowContract.h"
 #include "engine/Application.h"
+#include "engine/HeldVideos.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/Settings.h"
-#include "engine/HeldVideos.h"
 #include "player/FontLocator.h"
 #include "player/NativeCardRoom.h"
+#include "runner/WindowContract.h"
 
 namespace {
 
@@ -31,10 +31,12 @@ struct KeyOfScancode {
   ControlKey key;
 };
 constexpr KeyOfScancode kKeys[] = {
-    {SDL_SCANCODE_W, ControlKey::W},        {SDL_SCANCODE_A, ControlKey::A},       {SDL_SCANCODE_S, ControlKey::S},
-    {SDL_SCANCODE_D, ControlKey::D},        {SDL_SCANCODE_UP, ControlKey::Up},     {SDL_SCANCODE_DOWN, ControlKey::Down},
-    {SDL_SCANCODE_LEFT, ControlKey::Left},  {SDL_SCANCODE_RIGHT, ControlKey::Right}, {SDL_SCANCODE_R, ControlKey::R},
-    {SDL_SCANCODE_ESCAPE, ControlKey::Esc}, {SDL_SCANCODE_F1, ControlKey::F1},
+    {SDL_SCANCODE_W, ControlKey::W},       {SDL_SCANCODE_A, ControlKey::A},
+    {SDL_SCANCODE_S, ControlKey::S},       {SDL_SCANCODE_D, ControlKey::D},
+    {SDL_SCANCODE_UP, ControlKey::Up},     {SDL_SCANCODE_DOWN, ControlKey::Down},
+    {SDL_SCANCODE_LEFT, ControlKey::Left}, {SDL_SCANCODE_RIGHT, ControlKey::Right},
+    {SDL_SCANCODE_R, ControlKey::R},       {SDL_SCANCODE_ESCAPE, ControlKey::Esc},
+    {SDL_SCANCODE_F1, ControlKey::F1},
 };
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -85,8 +87,9 @@ std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string
     return nullptr;
   }
   window->glLoaded_ = true;
-  window->window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, engine::Screen::width,
-                                     engine::Screen::height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window->window_ =
+      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, engine::Screen::width,
+                       engine::Screen::height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window->window_) {
     error = std::string("SDL window: ") + SDL_GetError();
     return nullptr;
@@ -99,9 +102,10 @@ std::unique_ptr<PlayerWindow> PlayerWindow::Open(engine::Host& host, std::string
     version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   }
   if (!window->context_ || !version || std::string_view(version).substr(0, 10) != "OpenGL ES " || major < 3) {
-    error = std::string("no OpenGL ES 3.0 context on this display (") +
-            (window->context_ ? std::string("got ") + (version ? version : "no version") : std::string(SDL_GetError())) +
-            "); the window draws with OpenGL ES 3.0 only";
+    error =
+        std::string("no OpenGL ES 3.0 context on this display (") +
+        (window->context_ ? std::string("got ") + (version ? version : "no version") : std::string(SDL_GetError())) +
+        "); the window draws with OpenGL ES 3.0 only";
     if (failure) *failure = OpenFailure::NoGlesContext;
     return nullptr;
   }
@@ -199,9 +203,7 @@ void PlayerWindow::HandleEvent(const SDL_Event& event) {
     py = height_ - y * pointScale_;
   };
   switch (event.type) {
-    case SDL_QUIT:
-      engine::Application::Quit();
-      break;
+    case SDL_QUIT: engine::Application::Quit(); break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FollowDrawableSize();
       if (event.window.event == SDL_WINDOWEVENT_LEAVE) mouseInside_ = false;
@@ -246,11 +248,8 @@ void PlayerWindow::HandleEvent(const SDL_Event& event) {
       break;
     }
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      Key(event.key.keysym.scancode, event.type == SDL_KEYDOWN, event.key.repeat != 0);
-      break;
-    default:
-      break;
+    case SDL_KEYUP: Key(event.key.keysym.scancode, event.type == SDL_KEYDOWN, event.key.repeat != 0); break;
+    default: break;
   }
 }
 
@@ -319,8 +318,9 @@ void PlayerWindow::Measure(double frameSeconds, double drawSeconds) {
     ++rate.frames;
     rate.seconds += frameSeconds;
     rate.drawSeconds += drawSeconds;
-    recentFrameSeconds_ = recentFrameSeconds_ > 0 ? recentFrameSeconds_ + (frameSeconds - recentFrameSeconds_) * kRecentWeight
-                                                  : frameSeconds;
+    recentFrameSeconds_ = recentFrameSeconds_ > 0
+                              ? recentFrameSeconds_ + (frameSeconds - recentFrameSeconds_) * kRecentWeight
+                              : frameSeconds;
   }
   if (host_.clock.frameCount() % kStatusEveryFrames == 0 && recentFrameSeconds_ > 0) {
     char buffer[96];

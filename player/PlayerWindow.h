@@ -15,8 +15,6 @@
 #include <optional>
 #include <string>
 
-#include "runner/KeyControls.h"
-#include "runner/Runner.h"
 #include "engine/ui/PointerInput.h"
 #include "engine/ui/UiDrawList.h"
 #include "player/AdMonitor.h"
@@ -27,6 +25,8 @@
 #include "player/TextCache.h"
 #include "player/TraceFanOut.h"
 #include "player/UiRenderer.h"
+#include "runner/KeyControls.h"
+#include "runner/Runner.h"
 
 namespace engine {
 class Host;
@@ -114,13 +114,13 @@ class PlayerWindow : public Runner::FrameObserver {
   engine::Host& host_;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
-  bool glLoaded_ = false;  // the GL library, loaded by Open
-  int width_ = 0, height_ = 0;      // drawable pixels
-  float pointScale_ = 1;            // drawable pixels per window point
+  bool glLoaded_ = false;       // the GL library, loaded by Open
+  int width_ = 0, height_ = 0;  // drawable pixels
+  float pointScale_ = 1;        // drawable pixels per window point
   bool ttfStarted_ = false;
   engine::AndroidSide* side_ = nullptr;       // the side the window opened with
   engine::HeldVideos* heldVideos_ = nullptr;  // its video holding, when it offers one
-  std::optional<bool> heldVideosBefore_;  // the side's setting before SetInteractive changed it
+  std::optional<bool> heldVideosBefore_;      // the side's setting before SetInteractive changed it
 
   TextCache texts_;
   engine::UiDrawList ui_;

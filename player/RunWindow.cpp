@@ -4,8 +4,8 @@
 #include <iostream>
 #include <limits>
 
-#include "runner/Runner.h"
 #include "player/PlayerWindow.h"
+#include "runner/Runner.h"
 
 std::optional<int> RunWindow(engine::Host& host, Runner& runner, const std::vector<ScriptCommand>* script) {
   std::string error;

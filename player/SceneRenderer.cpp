@@ -71,7 +71,7 @@ constexpr Vec3 kGroundAmbient{0.36f, 0.34f, 0.3f};
 constexpr float kFogStart = 120;
 constexpr float kFogEnd = 900;
 
-constexpr float kGroundY = -0.05f;  // just under a road laid on the ground, so they never fight
+constexpr float kGroundY = -0.05f;     // just under a road laid on the ground, so they never fight
 constexpr float kPlainHalfWidth = 50;  // a ground box this wide is drawn as the endless plane
 constexpr float kGroundReach = 1500;
 constexpr float kGridStep = 10;
@@ -86,9 +86,9 @@ constexpr float kDashHalfLength = 1.25f;
 constexpr float kMarkedMinHalfWidth = 2;  // narrower road pieces are paths: left plain
 
 // Gates are drawn larger than their volumes' thin outlines would be, to be seen from afar.
-constexpr float kGatePost = 0.5f;       // post thickness
+constexpr float kGatePost = 0.5f;  // post thickness
 constexpr float kBannerHalfHeight = 0.6f;
-constexpr float kFinishPoleRise = 5;    // the finish's poles stand this far over its beam
+constexpr float kFinishPoleRise = 5;  // the finish's poles stand this far over its beam
 constexpr float kFlagHalfWidth = 1.2f;
 constexpr float kFlagHalfHeight = 0.7f;
 
@@ -189,7 +189,8 @@ class Emitter {
     auto at = [&](float x, float z) { return pose.position + engine::Rotate(pose.rotation, center + Vec3{x, 0, z}); };
     for (int j = 0; j < nz; ++j) {
       const float z0 = -halfZ + 2 * halfZ * j / nz, z1 = -halfZ + 2 * halfZ * (j + 1) / nz;
-      Quad(at(-halfX, z0), at(-halfX, z1), at(halfX, z1), at(halfX, z0), engine::Rotate(pose.rotation, {0, 1, 0}), color);
+      Quad(at(-halfX, z0), at(-halfX, z1), at(halfX, z1), at(halfX, z0), engine::Rotate(pose.rotation, {0, 1, 0}),
+           color);
     }
   }
 
@@ -201,7 +202,8 @@ void RoadMarkings(Emitter& e, const engine::Pose& pose, Vec3 half) {
   // A road piece runs along its own Z; neighbouring pieces overlap, and so do their lines. A
   // dash on each piece, half its length at most, so short pieces give a dashed line too.
   float top = half.y + kMarkingLift;
-  for (float side : {-1.0f, 1.0f}) e.Top(pose, {side * (half.x - kEdgeInset), top, 0}, kEdgeHalfWidth, half.z, kMarking);
+  for (float side : {-1.0f, 1.0f})
+    e.Top(pose, {side * (half.x - kEdgeInset), top, 0}, kEdgeHalfWidth, half.z, kMarking);
   e.Top(pose, {0, top, 0}, kDashHalfWidth, std::min(kDashHalfLength, half.z / 2), kMarking);
 }
 
@@ -233,8 +235,8 @@ void Arch(Emitter& e, const engine::Pose& pose, Vec3 half, bool finish) {
   for (float side : {-1.0f, 1.0f}) {
     float x = side * (half.x - t / 2);
     e.Box(pose, {x, kFinishPoleRise / 2, 0}, {}, {t / 2, poleHalf, t / 2}, post);
-    Chequer(e, pose, {x - side * (kFlagHalfWidth + t / 2), half.y + kFinishPoleRise - kFlagHalfHeight, 0}, kFlagHalfWidth,
-            kFlagHalfHeight, t / 2);
+    Chequer(e, pose, {x - side * (kFlagHalfWidth + t / 2), half.y + kFinishPoleRise - kFlagHalfHeight, 0},
+            kFlagHalfWidth, kFlagHalfHeight, t / 2);
   }
   Chequer(e, pose, {0, half.y - t, 0}, half.x, t, t / 2);
 }
@@ -509,12 +511,19 @@ bool SceneRenderer::Prepare() {
     failed_ = true;
     return false;
   }
-  litAt_ = {lit_.Uniform("uViewProjection"), lit_.Uniform("uModel"),       lit_.Uniform("uTint"),
-            lit_.Uniform("uLight"),          lit_.Uniform("uSun"),         lit_.Uniform("uSkyAmbient"),
-            lit_.Uniform("uGroundAmbient"),  lit_.Uniform("uEye"),         lit_.Uniform("uFogColor"),
+  litAt_ = {lit_.Uniform("uViewProjection"),
+            lit_.Uniform("uModel"),
+            lit_.Uniform("uTint"),
+            lit_.Uniform("uLight"),
+            lit_.Uniform("uSun"),
+            lit_.Uniform("uSkyAmbient"),
+            lit_.Uniform("uGroundAmbient"),
+            lit_.Uniform("uEye"),
+            lit_.Uniform("uFogColor"),
             lit_.Uniform("uFog")};
-  groundAt_ = {ground_.Uniform("uViewProjection"), ground_.Uniform("uModel"), ground_.Uniform("uFogColor"),
-               ground_.Uniform("uFog"), ground_.Uniform("uColor"), ground_.Uniform("uLineColor")};
+  groundAt_ = {ground_.Uniform("uViewProjection"), ground_.Uniform("uModel"),
+               ground_.Uniform("uFogColor"),       ground_.Uniform("uFog"),
+               ground_.Uniform("uColor"),          ground_.Uniform("uLineColor")};
   shadowAt_ = {shadow_.Uniform("uViewProjection"), shadow_.Uniform("uModel"), shadow_.Uniform("uStrength")};
   skyAt_ = {sky_.Uniform("uForward"), sky_.Uniform("uRight"), sky_.Uniform("uUp"), sky_.Uniform("uHorizon"),
             sky_.Uniform("uZenith")};
@@ -628,8 +637,8 @@ void SceneRenderer::BuildCar(const engine::Vehicle& vehicle) {
   for (float side : {-1.0f, 1.0f}) {
     e.Box({}, {side * h.x * 0.62f, vehicle.chassisLift + h.y * 0.3f, h.z + 0.02f}, {}, {h.x * 0.2f, h.y * 0.22f, 0.03f},
           kHeadlight, false);
-    e.Box({}, {side * h.x * 0.66f, vehicle.chassisLift + h.y * 0.35f, -h.z - 0.02f}, {}, {h.x * 0.22f, h.y * 0.2f, 0.03f},
-          kTaillight, false);
+    e.Box({}, {side * h.x * 0.66f, vehicle.chassisLift + h.y * 0.35f, -h.z - 0.02f}, {},
+          {h.x * 0.22f, h.y * 0.2f, 0.03f}, kTaillight, false);
   }
   Upload(body_, scratch_);
   scratch_.clear();
@@ -720,8 +729,8 @@ bool SceneRenderer::Draw(const engine::World& world, int width, int height, floa
         wheelBuiltFor_ != car.wheelRadius * 1000 + car.wheelWidth)
       BuildCar(car);
     if (car.wheelRadius > 0 && std::isfinite(seconds))
-      wheelRoll_ = std::remainder(wheelRoll_ + car.forwardSpeed() * seconds / car.wheelRadius,
-                                  2 * std::numbers::pi_v<float>);
+      wheelRoll_ =
+          std::remainder(wheelRoll_ + car.forwardSpeed() * seconds / car.wheelRadius, 2 * std::numbers::pi_v<float>);
   }
 
   // The camera: GL's frustum, and a view that flips Z (the camera looks along its +Z with +Y
@@ -740,8 +749,8 @@ bool SceneRenderer::Draw(const engine::World& world, int width, int height, floa
   const Vec3 forward = engine::Rotate(eye.rotation, {0, 0, 1});
   const Vec3 c = eye.position;
   Mat4 view;
-  view.m = {right.x, up.x, -forward.x, 0, right.y, up.y, -forward.y, 0, right.z, up.z, -forward.z, 0,
-            -Dot(right, c), -Dot(up, c), Dot(forward, c), 1};
+  view.m = {right.x, up.x, -forward.x, 0, right.y,        up.y,        -forward.y,      0,
+            right.z, up.z, -forward.z, 0, -Dot(right, c), -Dot(up, c), Dot(forward, c), 1};
   const Mat4 viewProjection = projection * view;
   const Mat4 identity = Mat4::Identity();
 

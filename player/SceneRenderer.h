@@ -32,7 +32,7 @@ class BoxCollider;
 class Object;
 class Vehicle;
 class World;
-}
+}  // namespace engine
 
 class SceneRenderer {
  public:

@@ -24,11 +24,26 @@ bool StandsAlone(char32_t c) {
 // Closing marks that never begin a line: they stay with what they close.
 bool ClosesLine(char32_t c) {
   switch (c) {
-    case U'，': case U'。': case U'、': case U'；': case U'：': case U'！': case U'？': case U'）': case U'》':
-    case U'」': case U'”': case U'’': case U',': case U'.': case U';': case U':': case U'!': case U'?': case U')':
-      return true;
-    default:
-      return false;
+    case U'，':
+    case U'。':
+    case U'、':
+    case U'；':
+    case U'：':
+    case U'！':
+    case U'？':
+    case U'）':
+    case U'》':
+    case U'」':
+    case U'”':
+    case U'’':
+    case U',':
+    case U'.':
+    case U';':
+    case U':':
+    case U'!':
+    case U'?':
+    case U')': return true;
+    default: return false;
   }
 }
 

@@ -77,8 +77,8 @@ class TextCache {
   static constexpr int kKernedRange = 128;  // kerning is asked of the font between ASCII characters only
   struct Sized {
     TTF_Font* font = nullptr;
-    int height = 0;    // TTF_FontHeight
-    int lineSkip = 0;  // from one line's top to the next
+    int height = 0;      // TTF_FontHeight
+    int lineSkip = 0;    // from one line's top to the next
     bool kerns = false;  // whether the font kerns any usual pair at this size
     // The kerning of ASCII pairs as asked of the font (SDL_ttf loads both glyphs on every
     // question); kUnknown until asked.
@@ -90,7 +90,7 @@ class TextCache {
     int left = 0, top = 0;  // the bitmap's offset from the pen and the line's top
     int width = 0, height = 0;
     int atlasX = 0, atlasY = 0;
-    bool inAtlas = false;   // false: blank, or no room left this frame
+    bool inAtlas = false;  // false: blank, or no room left this frame
   };
 
   void EnsureAtlas();
@@ -113,7 +113,7 @@ class TextCache {
   uint64_t uploads_ = 0;
 
   // Kept between calls so that laying out allocates nothing once they have grown.
-  std::u32string chars_;                       // the text decoded
+  std::u32string chars_;                          // the text decoded
   std::vector<std::pair<size_t, size_t>> lines_;  // [from, to) into chars_
   std::vector<Quad> quads_;
   std::vector<uint8_t> bitmap_;

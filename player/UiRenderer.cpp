@@ -146,13 +146,20 @@ void UiRenderer::FillTriangle(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, en
 bool UiRenderer::DrawIcon(std::string_view sprite, const engine::Rect& area, float alpha) {
   enum class Kind { Coin, Stamina, PanelStamina, Diamond, Chest, Video };
   Kind kind;
-  if (sprite == "coin") kind = Kind::Coin;
-  else if (sprite == "stamina") kind = Kind::Stamina;
-  else if (sprite == "stamina-panel") kind = Kind::PanelStamina;
-  else if (sprite == "diamond") kind = Kind::Diamond;
-  else if (sprite == "chest") kind = Kind::Chest;
-  else if (sprite == "video") kind = Kind::Video;
-  else return false;
+  if (sprite == "coin")
+    kind = Kind::Coin;
+  else if (sprite == "stamina")
+    kind = Kind::Stamina;
+  else if (sprite == "stamina-panel")
+    kind = Kind::PanelStamina;
+  else if (sprite == "diamond")
+    kind = Kind::Diamond;
+  else if (sprite == "chest")
+    kind = Kind::Chest;
+  else if (sprite == "video")
+    kind = Kind::Video;
+  else
+    return false;
   const float side = std::min(area.width, area.height);
   const float x0 = area.x + (area.width - side) / 2, y0 = area.y + (area.height - side) / 2;
   // Points in the icon's unit square, (0, 0) bottom-left.
@@ -252,9 +259,12 @@ void UiRenderer::DrawElement(const engine::UiElement& e, const engine::PointerIn
     engine::Rect box{e.pixels.x + side * 0.3f, e.pixels.y + (e.pixels.height - side) / 2, side, side};
     OutlineRect(box, Faded({1, 1, 1, 1}, e.alpha * fade), std::max(1.0f, side * 0.08f));
     if (e.toggle->isOn())
-      FillRect({box.x + side * 0.22f, box.y + side * 0.22f, side * 0.56f, side * 0.56f}, Faded({1, 1, 1, 1}, e.alpha * fade));
+      FillRect({box.x + side * 0.22f, box.y + side * 0.22f, side * 0.56f, side * 0.56f},
+               Faded({1, 1, 1, 1}, e.alpha * fade));
   }
-  if (e.text) DrawText(e.text->text(), TextPixels(e), e.pixels, e.scale, Faded(e.text->color, e.alpha * fade), e.text->align, true);
+  if (e.text)
+    DrawText(e.text->text(), TextPixels(e), e.pixels, e.scale, Faded(e.text->color, e.alpha * fade), e.text->align,
+             true);
 }
 
 int UiRenderer::TextPixels(const engine::UiElement& e) {
@@ -264,7 +274,7 @@ int UiRenderer::TextPixels(const engine::UiElement& e) {
 engine::Rect UiRenderer::PlaceText(int textWidth, int textHeight, const engine::Rect& r, float scale,
                                    engine::TextAlign align) {
   float w = textWidth * scale, h = textHeight * scale;
-  float x = align == engine::TextAlign::Left     ? r.x
+  float x = align == engine::TextAlign::Left    ? r.x
             : align == engine::TextAlign::Right ? r.x + r.width - w
                                                 : r.x + (r.width - w) / 2;
   float y = r.y + (r.height - h) / 2;
@@ -294,8 +304,8 @@ void UiRenderer::DrawText(std::string_view text, int pixelSize, const engine::Re
   const float top = placed.y + placed.height;
   const uint32_t packed = Packed(color);
   for (const TextCache::Quad& q : layout->quads)
-    Quad({placed.x + q.x * scale, top - (q.y + q.height) * scale, q.width * scale, q.height * scale}, q.u0, q.v0,
-         q.u1, q.v1, packed, Fill::Glyphs);
+    Quad({placed.x + q.x * scale, top - (q.y + q.height) * scale, q.width * scale, q.height * scale}, q.u0, q.v0, q.u1,
+         q.v1, packed, Fill::Glyphs);
 }
 
 void UiRenderer::Draw(const engine::UiDrawList& ui, const engine::PointerInput& pointer) {
@@ -336,7 +346,8 @@ bool UiRenderer::Prepare() {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, rgba)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, rgba)));
   glBindVertexArray(0);
   return true;
 }
@@ -375,7 +386,8 @@ void UiRenderer::End() {
   bool clipped = false;
   for (const Run& run : runs_) {
     if (run.count == 0) continue;
-    if (!fill || (*fill == Fill::Glyphs) != (run.fill == Fill::Glyphs)) (run.fill == Fill::Glyphs ? glyphs_ : solid_).Use();
+    if (!fill || (*fill == Fill::Glyphs) != (run.fill == Fill::Glyphs))
+      (run.fill == Fill::Glyphs ? glyphs_ : solid_).Use();
     if (!fill || (*fill == Fill::Opaque) != (run.fill == Fill::Opaque)) {
       if (run.fill == Fill::Opaque)
         glDisable(GL_BLEND);

@@ -1,14 +1,14 @@
 #include "report/GameBehaviorMgr.h"
 
-#include <algorithm>
-
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 #include "ads/AdMgr.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
-#include "engine/ParseJson.h"
 #include "engine/Object.h"
+#include "engine/ParseJson.h"
 #include "engine/Settings.h"
 #include "engine/WeakCall.h"
 
@@ -92,8 +92,7 @@ void GameBehaviorMgr::Init() {
   using Backing = engine::PreferenceStore::Backing;
   const Backing backing = Prefs().backing();
   withheld_ = backing == Backing::ReadOnly || backing == Backing::Unsaved;
-  if (withheld_)
-    engine::Log::Warning("[GameBehavior] The preference store cannot save: nothing is reported this run");
+  if (withheld_) engine::Log::Warning("[GameBehavior] The preference store cannot save: nothing is reported this run");
   OnInit();
   InitUUID();
   LoadBehaviorData();
@@ -178,8 +177,9 @@ engine::Routine GameBehaviorMgr::CheckPackageConfig() {
     isBuyUser = false;
     if (request->resourceError) {
       // The process ran short (file descriptors, memory): the server was never asked.
-      engine::Log::Error("[GameBehavior] The check could not be made for want of system resources; nothing is stored, it "
-                         "is made again at the next start");
+      engine::Log::Error(
+          "[GameBehavior] The check could not be made for want of system resources; nothing is stored, it "
+          "is made again at the next start");
     } else {
       Store(IS_MAILAING_KEY, 2);
     }

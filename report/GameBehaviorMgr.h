@@ -16,8 +16,8 @@
 #include "ads/AdParamScriptObject.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
-#include "engine/Routine.h"
 #include "engine/ProcessState.h"
+#include "engine/Routine.h"
 
 class GameBehaviorMgr : public engine::Component {
  public:
@@ -76,7 +76,7 @@ class GameBehaviorMgr : public engine::Component {
   void UserActiveReport();
   engine::Routine GameTimeCounter();
 
-  std::string CheckQuery() const;                           // "api/?pkg=..."
+  std::string CheckQuery() const;                          // "api/?pkg=..."
   std::string ReportQuery(std::string_view action) const;  // "api/index/huawei?pkg=...&APPID=..."
 
   static void ResetForTests() { instance_ = nullptr; }

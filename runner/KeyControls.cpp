@@ -2,11 +2,11 @@
 
 #include <cctype>
 
-#include "runner/SceneQuery.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/physics/VehicleInput.h"
 #include "engine/ui/Button.h"
+#include "runner/SceneQuery.h"
 #include "ui/BackKey.h"
 
 namespace {
@@ -16,9 +16,9 @@ struct KeyName {
   std::string_view name;
 };
 constexpr KeyName kKeyNames[] = {
-    {ControlKey::W, "W"},       {ControlKey::A, "A"},         {ControlKey::S, "S"},   {ControlKey::D, "D"},
-    {ControlKey::Up, "Up"},     {ControlKey::Down, "Down"},   {ControlKey::Left, "Left"},
-    {ControlKey::Right, "Right"}, {ControlKey::R, "R"},       {ControlKey::Esc, "Esc"}, {ControlKey::F1, "F1"},
+    {ControlKey::W, "W"},   {ControlKey::A, "A"},       {ControlKey::S, "S"},       {ControlKey::D, "D"},
+    {ControlKey::Up, "Up"}, {ControlKey::Down, "Down"}, {ControlKey::Left, "Left"}, {ControlKey::Right, "Right"},
+    {ControlKey::R, "R"},   {ControlKey::Esc, "Esc"},   {ControlKey::F1, "F1"},
 };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -61,8 +61,7 @@ void KeyControls::Key(ControlKey key, bool down, bool repeat) {
       else
         engine::Log::Info("F1: the ad monitor is drawn in the window only");
       return;
-    default:
-      break;
+    default: break;
   }
   // Only a driving key changes the input, so the script's drive verb holds until one is used.
   auto axis = [this](ControlKey plus, ControlKey plusArrow, ControlKey minus, ControlKey minusArrow) {

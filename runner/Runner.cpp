@@ -5,9 +5,6 @@
 #include <iostream>
 #include <thread>
 
-#include "runner/RunStop.h"
-#include "runner/SceneQuery.h"
-#include "runner/TraceWriter.h"
 #include "engine/AndroidSide.h"
 #include "engine/Application.h"
 #include "engine/Host.h"
@@ -16,6 +13,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/Text.h"
+#include "runner/RunStop.h"
+#include "runner/SceneQuery.h"
+#include "runner/TraceWriter.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ std::string Describe(const engine::PointerHit& hit) {
   if (!hit.overlay.empty()) return "the " + std::string(hit.overlay);
   if (!hit.element) return "nothing that takes presses";
   std::string out = hit.element->object->Path();
-  if (hit.control && &hit.control->object() != hit.element->object) out += " (part of " + hit.control->object().Path() + ")";
+  if (hit.control && &hit.control->object() != hit.element->object)
+    out += " (part of " + hit.control->object().Path() + ")";
   return out;
 }
 
@@ -117,31 +118,23 @@ Runner::Step Runner::Execute(const ScriptCommand& command) {
   engine::World& world = host_.world;
   switch (command.verb) {
     case ScriptVerb::Wait:
-    case ScriptVerb::Frames:
-      return RunFrames(command.frames);
-    case ScriptVerb::Click:
-      return Click(command);
-    case ScriptVerb::Android:
-      engine::AndroidSide::Deliver(world, command.target);
-      return Step::Next;
-    case ScriptVerb::Clock:
-      host_.localClock.Set(command.clock);
-      return Step::Next;
+    case ScriptVerb::Frames: return RunFrames(command.frames);
+    case ScriptVerb::Click: return Click(command);
+    case ScriptVerb::Android: engine::AndroidSide::Deliver(world, command.target); return Step::Next;
+    case ScriptVerb::Clock: host_.localClock.Set(command.clock); return Step::Next;
     case ScriptVerb::Drive:
       engine::VehicleInput::throttle = command.throttle;
       engine::VehicleInput::steer = command.steer;
       return Step::Next;
-    case ScriptVerb::Autopilot:
-      engine::VehicleInput::autopilot = command.on;
-      return Step::Next;
+    case ScriptVerb::Autopilot: engine::VehicleInput::autopilot = command.on; return Step::Next;
     case ScriptVerb::Screen:
       if (trace_) {
         trace_->WriteScreen(world);
       } else {
         for (auto& element : SceneQuery::VisibleUi(world)) {
           const SceneQuery::ScreenRect& r = element.rect;
-          std::cout << "[screen] " << element.path << (element.text ? " \"" + *element.text + "\"" : "") << " ["
-                    << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "]\n";
+          std::cout << "[screen] " << element.path << (element.text ? " \"" + *element.text + "\"" : "") << " [" << r.x
+                    << ", " << r.y << ", " << r.width << ", " << r.height << "]\n";
         }
       }
       return Step::Next;
@@ -154,23 +147,16 @@ Runner::Step Runner::Execute(const ScriptCommand& command) {
       if (!found.empty()) return Fail(Step::ExpectFailed, command, "visible: " + JoinPaths(found));
       return Step::Next;
     }
-    case ScriptVerb::ExpectText:
-      return ExpectText(command);
+    case ScriptVerb::ExpectText: return ExpectText(command);
     case ScriptVerb::ExpectLog:
       for (auto& line : logLines_)
         if (line.find(command.target) != std::string::npos) return Step::Next;
       return Fail(Step::ExpectFailed, command, "no log line so far contains " + Quoted(command.target));
-    case ScriptVerb::ExpectPref:
-      return ExpectPref(command);
-    case ScriptVerb::ExpectPressable:
-      return ExpectPressable(command);
-    case ScriptVerb::Tap:
-      return Tap(command);
-    case ScriptVerb::Touch:
-      return Touch(command);
-    case ScriptVerb::Key:
-      Key(command);
-      return Step::Next;
+    case ScriptVerb::ExpectPref: return ExpectPref(command);
+    case ScriptVerb::ExpectPressable: return ExpectPressable(command);
+    case ScriptVerb::Tap: return Tap(command);
+    case ScriptVerb::Touch: return Touch(command);
+    case ScriptVerb::Key: Key(command); return Step::Next;
     case ScriptVerb::Screenshot: {
       if (!observer_) {
         engine::Log::Warning("screenshot " + command.target + ": no window in headless mode, skipped");
@@ -180,8 +166,7 @@ Runner::Step Runner::Execute(const ScriptCommand& command) {
       if (!observer_->Screenshot(command.target, error)) return Fail(Step::ScriptError, command, error);
       return Step::Next;
     }
-    case ScriptVerb::Quit:
-      return Step::Quit;
+    case ScriptVerb::Quit: return Step::Quit;
   }
   return Step::Next;
 }
@@ -192,8 +177,10 @@ engine::Component* Runner::FindControl(const ScriptCommand& command, Step notFou
   for (auto* o : found)
     if (o->GetComponent<engine::Button>() || o->GetComponent<engine::Toggle>()) clickable.push_back(o);
   if (clickable.empty()) {
-    if (found.empty()) failed = Fail(notFound, command, "no active object matches " + Quoted(command.target));
-    else failed = Fail(notFound, command, "no button or toggle on " + JoinPaths(found));
+    if (found.empty())
+      failed = Fail(notFound, command, "no active object matches " + Quoted(command.target));
+    else
+      failed = Fail(notFound, command, "no button or toggle on " + JoinPaths(found));
     return nullptr;
   }
   if (clickable.size() > 1) {
@@ -225,7 +212,8 @@ Runner::Step Runner::ExpectPressable(const ScriptCommand& command) {
   engine::Component* control = FindControl(command, Step::ExpectFailed, failed);
   if (!control) return failed;
   const std::string path = control->object().Path();
-  if (!Pressable(*control)) return Fail(Step::ExpectFailed, command, path + " does not take presses (not interactable)");
+  if (!Pressable(*control))
+    return Fail(Step::ExpectFailed, command, path + " does not take presses (not interactable)");
   PreparePointer();
   const engine::UiElement* drawn = nullptr;
   for (const engine::UiElement& e : ui_.elements())
@@ -239,7 +227,8 @@ Runner::Step Runner::ExpectPressable(const ScriptCommand& command) {
                     std::to_string(engine::Screen::width) + "x" + std::to_string(engine::Screen::height) + " screen");
   engine::PointerHit hit = pointer_.At(ui_, x, y);
   if (hit.control == control) return Step::Next;
-  return Fail(Step::ExpectFailed, command, path + ": at its centre " + Point(x, height - y) + " " + Describe(hit) + " is on top");
+  return Fail(Step::ExpectFailed, command,
+              path + ": at its centre " + Point(x, height - y) + " " + Describe(hit) + " is on top");
 }
 
 std::optional<Runner::Step> Runner::OffScreen(const ScriptCommand& command) {

@@ -1,13 +1,12 @@
 #pragma once
 // Runner: plays a parsed script against a running game, one fixed 1/60 s frame at a time, and
 // turns its outcome into the process's exit code (0 ran to its end or quit, 1 a failed expect,
-// 2 a script error, 3 the trace could not be written). It keeps every log line of the run for `expect log`. Made by the app for one
-// run (or by a test), after the host, content and first scene load are set up; it must not
-// outlive the host or the trace writer it is given. Taps, touches and pressable checks go through
-// the pointer's hit-testing (engine::PointerInput over the frame's engine::UiDrawList): headless
-// against the game's UI alone, in the window also against what the window draws over it. A
-// script's fingers stay down across its waits, holding what they hold, until their touch up (or
-// the end of the run).
+// 2 a script error, 3 the trace could not be written). It keeps every log line of the run for `expect log`. Made by the
+// app for one run (or by a test), after the host, content and first scene load are set up; it must not outlive the host
+// or the trace writer it is given. Taps, touches and pressable checks go through the pointer's hit-testing
+// (engine::PointerInput over the frame's engine::UiDrawList): headless against the game's UI alone, in the window also
+// against what the window draws over it. A script's fingers stay down across its waits, holding what they hold, until
+// their touch up (or the end of the run).
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -15,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "runner/KeyControls.h"
-#include "runner/Script.h"
 #include "engine/Log.h"
 #include "engine/ui/PointerInput.h"
 #include "engine/ui/UiDrawList.h"
+#include "runner/KeyControls.h"
+#include "runner/Script.h"
 
 namespace engine {
 class Host;

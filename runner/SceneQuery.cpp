@@ -4,8 +4,8 @@
 
 #include "engine/Object.h"
 #include "engine/Screen.h"
-#include "engine/ui/Canvas.h"
 #include "engine/World.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 

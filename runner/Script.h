@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runner/KeyControls.h"
 #include "engine/LocalClock.h"
+#include "runner/KeyControls.h"
 
 enum class ScriptVerb {
   Wait,

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "runner/SceneQuery.h"
 #include "engine/Host.h"
 #include "engine/ParseJson.h"
+#include "runner/SceneQuery.h"
 
 namespace {
 

@@ -6,8 +6,9 @@
 // file when it is written (a killed run keeps all it wrote, the last frame included); the first
 // write error stops the writing and is kept for the runner, which ends the run on it. Lives for
 // one run of the runner; Detach before the host goes away, or let the destructor do it.
-#include <cstdint>
 #include <nlohmann/json.hpp>
+
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>

@@ -18,7 +18,8 @@ class WindowContract {
   // The desktop player, given by main when a display is present: it plays the run in a window
   // (the script's commands, or until the window closes when script is null) and returns the exit
   // code, or nothing when no window could be opened; the run then goes on headless.
-  using WindowEntry = std::optional<int> (*)(engine::Host& host, Runner& runner, const std::vector<ScriptCommand>* script);
+  using WindowEntry = std::optional<int> (*)(engine::Host& host, Runner& runner,
+                                             const std::vector<ScriptCommand>* script);
 
   // The name of the entry the module exports: WindowEntry (*)().
   static constexpr const char* kEntrySymbol = "DriveWindowEntry";

@@ -1,12 +1,12 @@
 #include "startup/Advise.h"
 
 #include "ads/AdMgr.h"
+#include "boot/StartPageParts.h"
+#include "core/ScenarioEnum.h"
 #include "engine/Host.h"
 #include "engine/ui/Text.h"
-#include "boot/StartPageParts.h"
 #include "startup/PrivacyWnd.h"
 #include "startup/StartPageConfig.h"
-#include "core/ScenarioEnum.h"
 
 void Advise::OnCreate() {
   startAllData = StartPageConfig::Load();

@@ -1,15 +1,15 @@
 #include "startup/PrivacyWnd.h"
 
 #include "ads/AdMgr.h"
+#include "boot/StartPageParts.h"
+#include "boot/TextReplace.h"
+#include "core/ScenarioEnum.h"
 #include "engine/Assets.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
-#include "boot/StartPageParts.h"
-#include "boot/TextReplace.h"
 #include "engine/WeakCall.h"
 #include "startup/StartPageConfig.h"
-#include "core/ScenarioEnum.h"
 
 namespace {
 

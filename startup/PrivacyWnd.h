@@ -16,11 +16,11 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/ProcessState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ProcessState.h"
 
 class PrivacyWnd : public engine::Component {
  public:

@@ -4,15 +4,15 @@
 #include <string_view>
 
 #include "ads/AdMgr.h"
+#include "boot/GameEntry.h"
+#include "boot/StartPageParts.h"
+#include "boot/TextReplace.h"
+#include "core/ScenarioEnum.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/WeakCall.h"
 #include "engine/ui/Text.h"
-#include "boot/GameEntry.h"
-#include "boot/TextReplace.h"
 #include "startup/StartPageConfig.h"
-#include "boot/StartPageParts.h"
-#include "core/ScenarioEnum.h"
 
 namespace {
 constexpr int kPrivacyPolicyMessage = -2;

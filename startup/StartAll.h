@@ -3,8 +3,8 @@
 // privacy page "YS". As the first scene's page (InAdvise) it shows the advisory, clears the whole
 // preference store at every start until consent is stored under StorageKey, and after 3 s either
 // loads the menu (consent given) or brings up the privacy page. The ad manager starts as soon as
-// consent is there: found stored on the first frame, or at the agree or acknowledge press. A scene component of the first
-// scene; it ends with that scene.
+// consent is there: found stored on the first frame, or at the agree or acknowledge press. A scene component of the
+// first scene; it ends with that scene.
 #include <memory>
 #include <string>
 

@@ -1,8 +1,9 @@
 #include "tracereport/ChromeTrace.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace {
@@ -96,9 +97,16 @@ void ChromeTrace::Write(const TraceModel& model, std::ostream& out) {
   events.Metadata(kGamePid, 0, "process_name", "drive (game)");
   events.Metadata(kAndroidPid, 0, "process_name", "Android side");
   const std::pair<int, const char*> threads[] = {
-      {kFrames, "frames"},   {kScenes, "scenes"}, {kLoading, "loading windows"}, {kAds, "ad decisions"},
-      {kMessagesOut, "messages out"}, {kHttp, "HTTP"}, {kPrefs, "preferences"}, {kTimeScale, "time scale"},
-      {kScreens, "screens"}, {kLog, "errors and warnings"},
+      {kFrames, "frames"},
+      {kScenes, "scenes"},
+      {kLoading, "loading windows"},
+      {kAds, "ad decisions"},
+      {kMessagesOut, "messages out"},
+      {kHttp, "HTTP"},
+      {kPrefs, "preferences"},
+      {kTimeScale, "time scale"},
+      {kScreens, "screens"},
+      {kLog, "errors and warnings"},
   };
   for (auto& [tid, name] : threads) events.Metadata(kGamePid, tid, "thread_name", name);
   events.Metadata(kAndroidPid, kMessagesIn, "thread_name", "messages in");
@@ -201,7 +209,8 @@ void ChromeTrace::Write(const TraceModel& model, std::ostream& out) {
     if (p.op == "set") args["value"] = p.value;
     events.Instant(kPrefs, p.key.empty() ? p.op : p.op + " " + p.key, "pref", Micros(p.at.real), std::move(args));
   }
-  for (const TimeScaleChange& s : model.timeScales) events.Counter(kTimeScale, "time scale", Micros(s.at.real), s.value);
+  for (const TimeScaleChange& s : model.timeScales)
+    events.Counter(kTimeScale, "time scale", Micros(s.at.real), s.value);
   for (const ScreenCapture& c : model.screens) {
     Json args = At(c.at);
     Json visible = Json::array();

@@ -88,8 +88,11 @@ void WriteAdTables(const TraceModel& model, std::ostream& out) {
   {
     Table t(out, "Ads per kind", {"kind", "asked", "shown", "withheld"});
     for (auto& [kind, c] : byKind)
-      t.Row().Cell(kind).Count("ads/" + kind + "/asked", c.asked).Count("ads/" + kind + "/shown", c.shown).Count(
-          "ads/" + kind + "/withheld", c.withheld);
+      t.Row()
+          .Cell(kind)
+          .Count("ads/" + kind + "/asked", c.asked)
+          .Count("ads/" + kind + "/shown", c.shown)
+          .Count("ads/" + kind + "/withheld", c.withheld);
     t.End();
   }
   Table t(out, "Ads per kind and deciding rule", {"kind", "rule", "shown", "withheld"});
@@ -118,9 +121,13 @@ void WriteMessageTable(const TraceModel& model, std::ostream& out) {
   }
   Table t(out, "Android messages per id", {"id", "out", "in", "replied", "mean delay", "longest delay"});
   for (auto& [id, c] : byId) {
-    t.Row().Cell(id).Count("msg/" + id + "/out", c.out).Count("msg/" + id + "/in", c.in).Count("msg/" + id + "/replied",
-                                                                                              c.replied);
-    t.Cell(c.replied ? Seconds(c.sumDelay / static_cast<double>(c.replied)) : "").Cell(c.replied ? Seconds(c.maxDelay) : "");
+    t.Row()
+        .Cell(id)
+        .Count("msg/" + id + "/out", c.out)
+        .Count("msg/" + id + "/in", c.in)
+        .Count("msg/" + id + "/replied", c.replied);
+    t.Cell(c.replied ? Seconds(c.sumDelay / static_cast<double>(c.replied)) : "")
+        .Cell(c.replied ? Seconds(c.maxDelay) : "");
   }
   t.End();
 }
@@ -147,8 +154,9 @@ void WriteHttpTable(const TraceModel& model, std::ostream& out) {
       c.longest = std::max(c.longest, h.at.real - h.start.real);
     }
   }
-  Table t(out, "HTTP requests per host", {"host", "requests", "success", "connection_error", "protocol_error",
-                                          "unfinished", "statuses", "longest (unscaled)"});
+  Table t(out, "HTTP requests per host",
+          {"host", "requests", "success", "connection_error", "protocol_error", "unfinished", "statuses",
+           "longest (unscaled)"});
   for (auto& [host, c] : byHost) {
     t.Row().Cell(host).Count("http/" + host + "/total", c.total);
     for (const char* result : {"success", "connection_error", "protocol_error"})
@@ -283,8 +291,8 @@ Json LaneData(const TraceModel& model) {
     }
     rowFree[row] = h.at.real;
     Json entry = span(h.start, h.at);
-    entry.insert(entry.end(), {h.url, h.result, h.status, h.id ? Json(*h.id) : Json(), h.started ? 1 : 0,
-                               h.completed ? 1 : 0, row});
+    entry.insert(entry.end(),
+                 {h.url, h.result, h.status, h.id ? Json(*h.id) : Json(), h.started ? 1 : 0, h.completed ? 1 : 0, row});
     http.push_back(std::move(entry));
   }
   data["httpRows"] = kHttpRows;
@@ -490,5 +498,6 @@ void ReportPage::Write(const TraceModel& model, const ReportInputs& inputs, std:
     }
   }
   out << "</section>\n<pre id=\"drawn\" hidden></pre>\n<script type=\"application/json\" id=\"trace-data\">"
-      << ScriptSafe(LaneData(model)) << "</script>\n<script>" << ReportPageAssets::kScript << "</script>\n</body></html>\n";
+      << ScriptSafe(LaneData(model)) << "</script>\n<script>" << ReportPageAssets::kScript
+      << "</script>\n</body></html>\n";
 }

@@ -6,6 +6,7 @@
 // nothing from outside (its content policy forbids it) and opens from disk. Called by the drive
 // executable after a run (--report) and by drive-report; stateless.
 #include <nlohmann/json.hpp>
+
 #include <optional>
 #include <ostream>
 #include <string>

@@ -61,7 +61,7 @@ struct HttpExchange {
   bool started = false;    // the trace holds its start line
   bool completed = false;  // the trace holds its completion line
   std::string url;
-  std::string host;  // "" when the URL names none
+  std::string host;    // "" when the URL names none
   std::string result;  // "" while not completed
   int64_t status = 0;
 };
@@ -112,7 +112,7 @@ class TraceModel {
   std::vector<PrefChange> prefs;
   std::vector<TimeScaleChange> timeScales;
   std::vector<ScreenCapture> screens;
-  std::vector<LogIssue> issues;           // in order of first appearance
+  std::vector<LogIssue> issues;            // in order of first appearance
   std::vector<LogOccurrence> occurrences;  // every error and warning
   std::vector<TraceStamp> frames;          // every frame that wrote a line, once
 

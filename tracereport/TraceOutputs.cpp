@@ -10,9 +10,9 @@
 #include <system_error>
 #include <vector>
 
-#include "tracereport/ChromeTrace.h"
 #include "engine/PrivateFiles.h"
 #include "engine/ReadTextFile.h"
+#include "tracereport/ChromeTrace.h"
 
 namespace fs = std::filesystem;
 
@@ -134,7 +134,8 @@ std::optional<std::string> TraceOutputs::CheckWritable() const {
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     const bool existed = fs::exists(fs::symlink_status(file, ec));
     int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
-    if (fd < 0) return std::string("cannot write the ") + what + " " + file.string() + " (" + std::strerror(errno) + ")";
+    if (fd < 0)
+      return std::string("cannot write the ") + what + " " + file.string() + " (" + std::strerror(errno) + ")";
     close(fd);
     if (!existed) fs::remove(file, ec);
   }

@@ -3,8 +3,9 @@
 // lines (linesPath); at the end Finish turns them into the report page (--report) and, with
 // --trace-format chrome, into the Trace Event file at the --trace path, removing the lines when
 // they were only a step on the way. Made by DriveApp for one run; drive-report uses the writers.
-#include <filesystem>
 #include <nlohmann/json.hpp>
+
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>

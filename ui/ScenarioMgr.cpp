@@ -34,8 +34,8 @@ void ScenarioMgr::SwitchScenario(ScenarioEnum _scenarioEnum, std::function<void(
   // restart, over a pause window the back key opened) closes it first, as its own buttons do, so
   // the loading clock runs at normal speed.
   if (engine::host().clock.timeScale() != 1) UIMgr::CloseWnd<PauseWnd>();
-  StartRoutine(LoadScenario(_scenarioEnum, std::move(_actionBeforeUnloadCurrentScene),
-                            std::move(_actionAfterLoadNewScene)));
+  StartRoutine(
+      LoadScenario(_scenarioEnum, std::move(_actionBeforeUnloadCurrentScene), std::move(_actionAfterLoadNewScene)));
 }
 
 engine::Routine ScenarioMgr::LoadScenario(ScenarioEnum _scenarioEnum,

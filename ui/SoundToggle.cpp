@@ -5,7 +5,8 @@
 #include "ui/SoundSetting.h"
 
 void SoundToggle::OnCreate() {
-  if (auto* toggle = object().GetComponent<engine::Toggle>()) toggle->AddListener([](bool on) { SoundSetting::SetEnabled(on); });
+  if (auto* toggle = object().GetComponent<engine::Toggle>())
+    toggle->AddListener([](bool on) { SoundSetting::SetEnabled(on); });
 }
 
 void SoundToggle::OnActivate() {

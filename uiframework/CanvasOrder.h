@@ -12,9 +12,9 @@ inline constexpr int kWindowGroupStep = 100;
 // The consent start pages: the first scene holds nothing else, and the privacy window they open
 // must come over them.
 inline constexpr int kConsentStartPage = 100;
-inline constexpr int kEconomy = 300;   // above the window groups, under the dialogs
+inline constexpr int kEconomy = 300;  // above the window groups, under the dialogs
 inline constexpr int kTreasure = 400;
-inline constexpr int kPrivacy = 450;   // above the menu's window groups, under the dialogs
+inline constexpr int kPrivacy = 450;  // above the menu's window groups, under the dialogs
 inline constexpr int kDialog = 500;
 inline constexpr int kToast = 600;
 // The official start page: over everything the menu shows, since its advisory page also covers

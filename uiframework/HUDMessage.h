@@ -11,7 +11,7 @@ struct HUDMessage {
   HUDMessage() = default;
   HUDMessage(std::string _title, std::string _content) : Title(std::move(_title)), Content(std::move(_content)) {}
 
-  int32_t ID = 101;  // carried with the request; the dialog does not read it
+  int32_t ID = 101;            // carried with the request; the dialog does not read it
   std::string Title = "提示";  // also the key under which the dialog window is kept
   std::string Content = "提示内容";
   bool BtnShow = false;  // false: no buttons, and the dialog closes itself after 1.5 s

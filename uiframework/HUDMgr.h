@@ -1,9 +1,9 @@
 #pragma once
 // HUDMgr: shows prompt dialogs. It takes the dialog template "UI/Wnd/HUDWnd" from the asset
-// registry, makes the persistent dialog parent from "UI/Wnd/HUDParent" on first use, and keeps every dialog it has made: by
-// title (a request whose title is on screen replaces that dialog's content) and in a queue whose
-// front, once closed, is recycled for a request of any title. Dialogs are only ever deactivated.
-// Static, for the process; main thread only.
+// registry, makes the persistent dialog parent from "UI/Wnd/HUDParent" on first use, and keeps every dialog it has
+// made: by title (a request whose title is on screen replaces that dialog's content) and in a queue whose front, once
+// closed, is recycled for a request of any title. Dialogs are only ever deactivated. Static, for the process; main
+// thread only.
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -11,9 +11,9 @@
 #include "engine/Assets.h"
 #include "engine/Handle.h"
 #include "engine/Object.h"
+#include "engine/ProcessState.h"
 #include "uiframework/HUDMessage.h"
 #include "uiframework/HUDWnd.h"
-#include "engine/ProcessState.h"
 
 class HUDMgr {
  public:

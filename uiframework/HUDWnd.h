@@ -1,8 +1,8 @@
 #pragma once
 // HUDWnd: one prompt dialog, the component on the root of the dialog template. It shows a
 // HUDMessage (texts, buttons, scale), runs the request's callbacks from its buttons and fades out
-// when closed (while it fades, its buttons take no press); a request without buttons closes itself after 1.5 s of game time. Made by HUDMgr
-// under the persistent dialog parent and kept for reuse: closing only deactivates it.
+// when closed (while it fades, its buttons take no press); a request without buttons closes itself after 1.5 s of game
+// time. Made by HUDMgr under the persistent dialog parent and kept for reuse: closing only deactivates it.
 #include <functional>
 
 #include "engine/Component.h"

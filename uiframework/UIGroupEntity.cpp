@@ -3,9 +3,9 @@
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
+#include "uiframework/CanvasOrder.h"
 #include "uiframework/UIMgr.h"
 #include "uiframework/UIWindowEntity.h"
-#include "uiframework/CanvasOrder.h"
 
 void UIGroupEntity::SetVisible(bool value) {
   visible = value;

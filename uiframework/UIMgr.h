@@ -12,9 +12,9 @@
 #include "core/SingletonMono.h"
 #include "core/TypeName.h"
 #include "engine/Handle.h"
+#include "engine/ProcessState.h"
 #include "uiframework/UIGroupEntity.h"
 #include "uiframework/UIWindowEntity.h"
-#include "engine/ProcessState.h"
 
 class UIMgr : public SingletonMono<UIMgr> {
  public:

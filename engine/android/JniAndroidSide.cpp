@@ -152,10 +152,8 @@ bool JniAndroidSide::Bind(jobject activity, std::string* error) {
       activityClass = env->FindClass(slashed.c_str());
     }
   }
-  if (ClearException(env) || !activityClass)
-    return Fail(absent + "class " + contract + " not found", error);
-  if (!env->IsInstanceOf(activity, activityClass))
-    return Fail(absent + "the activity is not a " + contract, error);
+  if (ClearException(env) || !activityClass) return Fail(absent + "class " + contract + " not found", error);
+  if (!env->IsInstanceOf(activity, activityClass)) return Fail(absent + "the activity is not a " + contract, error);
 
   struct MethodRow {
     jmethodID* id;
@@ -175,8 +173,8 @@ bool JniAndroidSide::Bind(jobject activity, std::string* error) {
     }
   }
 
-  const JNINativeMethod reply{const_cast<char*>("OnMessageFromPlatform2Game"), const_cast<char*>("(Ljava/lang/String;)V"),
-                              reinterpret_cast<void*>(&ReceiveFromJava)};
+  const JNINativeMethod reply{const_cast<char*>("OnMessageFromPlatform2Game"),
+                              const_cast<char*>("(Ljava/lang/String;)V"), reinterpret_cast<void*>(&ReceiveFromJava)};
   if (env->RegisterNatives(activityClass, &reply, 1) != JNI_OK) {
     env->ExceptionClear();
     return Fail(absent + "static native void OnMessageFromPlatform2Game(String) not declared on " + contract, error);

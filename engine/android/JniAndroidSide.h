@@ -62,7 +62,7 @@ class JniAndroidSide : public AndroidSide {
   std::optional<std::string> ClearException(JNIEnv* env);
 
   JavaVM* vm_;
-  jobject activity_ = nullptr;  // global reference
+  jobject activity_ = nullptr;      // global reference
   jclass activityClass_ = nullptr;  // global reference to MessageMaster: keeps the method ids valid
   jmethodID send_ = nullptr;
   jmethodID getInfo_ = nullptr;

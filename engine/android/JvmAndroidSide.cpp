@@ -69,7 +69,8 @@ ReplyRules ReadRules(const nlohmann::ordered_json& replies) {
       valid = false;
     }
     if (!valid) {
-      Log::Warning("android/replies/" + key + " is not {\"code\": N, \"after\": seconds} or \"none\"; the default reply applies");
+      Log::Warning("android/replies/" + key +
+                   " is not {\"code\": N, \"after\": seconds} or \"none\"; the default reply applies");
       continue;
     }
     rules.ids.push_back(id);
@@ -219,7 +220,8 @@ std::unique_ptr<AndroidSide> CreateJvmAndroidSide(const nlohmann::ordered_json& 
   jdoubleArray afters = NewArray(env, rules.afters, &JNIEnv::NewDoubleArray, &JNIEnv::SetDoubleArrayRegion);
   jobject standIn = nullptr;
   if (!env->ExceptionCheck()) standIn = env->NewObject(standInClass, make, infoText, ids, replies, codes, afters);
-  if (side->TakeException(env, "DesktopMessageMaster") || !standIn) return fail("the stand-in activity could not be made");
+  if (side->TakeException(env, "DesktopMessageMaster") || !standIn)
+    return fail("the stand-in activity could not be made");
 
   // Bind logs its own reason.
   if (!side->BindStandIn(standIn, standInClass, error)) return nullptr;

@@ -5,10 +5,10 @@
 // JniAndroidSide bound to it that also hands the stand-in the host's unscaled time each frame,
 // so replies fall due on the host's clock as the simulated side's do. Called once by the
 // application (or a test) on the main thread; the Host owns the result.
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/AndroidSide.h"
 

@@ -19,7 +19,7 @@ const CurlLibrary* LoadOnce() {
   }
   static CurlLibrary library;
   bool complete = true;
-#define DRIVE_CURL_RESOLVE(name)                                                       \
+#define DRIVE_CURL_RESOLVE(name)                                                         \
   library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, "curl_" #name)); \
   complete = complete && library.name;
   DRIVE_CURL_FUNCTIONS(DRIVE_CURL_RESOLVE)

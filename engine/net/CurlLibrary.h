@@ -8,10 +8,20 @@
 namespace engine {
 
 // The functions the client uses, by their libcurl names without the "curl_" prefix.
-#define DRIVE_CURL_FUNCTIONS(F)                                                                     \
-  F(global_init) F(easy_init) F(easy_cleanup) F(easy_setopt) F(easy_getinfo) F(easy_strerror)       \
-  F(multi_init) F(multi_cleanup) F(multi_add_handle) F(multi_remove_handle) F(multi_perform)        \
-  F(multi_info_read) F(multi_poll)
+#define DRIVE_CURL_FUNCTIONS(F) \
+  F(global_init)                \
+  F(easy_init)                  \
+  F(easy_cleanup)               \
+  F(easy_setopt)                \
+  F(easy_getinfo)               \
+  F(easy_strerror)              \
+  F(multi_init)                 \
+  F(multi_cleanup)              \
+  F(multi_add_handle)           \
+  F(multi_remove_handle)        \
+  F(multi_perform)              \
+  F(multi_info_read)            \
+  F(multi_poll)
 
 struct CurlLibrary {
 #define DRIVE_CURL_POINTER(name) decltype(&::curl_##name) name = nullptr;

@@ -3,10 +3,10 @@
 // is loaded, and the multi handle made, when the first request starts.
 #include "engine/net/HttpClient.h"
 
-#include <algorithm>
-#include <cassert>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -246,7 +246,8 @@ void HttpClient::Poll() {
       curl.easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
       request.resourceError = code == CURLE_OUT_OF_MEMORY || IsResourceShortage(transfer->socketError) ||
                               IsResourceShortage(static_cast<int>(osError));
-      if (IsResourceShortage(transfer->socketError)) request.error += " (" + std::string(std::strerror(transfer->socketError)) + ")";
+      if (IsResourceShortage(transfer->socketError))
+        request.error += " (" + std::string(std::strerror(transfer->socketError)) + ")";
     } else if (request.status >= 200 && request.status < 300) {
       request.result = HttpResult::Success;
     } else {

@@ -36,8 +36,8 @@ class HttpRequest : public Waitable {
   int64_t id = 0;  // the client's number for this request
   bool done = false;
   HttpResult result = HttpResult::InProgress;
-  long status = 0;     // HTTP status, 0 when no answer
-  std::string error;   // readable error text, empty on success
+  long status = 0;    // HTTP status, 0 when no answer
+  std::string error;  // readable error text, empty on success
   // A ConnectionError for want of the process's own resources (file descriptors, memory): no
   // server was asked, so the failure says nothing about the server.
   bool resourceError = false;
@@ -76,7 +76,7 @@ class HttpClient {
   void SetCaFile(std::string path);
 
   size_t maxBodyBytes = 1 << 20;
-  long timeoutSeconds = 15;  // whole request, connecting included
+  long timeoutSeconds = 15;                            // whole request, connecting included
   std::function<void(const HttpRequest&)> onComplete;  // for the trace
   // Every request the game makes, as it is made (one that fails at once for want of a host
   // included): for the consent audit.

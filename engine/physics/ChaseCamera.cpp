@@ -52,16 +52,20 @@ float ChaseCamera::ClearHeightAt(Vec3 point) const {
                           {point.x + reach, point.y + clearance, point.z + reach}, near_);
   for (Component* c : near_) {
     Vec3 half;
-    if (auto* box = dynamic_cast<BoxCollider*>(c)) half = box->halfExtents;
-    else if (auto* volume = dynamic_cast<TriggerVolume*>(c)) half = volume->halfExtents;
-    else continue;
+    if (auto* box = dynamic_cast<BoxCollider*>(c))
+      half = box->halfExtents;
+    else if (auto* volume = dynamic_cast<TriggerVolume*>(c))
+      half = volume->halfExtents;
+    else
+      continue;
     const Object& o = c->object();
     if (own && Under(o, own)) continue;
     const Pose pose = WorldPose(o);
     const Quat inverse{-pose.rotation.x, -pose.rotation.y, -pose.rotation.z, pose.rotation.w};
     const Vec3 local = Rotate(inverse, point - pose.position);
     // How far outside the box's footprint (grown by the clearance) the point lies.
-    const float outside = std::max({std::fabs(local.x) - half.x - clearance, std::fabs(local.z) - half.z - clearance, 0.0f});
+    const float outside =
+        std::max({std::fabs(local.x) - half.x - clearance, std::fabs(local.z) - half.z - clearance, 0.0f});
     // Boxes are upright in this world (the road, walls, gates turn about the vertical only).
     const float top = pose.position.y + half.y, bottom = pose.position.y - half.y;
     // A box well above the camera (a sign it passes under) is not in its way.

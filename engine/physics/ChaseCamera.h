@@ -22,10 +22,10 @@ class Object;
 class ChaseCamera : public Component {
  public:
   Ref<Object> target;
-  float distance = 8;    // behind the target, on the ground plane (on a landscape screen)
-  float height = 3.5f;   // above the target (on a landscape screen)
-  float lookHeight = 1;  // the point looked at, above the target's origin
-  float followRate = 4;  // per second, for the swing round and the height; higher follows more tightly
+  float distance = 8;      // behind the target, on the ground plane (on a landscape screen)
+  float height = 3.5f;     // above the target (on a landscape screen)
+  float lookHeight = 1;    // the point looked at, above the target's origin
+  float followRate = 4;    // per second, for the swing round and the height; higher follows more tightly
   float clearance = 1.5f;  // metres kept above a box and around its sides
   float climb = 0.35f;     // metres of rise per metre of approach toward a box: a long, gentle glide
 
@@ -40,7 +40,7 @@ class ChaseCamera : public Component {
  private:
   void Follow(bool snap);
 
-  float yaw_ = 0;  // the heading the camera looks along
+  float yaw_ = 0;                         // the heading the camera looks along
   mutable std::vector<Component*> near_;  // the boxes near it, refilled by each ClearHeightAt
 };
 

@@ -1,11 +1,11 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 #include <cassert>
 #include <exception>
 #include <string>
-
-#include <btBulletDynamicsCommon.h>
 
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -78,8 +78,8 @@ struct PhysicsWorld::Impl {
   }
 
   const Entry* Find(uint32_t seq) const {
-    auto it = std::lower_bound(entries.begin(), entries.end(), seq,
-                               [](const Entry& e, uint32_t s) { return e.seq < s; });
+    auto it =
+        std::lower_bound(entries.begin(), entries.end(), seq, [](const Entry& e, uint32_t s) { return e.seq < s; });
     return it != entries.end() && it->seq == seq ? &*it : nullptr;
   }
 
@@ -129,8 +129,7 @@ void PhysicsWorld::Impl::CollectOverlaps() {
     if (a->getUserIndex2() != kTrigger || b->getUserIndex2() != kCollider) continue;
     bool touching = false;
     for (int p = 0; p < m->getNumContacts() && !touching; ++p) touching = m->getContactPoint(p).getDistance() <= 0;
-    if (touching)
-      overlaps.push_back(uint64_t(uint32_t(a->getUserIndex())) << 32 | uint32_t(b->getUserIndex()));
+    if (touching) overlaps.push_back(uint64_t(uint32_t(a->getUserIndex())) << 32 | uint32_t(b->getUserIndex()));
   }
   std::sort(overlaps.begin(), overlaps.end());
   overlaps.erase(std::unique(overlaps.begin(), overlaps.end()), overlaps.end());

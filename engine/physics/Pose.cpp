@@ -1,8 +1,8 @@
 #include "engine/physics/Pose.h"
 
-#include <cmath>
-
 #include <LinearMath/btMatrix3x3.h>
+
+#include <cmath>
 
 #include "engine/Object.h"
 #include "engine/physics/BulletConvert.h"

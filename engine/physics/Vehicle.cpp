@@ -1,9 +1,9 @@
 #include "engine/physics/Vehicle.h"
 
+#include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <btBulletDynamicsCommon.h>
 
 #include "engine/Object.h"
 #include "engine/physics/BulletConvert.h"
@@ -87,11 +87,15 @@ void Vehicle::ChooseForces(float speed, float& engine, float& brake) {
     }
   }
   if (throttle_ > 0) {
-    if (speed < -kStandstill) brake = throttle_ * maxBrakeForce;
-    else engine = throttle_ * maxEngineForce * Headroom(speed, topSpeed);
+    if (speed < -kStandstill)
+      brake = throttle_ * maxBrakeForce;
+    else
+      engine = throttle_ * maxEngineForce * Headroom(speed, topSpeed);
   } else if (throttle_ < 0) {
-    if (speed > kStandstill) brake = -throttle_ * maxBrakeForce;
-    else engine = throttle_ * maxEngineForce * 0.5f * Headroom(-speed, reverseSpeed);
+    if (speed > kStandstill)
+      brake = -throttle_ * maxBrakeForce;
+    else
+      engine = throttle_ * maxEngineForce * 0.5f * Headroom(-speed, reverseSpeed);
   } else {
     brake = kRollingBrake * maxBrakeForce;
   }
@@ -226,9 +230,7 @@ int Vehicle::wheelsOnGround() const {
   return n;
 }
 
-float Vehicle::rideHeight() const {
-  return suspensionRestLength + wheelRadius - MountHeight(*this);
-}
+float Vehicle::rideHeight() const { return suspensionRestLength + wheelRadius - MountHeight(*this); }
 
 void Vehicle::BrakeToRest() { holding_ = true; }
 

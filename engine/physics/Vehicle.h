@@ -58,9 +58,9 @@ class Vehicle : public Collider {
   float steer() const { return steer_; }
 
   Pose pose() const;
-  Vec3 forward() const;          // the chassis's +Z in world space
-  Vec3 up() const;               // the chassis's +Y in world space
-  float forwardSpeed() const;    // m/s along forward(), negative when reversing
+  Vec3 forward() const;           // the chassis's +Z in world space
+  Vec3 up() const;                // the chassis's +Y in world space
+  float forwardSpeed() const;     // m/s along forward(), negative when reversing
   float steerAngleLimit() const;  // the wheel angle of steer 1 at the current speed
   float wheelBase() const;
   int wheelsOnGround() const;

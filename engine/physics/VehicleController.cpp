@@ -18,9 +18,7 @@ Vec2 Flat(Vec3 v) { return {v.x, v.z}; }
 float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 float Len(Vec2 a) { return std::sqrt(Dot(a, a)); }
 
-float HeadingChange(Vec2 a, Vec2 b) {
-  return std::fabs(std::atan2(a.x * b.y - a.y * b.x, Dot(a, b)));
-}
+float HeadingChange(Vec2 a, Vec2 b) { return std::fabs(std::atan2(a.x * b.y - a.y * b.x, Dot(a, b))); }
 
 }  // namespace
 

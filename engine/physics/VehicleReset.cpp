@@ -54,7 +54,8 @@ void VehicleReset::OnFrame() {
 void VehicleReset::ReturnToRoad(Vehicle& vehicle) {
   Pose pose = vehicle.pose();
   // The nearest point to where it left, seen from inside the world.
-  Vec3 from{std::clamp(pose.position.x, worldMin.x, worldMax.x), 0, std::clamp(pose.position.z, worldMin.z, worldMax.z)};
+  Vec3 from{std::clamp(pose.position.x, worldMin.x, worldMax.x), 0,
+            std::clamp(pose.position.z, worldMin.z, worldMax.z)};
   auto road = NearestOnRoute(route, from);
   if (!road) {
     // No road known: upright where it is, which is the best left to do.

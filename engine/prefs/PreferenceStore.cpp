@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -152,21 +152,21 @@ struct PreferenceStore::Impl {
   // The dirty entries, so that a commit costs what changed, not what the store holds.
   std::vector<Values::iterator> dirtyEntries;
   std::set<std::string, std::less<>> deleted;  // keys to delete from the file at the next commit
-  bool clearFile = false;                       // DeleteAll since the last commit
-  bool pending = false;                         // anything for the next commit
-  bool failing = false;                         // the last commit failed (logged once per run)
-  bool warned = false;                          // onCannotSave has been told
-  bool closed = false;                          // Close has run
-  bool checkpointFailing = false;               // the last checkpoint failed (logged once per run)
+  bool clearFile = false;                      // DeleteAll since the last commit
+  bool pending = false;                        // anything for the next commit
+  bool failing = false;                        // the last commit failed (logged once per run)
+  bool warned = false;                         // onCannotSave has been told
+  bool closed = false;                         // Close has run
+  bool checkpointFailing = false;              // the last checkpoint failed (logged once per run)
   Backing backing = Backing::Memory;
-  int64_t knownSize = 0;                        // of the database file, for FileChange
-  int logPages = 0;                             // in the log after the last commit
-  int waitAtPages = kMaxLogPages;               // the log's length that makes KeepLogShort wait
-  bool createdEmpty = false;                    // Open made the file (removed again if it stays empty)
-  static constexpr int kLookFrames = 60;        // idle frames between looks at the file
+  int64_t knownSize = 0;                  // of the database file, for FileChange
+  int logPages = 0;                       // in the log after the last commit
+  int waitAtPages = kMaxLogPages;         // the log's length that makes KeepLogShort wait
+  bool createdEmpty = false;              // Open made the file (removed again if it stays empty)
+  static constexpr int kLookFrames = 60;  // idle frames between looks at the file
   int framesUntilLook = kLookFrames;
-  int retryGap = 0;                             // frames between attempts while failing
-  int retryIn = 0;                              // frames until the next attempt
+  int retryGap = 0;  // frames between attempts while failing
+  int retryIn = 0;   // frames until the next attempt
   std::string lastError;
   int lastCode = 0;  // SQLite's code of the last failed commit
   std::function<void()>* onCannotSave = nullptr;
@@ -272,13 +272,16 @@ OpenResult PreferenceStore::Impl::Open(std::string& reason, bool fresh) {
   // A table that is there is read, and its shape checked, before anything writes to the file,
   // so a file that turns out unreadable is moved aside as it was.
   std::string tables;
-  if (OpenResult r = QueryText("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", tables, reason);
+  if (OpenResult r =
+          QueryText("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", tables, reason);
       r != OpenResult::Ok)
     return r;
   const bool existed = tables != "0";
   std::string others;
-  if (OpenResult r = QueryText("SELECT count(*) FROM sqlite_schema WHERE name <> 'prefs' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
-                                    others, reason); r != OpenResult::Ok)
+  if (OpenResult r = QueryText(
+          "SELECT count(*) FROM sqlite_schema WHERE name <> 'prefs' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'", others,
+          reason);
+      r != OpenResult::Ok)
     return r;
   if (others != "0") {
     reason = "it is another program's database";
@@ -301,7 +304,8 @@ OpenResult PreferenceStore::Impl::Open(std::string& reason, bool fresh) {
   std::string mode;
   if (OpenResult r = QueryText("PRAGMA journal_mode=WAL", mode, reason); r != OpenResult::Ok) return r;
   if (mode != "wal")
-    Log::Warning("PreferenceStore: " + file.string() + " cannot use a write-ahead log; commits will sync on the main thread");
+    Log::Warning("PreferenceStore: " + file.string() +
+                 " cannot use a write-ahead log; commits will sync on the main thread");
   // NORMAL in WAL mode: a commit only writes the log, which a killed process cannot lose.
   // The log restarts from its beginning after a complete checkpoint; past this size it is cut
   // back then, so a run that once grew it does not keep the disk space.
@@ -344,7 +348,8 @@ bool PreferenceStore::Impl::OpenReadOnly(std::string& reason) {
     int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | (asItIs ? SQLITE_OPEN_URI : 0), nullptr);
     std::string verdict, tables, why;
     if (rc == SQLITE_OK && QueryText("PRAGMA quick_check", verdict, why) == OpenResult::Ok && verdict == "ok" &&
-        QueryText("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", tables, why) == OpenResult::Ok &&
+        QueryText("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", tables, why) ==
+            OpenResult::Ok &&
         (tables == "0" || Load(why) == OpenResult::Ok)) {
       Close();
       if (asItIs && hasLog)
@@ -370,7 +375,8 @@ bool PreferenceStore::Impl::Rebuild(const std::string& change) {
   std::string moved;
   if (fs::exists(fs::symlink_status(file, ec))) {
     std::optional<fs::path> aside = MoveAside(file, ec);
-    moved = aside ? "; what is there now is moved to " + aside->string() : "; what is there now cannot be moved aside (" + ec.message() + ")";
+    moved = aside ? "; what is there now is moved to " + aside->string()
+                  : "; what is there now cannot be moved aside (" + ec.message() + ")";
   }
   Log::Error("PreferenceStore: " + name + " " + change + " while the game ran" + moved +
              "; writing a fresh store from the values in memory");
@@ -442,7 +448,8 @@ OpenResult PreferenceStore::Impl::Load(std::string& reason) {
       values.insert_or_assign(std::move(key), Entry{static_cast<int>(number)});
     } else if (type == SQLITE_TEXT) {
       auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 1));
-      values.insert_or_assign(std::move(key), Entry{std::string(text, static_cast<size_t>(sqlite3_column_bytes(select.get(), 1)))});
+      values.insert_or_assign(std::move(key),
+                              Entry{std::string(text, static_cast<size_t>(sqlite3_column_bytes(select.get(), 1)))});
     } else {
       // Left in the file untouched; the game reads the key as absent.
       Log::Warning("PreferenceStore: ignoring the stored value of \"" + key + "\" in " + file.string() +
@@ -575,8 +582,8 @@ PreferenceStore::PreferenceStore(fs::path file, int checkpointPages) : impl_(std
     std::error_code ec;
     std::optional<fs::path> aside = MoveAside(impl_->file, ec);
     if (!aside) {
-      Log::Error("PreferenceStore: " + name + " is damaged (" + reason + ") and cannot be moved aside (" + ec.message() +
-                 "); preferences are kept in memory only");
+      Log::Error("PreferenceStore: " + name + " is damaged (" + reason + ") and cannot be moved aside (" +
+                 ec.message() + "); preferences are kept in memory only");
       impl_->EraseAllValues();
       impl_->backing = Backing::Unsaved;
       return;
@@ -702,7 +709,8 @@ bool PreferenceStore::Close() {
     saved = impl.CommitPending(/*now=*/true);
   }
   if (!saved)
-    Log::Error("PreferenceStore: the last changes could not be saved to " + impl.file.string() + " (" + impl.lastError + ")");
+    Log::Error("PreferenceStore: the last changes could not be saved to " + impl.file.string() + " (" + impl.lastError +
+               ")");
   impl.Close();
   impl.closed = true;
   return saved;

@@ -41,12 +41,12 @@ namespace engine {
 
 class PreferenceStore {
  public:
-  static constexpr int kCheckpointPages = 64;           // 256 KiB of log: the background checkpoint
-  static constexpr int kMaxLogPages = 128;              // past this the main thread waits for a pass
-  static constexpr int kCommitBusyMilliseconds = 5;     // per commit: rides over a short foreign write
-  static constexpr int kOpenBusyMilliseconds = 1000;    // opening: another process's transaction ends
-  static constexpr int kCloseBusyMilliseconds = 1000;   // the run's last commit
-  static constexpr int kMaxRetryGapFrames = 32;         // failed commits retry at 1, 2, 4, ... frames
+  static constexpr int kCheckpointPages = 64;          // 256 KiB of log: the background checkpoint
+  static constexpr int kMaxLogPages = 128;             // past this the main thread waits for a pass
+  static constexpr int kCommitBusyMilliseconds = 5;    // per commit: rides over a short foreign write
+  static constexpr int kOpenBusyMilliseconds = 1000;   // opening: another process's transaction ends
+  static constexpr int kCloseBusyMilliseconds = 1000;  // the run's last commit
+  static constexpr int kMaxRetryGapFrames = 32;        // failed commits retry at 1, 2, 4, ... frames
 
   // How the values are kept.
   enum class Backing {

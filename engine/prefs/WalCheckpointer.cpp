@@ -108,8 +108,10 @@ void WalCheckpointer::Run() {
       int step = Checkpoint(db);
       if (step == SQLITE_OK && restart) step = StartLogOver(db);
       // BUSY is contention with a commit in flight, not a fault: the next request tries again.
-      if (step == SQLITE_OK) succeeded_.store(true);
-      else if ((step & 0xff) != SQLITE_BUSY) error_.store(step);
+      if (step == SQLITE_OK)
+        succeeded_.store(true);
+      else if ((step & 0xff) != SQLITE_BUSY)
+        error_.store(step);
     } else {
       error_.store(rc);
     }

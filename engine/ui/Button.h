@@ -39,7 +39,7 @@ class Toggle : public Component {
   void SetIsOnWithoutNotify(bool on) { isOn_ = on; }
   void AddListener(std::function<void(bool)> handler) { onValueChanged_.push_back(std::move(handler)); }
   bool pressable() const;  // as Button's
-  bool Press();  // flips it
+  bool Press();            // flips it
 
  private:
   bool isOn_ = false;

@@ -30,10 +30,10 @@ struct UiElement {
   Text* text = nullptr;
   Button* button = nullptr;
   Toggle* toggle = nullptr;
-  Rect pixels;               // where it is drawn, window pixels, y up
-  float alpha = 1;           // the canvas groups' opacity, multiplied down the tree
-  float scale = 1;           // the local scales above and on it (vertical), for text sizes
-  float pixelsPerUnit = 1;   // its canvas's scale factor
+  Rect pixels;                 // where it is drawn, window pixels, y up
+  float alpha = 1;             // the canvas groups' opacity, multiplied down the tree
+  float scale = 1;             // the local scales above and on it (vertical), for text sizes
+  float pixelsPerUnit = 1;     // its canvas's scale factor
   bool raycastTarget = false;  // takes pointer hits (and so blocks what lies under it)
   bool interactable = true;    // no canvas group above it forbids input
   // Drawn disabled (dimmed): a button or toggle that is shown but takes no presses now, and

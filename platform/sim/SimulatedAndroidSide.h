@@ -6,10 +6,11 @@
 // login and rewarded video (event 1, 2, 7, 5 of every vendor range); nothing for anything else.
 // "replies" in the settings overrides a rule per id. Owned by the Host for its whole life; the
 // desktop player watches outbound messages through onOutbound and answers videos it shows.
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>

@@ -25,7 +25,8 @@ EngineNote::EngineNote(int sampleRate)
       pitch_(kIdleHz) {}
 
 float EngineNote::Pitch(float speed, float throttle) {
-  return (kIdleHz + kHzPerMetreSecond * std::clamp(speed, 0.0f, kTopSpeed)) * (1 + kThrottleRise * std::clamp(throttle, 0.0f, 1.0f));
+  return (kIdleHz + kHzPerMetreSecond * std::clamp(speed, 0.0f, kTopSpeed)) *
+         (1 + kThrottleRise * std::clamp(throttle, 0.0f, 1.0f));
 }
 
 float EngineNote::Loudness(const SoundState& s) {

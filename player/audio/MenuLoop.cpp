@@ -39,8 +39,8 @@ float MenuLoop::Sample(uint64_t at) const {
   const int chord = step / 4;
   const double local = t - step * kStepSeconds;
   const double note = kChords[chord][kArpeggio[step % 4]];
-  const double arpeggio = Envelope(local, kStepSeconds, 0.14) * (std::sin(kTwoPi * note * local) +
-                                                                 0.25 * std::sin(kTwoPi * 2 * note * local));
+  const double arpeggio = Envelope(local, kStepSeconds, 0.14) *
+                          (std::sin(kTwoPi * note * local) + 0.25 * std::sin(kTwoPi * 2 * note * local));
   const double barLength = 4 * kStepSeconds, inBar = t - chord * barLength;
   const double bassHz = kChords[chord][0] / 2;
   const double bass = Envelope(inBar, barLength, 0.6) * std::sin(kTwoPi * bassHz * inBar);

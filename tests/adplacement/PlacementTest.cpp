@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdLimit.h"
 #include "adplacement/BannerAdBtn.h"
 #include "adplacement/LimitObject.h"
 #include "adplacement/LoopBannerBtn.h"
@@ -21,6 +20,7 @@
 #include "adplacement/NativeOnEnable.h"
 #include "adplacement/RewardAdBtn.h"
 #include "adplacement/ShowAdHelper.h"
+#include "ads/AdLimit.h"
 #include "economy/EconomyTestSupport.h"
 
 namespace placement_test {
@@ -84,15 +84,18 @@ TEST_F(PlacementTest, ShowAdHelperShowsItsAdTypeAtItsMomentOnly) {
   };
   const Case cases[] = {
       {"banner on click", AdType::Banner, WhenShow::OnButtonClick, Control::Button, click, {"banner"}},
-      {"native asks the Other placement", AdType::Native, WhenShow::OnButtonClick, Control::Button, click,
+      {"native asks the Other placement",
+       AdType::Native,
+       WhenShow::OnButtonClick,
+       Control::Button,
+       click,
        {"native:Other"}},
       {"reward on click", AdType::Reward, WhenShow::OnButtonClick, Control::Button, click, {"reward"}},
       {"none shows nothing", AdType::None, WhenShow::OnButtonClick, Control::Button, click, {}},
       {"click without a button", AdType::Banner, WhenShow::OnButtonClick, Control::Toggle, flipOnThenOff, {}},
       {"toggle on, not off", AdType::Banner, WhenShow::OnToggleChangeOn, Control::Toggle, flipOnThenOff, {"banner"}},
       {"toggle without a toggle", AdType::Banner, WhenShow::OnToggleChangeOn, Control::Button, click, {}},
-      {"every activation", AdType::Banner, WhenShow::OnEnable, Control::None, disableAndEnable,
-       {"banner", "banner"}},
+      {"every activation", AdType::Banner, WhenShow::OnEnable, Control::None, disableAndEnable, {"banner", "banner"}},
       {"every disabling", AdType::Banner, WhenShow::OnDisable, Control::None, disableAndEnable, {"banner"}},
   };
   for (const Case& c : cases) {
@@ -218,13 +221,15 @@ TEST_F(PlacementTest, StartersAndCancelsFollowTheManagersLoopFlags) {
     const char* line;  // logged instead of a request, or nullptr
   };
   const Case cases[] = {
-      {"banner starter", [this] { return Place<LoopBannerStarter>(Control::None); }, false, false, true, false, nullptr},
+      {"banner starter", [this] { return Place<LoopBannerStarter>(Control::None); }, false, false, true, false,
+       nullptr},
       {"banner starter, running", [this] { return Place<LoopBannerStarter>(Control::None); }, true, false, true, false,
        "已经启动Loop Banner了"},
       {"banner cancel", [this] { return Place<LoopBannerCancel>(Control::None); }, true, false, false, false, nullptr},
       {"banner cancel, stopped", [this] { return Place<LoopBannerCancel>(Control::None); }, false, false, false, false,
        "已经停止了Loop Banner"},
-      {"native starter", [this] { return Place<LoopNativeStarter>(Control::None); }, false, false, false, true, nullptr},
+      {"native starter", [this] { return Place<LoopNativeStarter>(Control::None); }, false, false, false, true,
+       nullptr},
       {"native starter, running", [this] { return Place<LoopNativeStarter>(Control::None); }, false, true, false, true,
        "已经启动LoopNative了"},
       {"native cancel", [this] { return Place<LoopNativeCancel>(Control::None); }, false, true, false, false, nullptr},

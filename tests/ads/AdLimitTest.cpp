@@ -214,7 +214,8 @@ TEST_F(RegionLookup, NoHostConfiguredAsksNothingAndWithholdsAsAFailedLookup) {
   SetService("ipLocation", "");
   auto* policy = AddPolicy<NomalAdLimit>(record);
   host.RunFrames(2);
-  EXPECT_TRUE(log.Contains("no host is configured for the IP-location service (services/ipLocation), so it is not asked"));
+  EXPECT_TRUE(
+      log.Contains("no host is configured for the IP-location service (services/ipLocation), so it is not asked"));
   EXPECT_FALSE(policy->CanShowBanner());
   EXPECT_EQ(server.requestCount(), 0u);
 }

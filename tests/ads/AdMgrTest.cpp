@@ -13,8 +13,8 @@
 #include "ads/KwaiSDK.h"
 #include "ads/MorrowAdLimit.h"
 #include "ads/NomalAdLimit.h"
-#include "ads/QuenbyAdLimit.h"
 #include "ads/OppoRpkSDK.h"
+#include "ads/QuenbyAdLimit.h"
 #include "ads/TarskAdLimit.h"
 #include "ads/VivoRpkSDK.h"
 #include "ads/XiaomiRpkSDK.h"
@@ -71,12 +71,18 @@ TEST_F(AdManager, RecordsPlatformChoosesTheAdapter) {
     bool consentPreset;
   };
   const std::vector<Case> cases = {
-      {0, "VivoRpk", &Is<VivoRpkSDK>, true},         {1, "VivoApk", &Is<AndroidApkSdk>, false},
-      {2, "OppoRpk", &Is<OppoRpkSDK>, false},        {3, "OppoApk", &Is<AndroidApkSdk>, false},
-      {4, "HuaweiRpk", &Is<HuaweiRpkSDK>, false},    {5, "HuaweiRpkTest", &Is<HuaweiRpkSDK>, false},
-      {6, "HuaweiApk", &Is<AndroidApkSdk>, false},   {7, "XiaomiRpk", &Is<XiaomiRpkSDK>, false},
-      {8, "XiaomiApk", &Is<AndroidApkSdk>, false},   {9, "Kuaishou", &Is<KwaiSDK>, false},
-      {10, "HonorRpk", &Is<HonorRpkSDK>, false},     {42, "42", [](AdSdk* s) { return s == nullptr; }, false},
+      {0, "VivoRpk", &Is<VivoRpkSDK>, true},
+      {1, "VivoApk", &Is<AndroidApkSdk>, false},
+      {2, "OppoRpk", &Is<OppoRpkSDK>, false},
+      {3, "OppoApk", &Is<AndroidApkSdk>, false},
+      {4, "HuaweiRpk", &Is<HuaweiRpkSDK>, false},
+      {5, "HuaweiRpkTest", &Is<HuaweiRpkSDK>, false},
+      {6, "HuaweiApk", &Is<AndroidApkSdk>, false},
+      {7, "XiaomiRpk", &Is<XiaomiRpkSDK>, false},
+      {8, "XiaomiApk", &Is<AndroidApkSdk>, false},
+      {9, "Kuaishou", &Is<KwaiSDK>, false},
+      {10, "HonorRpk", &Is<HonorRpkSDK>, false},
+      {42, "42", [](AdSdk* s) { return s == nullptr; }, false},
       {-1, "-1", [](AdSdk* s) { return s == nullptr; }, false},
   };
   for (const Case& c : cases) {

@@ -6,9 +6,9 @@
 #include "AdTestSupport.h"
 #include "ads/Admanager.h"
 #include "ads/AndroidApkSdk.h"
+#include "engine/AndroidSide.h"
 #include "platform/CommonSDKComponent.h"
 #include "platform/CommonSDKHelper.h"
-#include "engine/AndroidSide.h"
 
 using namespace ads_test;
 

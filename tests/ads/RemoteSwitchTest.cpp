@@ -116,10 +116,18 @@ TEST_F(RemoteSwitchPolicy, ThePositionIsReadAsAnOperatorWroteIt) {
     bool unreadable;
   };
   const std::vector<Case> cases = {
-      {"GG0#GG3&1\n", 3, false}, {"GG0#GG3&1\r\n", 3, false}, {"GG0#GG3& 1", 3, false},
-      {"GG0#GG3&\t1 ", 3, false}, {"GG0#GG3&+1", 3, false},   {"GG0#GG3&0\n", 0, false},
-      {"GG3&-1\n", std::nullopt, false}, {"GG3&+-1", 3, true}, {"GG3&1 2", 3, true},
-      {"GG3&abc", 3, true},       {"GG3&", 3, true},          {"GG3&+", 3, true},
+      {"GG0#GG3&1\n", 3, false},
+      {"GG0#GG3&1\r\n", 3, false},
+      {"GG0#GG3& 1", 3, false},
+      {"GG0#GG3&\t1 ", 3, false},
+      {"GG0#GG3&+1", 3, false},
+      {"GG0#GG3&0\n", 0, false},
+      {"GG3&-1\n", std::nullopt, false},
+      {"GG3&+-1", 3, true},
+      {"GG3&1 2", 3, true},
+      {"GG3&abc", 3, true},
+      {"GG3&", 3, true},
+      {"GG3&+", 3, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -246,7 +254,8 @@ TEST_F(RemoteSwitchPolicy, AddressUsesTheDefaultPortUnlessTheHostCarriesOne) {
   SetService("params", "127.0.0.1:8080/");
   EXPECT_EQ(RemoteSwitch::Address("a", "x"), "http://127.0.0.1:8080/api/index/params?pkm=a&canshu=x&url=new&yys=yd");
   SetService("params", "params.example/");
-  EXPECT_EQ(RemoteSwitch::Address("a", "x"), "http://params.example:15855/api/index/params?pkm=a&canshu=x&url=new&yys=yd");
+  EXPECT_EQ(RemoteSwitch::Address("a", "x"),
+            "http://params.example:15855/api/index/params?pkm=a&canshu=x&url=new&yys=yd");
 }
 
 TEST_F(RemoteSwitchPolicy, NoHostConfiguredAsksNothingAndRefusesAsAFailedRequest) {
@@ -254,7 +263,8 @@ TEST_F(RemoteSwitchPolicy, NoHostConfiguredAsksNothingAndRefusesAsAFailedRequest
   AdParam record;
   auto* morrow = AddPolicy<MorrowAdLimit>(record);
   ASSERT_TRUE(RunUntilIdle());
-  EXPECT_TRUE(log.Contains("no host is configured for the remote parameter service (services/params), so it is not asked"));
+  EXPECT_TRUE(
+      log.Contains("no host is configured for the remote parameter service (services/params), so it is not asked"));
   EXPECT_FALSE(log.Contains("请求"));
   EXPECT_FALSE(morrow->CanShowBanner());
   EXPECT_EQ(server.requestCount(), 0u);

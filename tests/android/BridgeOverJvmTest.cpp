@@ -2,17 +2,16 @@
 // stand-in, its replies come back from its worker thread and reach the callbacks on the main
 // thread, through the bridge's receiver and drain.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "JvmFixture.h"
+#include "boot/GameEntry.h"
 #include "engine/android/JvmAndroidSide.h"
 #include "platform/CommonSDKComponent.h"
-#include "boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 #include "platform/VIVOSDKComponent.h"
 
@@ -48,7 +47,8 @@ class BridgeOverJvm : public JvmFixture {
     };
   }
 
-  static constexpr const char* kInfo = R"({"mServertype":"public_server","mChannel":2,"mCompany":"某某公司","mQQ":"10001"})";
+  static constexpr const char* kInfo =
+      R"({"mServertype":"public_server","mChannel":2,"mCompany":"某某公司","mQQ":"10001"})";
   std::vector<std::string> results;
   std::thread::id mainThread = std::this_thread::get_id();
 };

@@ -1,14 +1,13 @@
 // The JNI side against a real JVM: calls into the activity, texts across the boundary, Java
 // exceptions, replies from Java threads and an activity that does not meet the contract.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <map>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "JvmFixture.h"
 #include "engine/android/JniAndroidSide.h"
@@ -49,8 +48,8 @@ class JniSide : public JvmFixture {
   // A reply handed in as the Java side would, on this thread.
   void ReplyFromJava(jstring text) {
     jclass master = Class("com/pyrrel/minigame/MessageMaster");
-    env->CallStaticVoidMethod(master, env->GetStaticMethodID(master, "OnMessageFromPlatform2Game", "(Ljava/lang/String;)V"),
-                              text);
+    env->CallStaticVoidMethod(
+        master, env->GetStaticMethodID(master, "OnMessageFromPlatform2Game", "(Ljava/lang/String;)V"), text);
   }
 
   static constexpr const char* kInfo =
@@ -101,7 +100,8 @@ TEST_F(JniSide, ConfigurationWithChineseAndEmojiReachesJavaAndComesBackByteExact
 }
 
 TEST_F(JniSide, InvalidTextBecomesReplacementCharactersEachWay) {
-  side->SendGameMessageToPlatform(95, std::string("a\xFF" "b\xE6\x97"));
+  side->SendGameMessageToPlatform(95, std::string("a\xFF"
+                                                  "b\xE6\x97"));
   EXPECT_EQ(SentCodePoints(SentCount() - 1), U"a\uFFFDb\uFFFD");
 
   const jchar loneSurrogates[] = {'x', 0xD83D, 'y', 0xDE00};
@@ -116,8 +116,8 @@ TEST_F(JniSide, AJavaExceptionIsLoggedOnceAndTheGameRunsOn) {
   side->SendGameMessageToPlatform(42, "{}");
   EXPECT_FALSE(env->ExceptionCheck());
   EXPECT_EQ(ErrorCount(), 1);
-  EXPECT_TRUE(logs.Contains(
-      "Android SendGameMessageToPlatform threw java.lang.IllegalStateException: SDK refused message 42"));
+  EXPECT_TRUE(
+      logs.Contains("Android SendGameMessageToPlatform threw java.lang.IllegalStateException: SDK refused message 42"));
 
   CallSetter("setThrowOnInfo", "(Z)V", JNI_TRUE);
   EXPECT_EQ(side->getInfo(), "");
@@ -132,7 +132,8 @@ TEST_F(JniSide, AJavaExceptionIsLoggedOnceAndTheGameRunsOn) {
 }
 
 TEST_F(JniSide, RepliesWaitForTheNextFrameAndKeepTheirOrder) {
-  for (const char* text : {R"({"iMsgId":201})", R"({"iMsgId":202})", R"({"iMsgId":207})"}) ReplyFromJava(JavaText(text));
+  for (const char* text : {R"({"iMsgId":201})", R"({"iMsgId":202})", R"({"iMsgId":207})"})
+    ReplyFromJava(JavaText(text));
   ReplyFromJava(nullptr);
   EXPECT_TRUE(receiver->texts.empty());
   host.Frame(1 / 60.0);
@@ -146,7 +147,8 @@ TEST_F(JniSide, TenThousandRepliesFromFourJavaThreadsAllArriveOnceInPerThreadOrd
   jmethodID done = env->GetMethodID(recording, "floodDone", "()Z");
   // Frames drain while the threads still send; one more frame takes what came after the last. The
   // threads run in real time while frames spin, so the bound is wide: it only ends a hung thread.
-  ASSERT_TRUE(StepUntil(host, [&] { return env->CallBooleanMethod(activity, done) == JNI_TRUE; }, 50'000'000));
+  ASSERT_TRUE(StepUntil(
+      host, [&] { return env->CallBooleanMethod(activity, done) == JNI_TRUE; }, 50'000'000));
   host.Frame(1 / 60.0);
 
   ASSERT_EQ(receiver->texts.size(), static_cast<size_t>(kThreads * kEach));

@@ -1,17 +1,16 @@
 // The desktop's JVM side: the Java stand-in activity made from the "android" settings, replying
 // from its worker thread on the host's clock.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "JvmFixture.h"
 #include "app/InstallAndroidSide.h"
 #include "engine/HeldVideos.h"
-#include "support/LogCapture.h"
 #include "engine/android/JvmAndroidSide.h"
+#include "support/LogCapture.h"
 
 namespace android_test {
 namespace {
@@ -37,7 +36,8 @@ class JvmSide : public JvmFixture {
 TEST_F(JvmSide, GetInfoAnswersThePlatformInfoOfTheSettings) {
   ordered_json info = {{"mServertype", "dev_server"}, {"mChannel", 2}, {"mCompany", "上海某某🚗"}, {"mQQ", "10086"}};
   Make({{"info", info}});
-  EXPECT_EQ(host.android()->getInfo(), R"({"mServertype":"dev_server","mChannel":2,"mCompany":"上海某某🚗","mQQ":"10086"})");
+  EXPECT_EQ(host.android()->getInfo(),
+            R"({"mServertype":"dev_server","mChannel":2,"mCompany":"上海某某🚗","mQQ":"10086"})");
 
   host.SetAndroid(nullptr);
   Make({{"info", "not json"}});
@@ -98,9 +98,15 @@ TEST_F(JvmSide, TheSideSettingInstallsTheJavaSide) {
 
 TEST_F(JvmSide, RulesOfTheSettingsOverrideTheDefaults) {
   Make({{"replies",
-         {{"205", {{"code", 0}, {"after", 0.2}}}, {"201", "none"}, {"203", {{"after", 0}}}, {"x1", "none"}, {"207", "sometimes"}}}});
-  EXPECT_TRUE(logs.Contains(R"(android/replies/x1 is not {"code": N, "after": seconds} or "none"; the default reply applies)"));
-  EXPECT_TRUE(logs.Contains(R"(android/replies/207 is not {"code": N, "after": seconds} or "none"; the default reply applies)"));
+         {{"205", {{"code", 0}, {"after", 0.2}}},
+          {"201", "none"},
+          {"203", {{"after", 0}}},
+          {"x1", "none"},
+          {"207", "sometimes"}}}});
+  EXPECT_TRUE(
+      logs.Contains(R"(android/replies/x1 is not {"code": N, "after": seconds} or "none"; the default reply applies)"));
+  EXPECT_TRUE(logs.Contains(
+      R"(android/replies/207 is not {"code": N, "after": seconds} or "none"; the default reply applies)"));
   Send({201, 203, 205, 207});
   host.Frame(1 / 60.0);
   EXPECT_EQ(receiver->texts, (std::vector<std::string>{Reply(203, 1)}));

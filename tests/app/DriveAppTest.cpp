@@ -1,5 +1,6 @@
 // The drive executable's options and whole runs: data directory, --fresh, settings errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,13 +9,11 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "app/CommandLine.h"
 #include "app/DataFolderLock.h"
 #include "app/DriveApp.h"
-#include "runner/Runner.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "runner/Runner.h"
 
 namespace {
 
@@ -159,28 +158,48 @@ TEST_F(DriveAppRun, EveryBadSettingOrPathStopsTheStartWithItsReason) {
     std::vector<std::string> args;
     std::string error;
   } cases[] = {
-      {"number overflow", {"--settings", Write("s1.json", R"({"screen":{"width":1e400}})").string()},
+      {"number overflow",
+       {"--settings", Write("s1.json", R"({"screen":{"width":1e400}})").string()},
        "number overflow parsing '1e400' under \"screen/width\""},
-      {"settings folder", {"--settings", (dir_ / "folder").string()}, "settings: cannot read " + (dir_ / "folder").string() + " (it is a folder)"},
-      {"CA file folder", {"--settings", Write("s2.json", R"({"services":{"caFile":")" + (dir_ / "folder").string() + "\"}}").string()},
+      {"settings folder",
+       {"--settings", (dir_ / "folder").string()},
+       "settings: cannot read " + (dir_ / "folder").string() + " (it is a folder)"},
+      {"CA file folder",
+       {"--settings", Write("s2.json", R"({"services":{"caFile":")" + (dir_ / "folder").string() + "\"}}").string()},
        "settings: \"services/caFile\" names " + (dir_ / "folder").string() + ", which cannot be read (it is a folder)"},
-      {"CA file missing", {"--settings", Write("s3.json", R"({"services":{"caFile":"absent.pem"}})").string()},
+      {"CA file missing",
+       {"--settings", Write("s3.json", R"({"services":{"caFile":"absent.pem"}})").string()},
        "\"services/caFile\" names absent.pem, which cannot be read (No such file or directory)"},
-      {"a NUL byte", {"--settings", Write("s6.json", std::string("{\"seed\": 3}\0{\"start\": 1}", 24)).string()},
+      {"a NUL byte",
+       {"--settings", Write("s6.json", std::string("{\"seed\": 3}\0{\"start\": 1}", 24)).string()},
        "is not valid JSON: a NUL byte at byte 12"},
-      {"nested 100,000 deep", {"--settings", Write("s4.json", deep).string()},
+      {"nested 100,000 deep",
+       {"--settings", Write("s4.json", deep).string()},
        "is not valid JSON: nested deeper than 256 levels under \"android/info\""},
-      {"key written as a path", {"--settings", Write("s5.json", R"({"screen/width": 720})").string()},
+      {"key written as a path",
+       {"--settings", Write("s5.json", R"({"screen/width": 720})").string()},
        "unknown key \"screen/width\": a key is not written as a path; nest it, as in {\"screen\": {\"width\": 720}}"},
-      {"script folder", {"--script", (dir_ / "folder").string()}, "cannot read script " + (dir_ / "folder").string() + " (it is a folder)"},
-      {"trace is the store", {"--trace", (dir_ / "data" / "prefs.sqlite").string()}, "--trace " + (dir_ / "data" / "prefs.sqlite").string() + " names a file of the preference store"},
-      {"trace is the store's log", {"--trace", (dir_ / "data" / ".." / "data" / "prefs.sqlite-wal").string()}, "names a file of the preference store"},
-      {"script is the store", {"--script", (dir_ / "data" / "prefs.sqlite").string()}, "names a file of the preference store"},
-      {"trace is another game's store", {"--trace", (dir_ / "other" / "prefs.sqlite").string()},
+      {"script folder",
+       {"--script", (dir_ / "folder").string()},
+       "cannot read script " + (dir_ / "folder").string() + " (it is a folder)"},
+      {"trace is the store",
+       {"--trace", (dir_ / "data" / "prefs.sqlite").string()},
+       "--trace " + (dir_ / "data" / "prefs.sqlite").string() + " names a file of the preference store"},
+      {"trace is the store's log",
+       {"--trace", (dir_ / "data" / ".." / "data" / "prefs.sqlite-wal").string()},
+       "names a file of the preference store"},
+      {"script is the store",
+       {"--script", (dir_ / "data" / "prefs.sqlite").string()},
+       "names a file of the preference store"},
+      {"trace is another game's store",
+       {"--trace", (dir_ / "other" / "prefs.sqlite").string()},
        "--trace " + (dir_ / "other" / "prefs.sqlite").string() + " is a SQLite database; it is not overwritten"},
-      {"report is another store's log", {"--report", (dir_ / "other" / "prefs.sqlite-wal").string()},
+      {"report is another store's log",
+       {"--report", (dir_ / "other" / "prefs.sqlite-wal").string()},
        "belongs to a SQLite database"},
-      {"trace is another game's lock", {"--trace", (dir_ / "other" / "drive.lock").string()}, "is locked by another process"},
+      {"trace is another game's lock",
+       {"--trace", (dir_ / "other" / "drive.lock").string()},
+       "is locked by another process"},
   };
   fs::create_directories(dir_ / "other");
   engine::PreferenceStore other(dir_ / "other" / DriveApp::kStoreFile);
@@ -196,8 +215,13 @@ TEST_F(DriveAppRun, EveryBadSettingOrPathStopsTheStartWithItsReason) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> args = {"--headless", "--script", Write("script.txt", "quit\n").string(), "--trace",
-                                     (dir_ / "trace.jsonl").string(), "--data", (dir_ / "data").string()};
+    std::vector<std::string> args = {"--headless",
+                                     "--script",
+                                     Write("script.txt", "quit\n").string(),
+                                     "--trace",
+                                     (dir_ / "trace.jsonl").string(),
+                                     "--data",
+                                     (dir_ / "data").string()};
     args.insert(args.end(), c.args.begin(), c.args.end());  // a later option replaces an earlier one
     std::vector<std::string_view> views(args.begin(), args.end());
     testing::internal::CaptureStderr();
@@ -211,12 +235,18 @@ TEST_F(DriveAppRun, EveryBadSettingOrPathStopsTheStartWithItsReason) {
 }
 
 TEST_F(DriveAppRun, ATraceThatCannotBeWrittenEndsTheRunNonZero) {
-  std::vector<std::string> args = {"--headless", "--script", Write("script.txt", "wait 10\nquit\n").string(),
-                                   "--trace",    "/dev/full", "--data", (dir_ / "data").string()};
+  std::vector<std::string> args = {"--headless",
+                                   "--script",
+                                   Write("script.txt", "wait 10\nquit\n").string(),
+                                   "--trace",
+                                   "/dev/full",
+                                   "--data",
+                                   (dir_ / "data").string()};
   std::vector<std::string_view> views(args.begin(), args.end());
   testing::internal::CaptureStderr();
   EXPECT_EQ(DriveApp::Run(CommandLine::Parse(views)), Runner::kExitNotSaved);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "drive: cannot write the trace /dev/full (No space left on device)\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "drive: cannot write the trace /dev/full (No space left on device)\n");
 }
 
 TEST_F(DriveAppRun, DeleteStoreRemovesTheStoreAndItsSideFilesOnly) {
@@ -230,9 +260,15 @@ TEST_F(DriveAppRun, DeleteStoreRemovesTheStoreAndItsSideFilesOnly) {
 
 TEST_F(DriveAppRun, WhatHoldsThePlayersDataIsPrivateWhateverTheUmask) {
   const mode_t saved = umask(0);
-  std::vector<std::string> args = {"--headless", "--script", Write("script.txt", "wait 3\nquit\n").string(),
-                                   "--trace", (dir_ / "out" / "trace.jsonl").string(), "--report",
-                                   (dir_ / "out" / "run.html").string(), "--data", (dir_ / "data" / "deep").string()};
+  std::vector<std::string> args = {"--headless",
+                                   "--script",
+                                   Write("script.txt", "wait 3\nquit\n").string(),
+                                   "--trace",
+                                   (dir_ / "out" / "trace.jsonl").string(),
+                                   "--report",
+                                   (dir_ / "out" / "run.html").string(),
+                                   "--data",
+                                   (dir_ / "data" / "deep").string()};
   std::vector<std::string_view> views(args.begin(), args.end());
   const int code = DriveApp::Run(CommandLine::Parse(views));
   umask(saved);
@@ -240,8 +276,9 @@ TEST_F(DriveAppRun, WhatHoldsThePlayersDataIsPrivateWhateverTheUmask) {
   auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
   EXPECT_EQ(mode(dir_ / "data"), fs::perms::owner_all);
   EXPECT_EQ(mode(dir_ / "data" / "deep"), fs::perms::owner_all);
-  for (const fs::path& file : {dir_ / "data" / "deep" / DriveApp::kStoreFile, dir_ / "data" / "deep" / DataFolderLock::kLockFile,
-                               dir_ / "out" / "trace.jsonl", dir_ / "out" / "run.html"})
+  for (const fs::path& file :
+       {dir_ / "data" / "deep" / DriveApp::kStoreFile, dir_ / "data" / "deep" / DataFolderLock::kLockFile,
+        dir_ / "out" / "trace.jsonl", dir_ / "out" / "run.html"})
     EXPECT_EQ(mode(file), fs::perms::owner_read | fs::perms::owner_write) << file;
 }
 

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "runner/Runner.h"
-#include "runner/TraceWriter.h"
 #include "engine/AndroidSide.h"
 #include "engine/Application.h"
 #include "engine/Host.h"
-#include "engine/physics/VehicleInput.h"
 #include "engine/Screen.h"
+#include "engine/physics/VehicleInput.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/HoldButton.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/HoldButton.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "runner/Runner.h"
+#include "runner/TraceWriter.h"
 #include "support/LogCapture.h"
 #include "ui/PauseBtn.h"
 
@@ -315,9 +315,7 @@ class RunnerPointerTest : public RunnerTest {
     });
     host.world.LoadSceneAsync(6);
   }
-  ~RunnerPointerTest() override {
-    engine::Screen::Reset();
-  }
+  ~RunnerPointerTest() override { engine::Screen::Reset(); }
 
   std::vector<std::string> presses;
   engine::Ref<engine::HoldButton> pedal, steer;
@@ -362,7 +360,8 @@ TEST_F(RunnerPointerTest, TapPressesOnlyTheTopmostControlAndABlankPanelSwallowsI
   EXPECT_TRUE(logs.ContainsPart("tap (1040, 360): met Canvas/Dialog"));
   EXPECT_TRUE(logs.ContainsPart("tap (1279, 719): met nothing that takes presses"));
   EXPECT_EQ(Run("tap 1280 10\n"), Runner::kExitScriptError);
-  EXPECT_NE(runner.failure().find("(1280, 10) lies outside the 1280x720 screen"), std::string::npos) << runner.failure();
+  EXPECT_NE(runner.failure().find("(1280, 10) lies outside the 1280x720 screen"), std::string::npos)
+      << runner.failure();
 }
 
 TEST_F(RunnerPointerTest, FingersHoldWhatTheyAreOnAcrossWaitsAndSlideFromOneControlToAnother) {

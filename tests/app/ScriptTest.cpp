@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"expect log Vessa_AD_Frame banner", ScriptVerb::ExpectLog, "Vessa_AD_Frame banner", "", 0},
         GoodLine{R"(expect pref behavior_data {"a": 1})", ScriptVerb::ExpectPref, "behavior_data", R"({"a": 1})", 0},
         GoodLine{"expect pressable PauseWnd/返回菜单", ScriptVerb::ExpectPressable, "PauseWnd/返回菜单", "", 0},
-        GoodLine{"tap 10 20.5", ScriptVerb::Tap, "", "", 0}, GoodLine{"touch 1 down 10 20", ScriptVerb::Touch, "", "", 0},
+        GoodLine{"tap 10 20.5", ScriptVerb::Tap, "", "", 0},
+        GoodLine{"touch 1 down 10 20", ScriptVerb::Touch, "", "", 0},
         GoodLine{"touch 1 up", ScriptVerb::Touch, "", "", 0}, GoodLine{"key Esc", ScriptVerb::Key, "", "", 0},
         GoodLine{"screenshot out/menu.png", ScriptVerb::Screenshot, "out/menu.png", "", 0},
         GoodLine{"  quit  ", ScriptVerb::Quit, "", "", 0}));
@@ -150,10 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"tap 1e9 10", "bad number"}, BadLine{"key", "wrong number of arguments"},
         BadLine{"key Space", "unknown key \"Space\" (F1, Esc"}, BadLine{"key W held", "down or up"},
         BadLine{"key W down now", "wrong number of arguments"}, BadLine{"touch 1", "wrong number of arguments"},
-        BadLine{"touch 1 down 10", "wrong number of arguments"}, BadLine{"touch 1 up 10 20", "wrong number of arguments"},
-        BadLine{"touch one down 1 2", "bad finger \"one\""}, BadLine{"touch -1 up", "bad finger"},
-        BadLine{"touch 1001 up", "bad finger"}, BadLine{"touch 1 press 1 2", "down, move or up"},
-        BadLine{"touch 1 down -5 2", "bad number \"-5\""}, BadLine{"quit now", "wrong number of arguments"}));
+        BadLine{"touch 1 down 10", "wrong number of arguments"},
+        BadLine{"touch 1 up 10 20", "wrong number of arguments"}, BadLine{"touch one down 1 2", "bad finger \"one\""},
+        BadLine{"touch -1 up", "bad finger"}, BadLine{"touch 1001 up", "bad finger"},
+        BadLine{"touch 1 press 1 2", "down, move or up"}, BadLine{"touch 1 down -5 2", "bad number \"-5\""},
+        BadLine{"quit now", "wrong number of arguments"}));
 
 TEST(Script, ErrorDescriptionNamesLineNumberAndText) {
   ParsedScript parsed = Script::Parse("\n\n\njump 3\n");
@@ -164,7 +166,8 @@ TEST(Script, ErrorDescriptionNamesLineNumberAndText) {
 TEST(Script, AMissingFileIsAnError) {
   ParsedScript parsed = Script::Load("/nonexistent/dir/script.txt");
   ASSERT_TRUE(parsed.error);
-  EXPECT_NE(parsed.error->Describe().find("cannot read script /nonexistent/dir/script.txt (No such file or directory)"), std::string::npos);
+  EXPECT_NE(parsed.error->Describe().find("cannot read script /nonexistent/dir/script.txt (No such file or directory)"),
+            std::string::npos);
 }
 
 }  // namespace

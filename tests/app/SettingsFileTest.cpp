@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <functional>
-#include <optional>
 #include "app/CommandLine.h"
 #include "app/InstallAndroidSide.h"
 #include "app/SettingsFile.h"
@@ -224,7 +224,9 @@ TEST_F(SettingsFileTest, EveryDocumentedKeyDoesWhatItsRowSays) {
          h.RunFrames(120);
          EXPECT_EQ(sink.arrived, std::vector<std::string>{R"({"iMsgId":201,"iPararm1":7})"});
        }},
-      {"services/*", R"({"services": {"switchFile": "127.0.0.1:9/", "ipLocation": "127.0.0.1:9", "params": "127.0.0.1:9", "attribution": "127.0.0.1:9"}})",
+      {"services/*",
+       R"({"services": {"switchFile": "127.0.0.1:9/", "ipLocation": "127.0.0.1:9", "params": "127.0.0.1:9",)"
+       R"( "attribution": "127.0.0.1:9"}})",
        [](engine::Host& h, auto&) {
          for (const char* service : {"switchFile", "ipLocation", "params", "attribution"})
            EXPECT_EQ(h.http.GetService(service, true, "x")->url, "https://127.0.0.1:9/x") << service;
@@ -276,7 +278,8 @@ TEST(SettingsDocs, HelpAndReadmeNameEveryKey) {
   for (std::string_view key : keys) {
     const std::string named = " " + std::string(key);
     size_t at = usage.find(named);
-    while (at != std::string::npos && at + named.size() < usage.size() && std::string_view(" ,\n").find(usage[at + named.size()]) == std::string_view::npos)
+    while (at != std::string::npos && at + named.size() < usage.size() &&
+           std::string_view(" ,\n").find(usage[at + named.size()]) == std::string_view::npos)
       at = usage.find(named, at + 1);
     EXPECT_NE(at, std::string::npos) << key << " in drive --help";
     EXPECT_NE(readme.find("`" + std::string(key) + "`"), std::string::npos) << key << " in the README";

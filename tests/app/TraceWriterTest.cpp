@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "runner/TraceWriter.h"
 #include "engine/Host.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "runner/TraceWriter.h"
 
 namespace {
 

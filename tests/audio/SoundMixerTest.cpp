@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "support/AudioAnalysis.h"
 #include "player/audio/EngineNote.h"
 #include "player/audio/Limiter.h"
 #include "player/audio/OneShotPlayer.h"
 #include "player/audio/SoundMixer.h"
 #include "player/audio/SpscRing.h"
+#include "support/AudioAnalysis.h"
 
 namespace {
 

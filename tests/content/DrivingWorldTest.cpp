@@ -107,7 +107,7 @@ TEST_F(DrivingWorld, WallsKeepTheCarInTheWorldWhereverItIsDrivenAndAResetLeavesI
     leftTheWorld = false;
     for (const Leg& leg : c.legs) Drive(leg.throttle, leg.steer, leg.seconds);
     EXPECT_FALSE(leftTheWorld);
-    EXPECT_GT(lowest, -0.5f);  // never below the ground
+    EXPECT_GT(lowest, -0.5f);                          // never below the ground
     EXPECT_FALSE(log.ContainsPart("left the world"));  // the walls held it, not the guard
     ASSERT_TRUE(reset->ResetOrientation());
     Drive(0, 0, 2);

@@ -10,8 +10,8 @@ namespace economy_content_test {
 namespace {
 
 using economy_test::EconomyTest;
-using Vessa::AdFrame::AdMgr;
 using Vessa::AdFrame::AdLimit;
+using Vessa::AdFrame::AdMgr;
 
 class EconomyContentTest : public EconomyTest {
  protected:

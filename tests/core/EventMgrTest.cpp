@@ -125,8 +125,12 @@ TEST_F(EventMgrTest, EmptyCallbacksFailWithTheirTextsAndChangeNothing) {
   };
   const std::vector<Case> cases = {
       {[] { EventMgr::AddHandler(EventIDEnum::TimePause, EventHandler<>()); }, "要添加的事件是空的"},
-      {[] { EventMgr::AddHandler<int>(EventIDEnum::TimeMonthChange, EventHandler<int>(nullptr)); }, "要添加的事件是空的"},
-      {[] { EventMgr::RemoveHandler(EventIDEnum::TimePause, EventHandler<>(static_cast<Listener*>(nullptr), &Listener::OnEvent)); },
+      {[] { EventMgr::AddHandler<int>(EventIDEnum::TimeMonthChange, EventHandler<int>(nullptr)); },
+       "要添加的事件是空的"},
+      {[] {
+         EventMgr::RemoveHandler(EventIDEnum::TimePause,
+                                 EventHandler<>(static_cast<Listener*>(nullptr), &Listener::OnEvent));
+       },
        "要移除的事件是空的"},
       {[] { EventMgr::RemoveHandler<int>(EventIDEnum::TimePause, EventHandler<int>()); }, "要移除的事件是空的"},
   };
@@ -137,8 +141,8 @@ TEST_F(EventMgrTest, EmptyCallbacksFailWithTheirTextsAndChangeNothing) {
 }
 
 TEST_F(EventMgrTest, ACallOfAnotherKindFailsAndLeavesTheRecordAsItWas) {
-  const std::string afterLoad =
-      "事件 " + std::to_string(static_cast<int32_t>(EventIDEnum::AfterScenarioLoad)) + " 已登记的回调类型与本次调用不同";
+  const std::string afterLoad = "事件 " + std::to_string(static_cast<int32_t>(EventIDEnum::AfterScenarioLoad)) +
+                                " 已登记的回调类型与本次调用不同";
   EventMgr::AddHandler(EventIDEnum::AfterScenarioLoad, aEvent);
   EventHandler<int> payload(&b, &Listener::OnValue);
   ExpectProgrammingError([&] { EventMgr::AddHandler(EventIDEnum::AfterScenarioLoad, payload); }, afterLoad);

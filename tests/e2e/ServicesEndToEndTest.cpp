@@ -1,23 +1,22 @@
 // The game against the operators' services stand-in, end to end: the headless runner, the real
 // HTTP client and real TLS on loopback, and the shipped content.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "ServicesServer.h"
 #include "app/CommandLine.h"
 #include "app/DriveApp.h"
-#include "runner/Runner.h"
 #include "platform/PlatformMessage.h"
+#include "runner/Runner.h"
 #include "support/TestServers.h"
 
 namespace fs = std::filesystem;
@@ -62,10 +61,15 @@ class ServicesEndToEnd : public ::testing::Test {
     if (serviceOverride_) serviceOverride_(settings["services"]);
     std::ofstream(dir_ / "settings.json") << settings.dump();
     std::ofstream(dir_ / "script.txt") << script;
-    std::vector<std::string> args = {"--headless", "--script", (dir_ / "script.txt").string(),
-                                     "--trace",    (dir_ / "trace.jsonl").string(),
-                                     "--data",     (dir_ / "data").string(),
-                                     "--settings", (dir_ / "settings.json").string()};
+    std::vector<std::string> args = {"--headless",
+                                     "--script",
+                                     (dir_ / "script.txt").string(),
+                                     "--trace",
+                                     (dir_ / "trace.jsonl").string(),
+                                     "--data",
+                                     (dir_ / "data").string(),
+                                     "--settings",
+                                     (dir_ / "settings.json").string()};
     if (fresh) args.push_back("--fresh");
     std::vector<std::string_view> views(args.begin(), args.end());
     return DriveApp::Run(CommandLine::Parse(views));
@@ -114,7 +118,8 @@ TEST_F(ServicesEndToEnd, TheSwitchFileSetsTheSwitchOfTheBuildsChannel) {
   EXPECT_EQ(Run(server, kToMenu), Runner::kExitOk) << TraceText();
   EXPECT_TRUE(PlatformMessage::mNetSwitch) << "VIVO reads the \"vivo\" member";
 
-  Json huawei = {{"android", {{"info", {{"mServertype", "dev_server"}, {"mChannel", 3}, {"mCompany", "c"}, {"mQQ", "1"}}}}}};
+  Json huawei = {
+      {"android", {{"info", {{"mServertype", "dev_server"}, {"mChannel", 3}, {"mCompany", "c"}, {"mQQ", "1"}}}}}};
   EXPECT_EQ(Run(server, kToMenu, true, huawei), Runner::kExitOk) << TraceText();
   EXPECT_FALSE(PlatformMessage::mNetSwitch) << "HUAWEI reads the \"hw\" member";
   bool fetched = false;
@@ -210,12 +215,45 @@ TEST_F(ServicesEndToEnd, TheShippedAnswersReleaseBannersInEveryBuildKind) {
     const char* asked;  // the request line the stand-in must have seen
   } cases[] = {
       {"normal", [](Json&) {}, "GET /VantorAD/qorbvads.txt"},
-      {"region list 0", [](Json& p) { p["AdLimitPara"]["LimitLocationOpen"] = true; p["AdLimitPara"]["LimitLocationType"] = 0; }, "GET /getIp"},
-      {"region list 1", [](Json& p) { p["AdLimitPara"]["LimitLocationOpen"] = true; p["AdLimitPara"]["LimitLocationType"] = 1; }, "GET /getIp"},
-      {"region list 3", [](Json& p) { p["AdLimitPara"]["LimitLocationOpen"] = true; p["AdLimitPara"]["LimitLocationType"] = 3; }, "GET /getIp"},
-      {"Tarsk", [](Json& p) { p["ADLimitType"] = 1; p["Quill_PKG"] = "com.velkor.drive"; p["Sorrel"] = "ad"; }, "GET /api/index/params?pkm=com.velkor.drive&canshu=ad&url=new&yys=yd"},
-      {"Quenby", [](Json& p) { p["ADLimitType"] = 2; p["Quill_PKG"] = "a,b"; p["Sorrel"] = "x,y"; }, "GET /api/index/params?pkm=b&canshu=y&url=new&yys=yd"},
-      {"Morrow", [](Json& p) { p["ADLimitType"] = 3; p["Quill_PKG"] = "com.velkor.drive"; p["Sorrel"] = "ad"; }, "GET /api/index/params?pkm=com.velkor.drive&canshu=ad&url=new&yys=yd"},
+      {"region list 0",
+       [](Json& p) {
+         p["AdLimitPara"]["LimitLocationOpen"] = true;
+         p["AdLimitPara"]["LimitLocationType"] = 0;
+       },
+       "GET /getIp"},
+      {"region list 1",
+       [](Json& p) {
+         p["AdLimitPara"]["LimitLocationOpen"] = true;
+         p["AdLimitPara"]["LimitLocationType"] = 1;
+       },
+       "GET /getIp"},
+      {"region list 3",
+       [](Json& p) {
+         p["AdLimitPara"]["LimitLocationOpen"] = true;
+         p["AdLimitPara"]["LimitLocationType"] = 3;
+       },
+       "GET /getIp"},
+      {"Tarsk",
+       [](Json& p) {
+         p["ADLimitType"] = 1;
+         p["Quill_PKG"] = "com.velkor.drive";
+         p["Sorrel"] = "ad";
+       },
+       "GET /api/index/params?pkm=com.velkor.drive&canshu=ad&url=new&yys=yd"},
+      {"Quenby",
+       [](Json& p) {
+         p["ADLimitType"] = 2;
+         p["Quill_PKG"] = "a,b";
+         p["Sorrel"] = "x,y";
+       },
+       "GET /api/index/params?pkm=b&canshu=y&url=new&yys=yd"},
+      {"Morrow",
+       [](Json& p) {
+         p["ADLimitType"] = 3;
+         p["Quill_PKG"] = "com.velkor.drive";
+         p["Sorrel"] = "ad";
+       },
+       "GET /api/index/params?pkm=com.velkor.drive&canshu=ad&url=new&yys=yd"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.build);
@@ -237,17 +275,16 @@ TEST_F(ServicesEndToEnd, TheShippedAnswersReleaseBannersInEveryBuildKind) {
 // Without any service host (build/bin/drive on its own) nothing is asked and nothing fails: one
 // line at information level per service, and the buy-user question stays open for a later run.
 TEST_F(ServicesEndToEnd, WithoutHostsEachServiceSaysSoOnceAndNothingIsStoredAsFailed) {
-  EditAdParam([](Json& p) {
-    p["AdLimitPara"]["LimitLocationOpen"] = true;
-  });
+  EditAdParam([](Json& p) { p["AdLimitPara"]["LimitLocationOpen"] = true; });
   ServicesServer unused(kAnswers);
   serviceOverride_ = [](Json& services) {
     for (auto& [name, host] : services.items())
       if (name != "caFile") host = "";
   };
   ASSERT_EQ(Run(unused, std::string(kToMenu) + "wait 2\n"), Runner::kExitOk) << TraceText();
-  for (const char* what : {"the remote switch file (services/switchFile)", "the IP-location service (services/ipLocation)",
-                           "the attribution server (services/attribution)"}) {
+  for (const char* what :
+       {"the remote switch file (services/switchFile)", "the IP-location service (services/ipLocation)",
+        "the attribution server (services/attribution)"}) {
     int lines = 0;
     for (auto& line : TraceLines("log"))
       lines += line["text"] == "no host is configured for " + std::string(what) + ", so it is not asked";

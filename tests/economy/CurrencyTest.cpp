@@ -58,7 +58,8 @@ TEST_F(CurrencyTest, NamesAndBonusesPerCurrencyWithAFallbackForOtherValues) {
     const char* name;
     int32_t bonus;
   };
-  for (const Case& c : std::vector<Case>{{0, "金币", 1000}, {1, "体力", 5}, {2, "钻石", 50}, {3, "资源", 1}, {-1, "资源", 1}}) {
+  for (const Case& c :
+       std::vector<Case>{{0, "金币", 1000}, {1, "体力", 5}, {2, "钻石", 50}, {3, "资源", 1}, {-1, "资源", 1}}) {
     EXPECT_EQ(CurrencyMgr::GetCurrencyName(static_cast<CurrencyType>(c.type)), c.name);
     EXPECT_EQ(CurrencyMgr::GetCurrencyAddNum(static_cast<CurrencyType>(c.type)), c.bonus);
   }
@@ -86,14 +87,14 @@ TEST_F(CurrencyTest, SpendingFollowsTheSignedComparisonOfBalanceAndAmount) {
     bool spent;
     int32_t after;
   };
-  for (const Case& c : std::vector<Case>{{3, 3, true, 0},
-                                         {3, 1, true, 2},
-                                         {3, -5, true, 8},
-                                         {-10, -5, false, -10},
-                                         {2, 3, false, 2},
-                                         {kMax - 2, -5, true, kMax},
-                                         {std::numeric_limits<int32_t>::min() + 1, 5, false,
-                                          std::numeric_limits<int32_t>::min() + 1}}) {
+  for (const Case& c : std::vector<Case>{
+           {3, 3, true, 0},
+           {3, 1, true, 2},
+           {3, -5, true, 8},
+           {-10, -5, false, -10},
+           {2, 3, false, 2},
+           {kMax - 2, -5, true, kMax},
+           {std::numeric_limits<int32_t>::min() + 1, 5, false, std::numeric_limits<int32_t>::min() + 1}}) {
     CurrencyMgr::SetCurrency(CurrencyType::Power, c.balance);
     EXPECT_EQ(CurrencyMgr::TryConsumeResourceHasTip(CurrencyType::Power, c.spend, false), c.spent) << c.balance;
     EXPECT_EQ(CurrencyMgr::GetCurrency(CurrencyType::Power), c.after) << c.balance << " - " << c.spend;
@@ -115,10 +116,10 @@ TEST_F(RewardTest, AShortageWithTipPromptsAndACompletedVideoGrantsTheBonusWithou
     int32_t after;
     const char* notice;
   };
-  for (const Case& c : std::vector<Case>{
-           {CurrencyType::Power, "体力不足", "是否前往观看广告添加体力?", 0, 5, "恭喜获得 5 体力"},
-           {CurrencyType::Coin, "金币不足", "是否前往观看广告添加金币?", 10, 1010, "恭喜获得 1000 金币"},
-           {CurrencyType::Diamond, "钻石不足", "是否前往观看广告添加钻石?", 1, 51, "恭喜获得 50 钻石"}}) {
+  for (const Case& c :
+       std::vector<Case>{{CurrencyType::Power, "体力不足", "是否前往观看广告添加体力?", 0, 5, "恭喜获得 5 体力"},
+                         {CurrencyType::Coin, "金币不足", "是否前往观看广告添加金币?", 10, 1010, "恭喜获得 1000 金币"},
+                         {CurrencyType::Diamond, "钻石不足", "是否前往观看广告添加钻石?", 1, 51, "恭喜获得 50 钻石"}}) {
     CurrencyMgr::SetCurrency(c.type, c.balance);
     EXPECT_FALSE(CurrencyMgr::TryConsumeResourceHasTip(c.type, 20, true));
     HUDWnd* prompt = TopDialog();

@@ -202,8 +202,8 @@ TEST_F(TreasureTest, ATreasureButtonOpensTheBoxOnlyIfItWasAllowedOnItsFirstFrame
     SCOPED_TRACE(allowed);
     AdMgr::ResetForTests();
     InstallAdMgr(allowed);
-    engine::Object* object = uibuild::MakeButton(host.world, nullptr, "TreasureBtn", uibuild::Fill(), "宝箱")->
-                             object().root();
+    engine::Object* object =
+        uibuild::MakeButton(host.world, nullptr, "TreasureBtn", uibuild::Fill(), "宝箱")->object().root();
     object->AddComponent<TreasureBtn>();
     Frames(1);
     AdMgr::CurLimit()->HasTreasure = true;  // a later change of permission wires nothing

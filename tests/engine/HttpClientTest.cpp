@@ -53,10 +53,8 @@ TEST_F(HttpClientTest, StatusDecidesBetweenSuccessAndProtocolError) {
     HttpResult result;
   };
   const std::vector<Case> cases = {
-      {200, "hello", HttpResult::Success},
-      {204, "", HttpResult::Success},
-      {301, "moved", HttpResult::ProtocolError},
-      {404, "not here", HttpResult::ProtocolError},
+      {200, "hello", HttpResult::Success},       {204, "", HttpResult::Success},
+      {301, "moved", HttpResult::ProtocolError}, {404, "not here", HttpResult::ProtocolError},
       {503, "busy", HttpResult::ProtocolError},
   };
   for (const Case& c : cases) {
@@ -208,8 +206,12 @@ TEST(ServiceHost, EveryServicesHostIsCleanedTheSameWay) {
     const char* written;
     const char* host;
   } cases[] = {
-      {"example.com", "example.com"},     {"example.com/", "example.com"},  {"127.0.0.1:8080//", "127.0.0.1:8080"},
-      {"  example.com / ", "example.com"}, {"/", ""},                       {" ", ""},
+      {"example.com", "example.com"},
+      {"example.com/", "example.com"},
+      {"127.0.0.1:8080//", "127.0.0.1:8080"},
+      {"  example.com / ", "example.com"},
+      {"/", ""},
+      {" ", ""},
   };
   for (const char* service : {"switchFile", "ipLocation", "params", "attribution"}) {
     for (const Case& c : cases) {

@@ -378,7 +378,8 @@ TEST_F(Lifecycle, SiblingsDestroyedInOneFrameLeaveTheSurvivorsInOrder) {
   std::vector<std::string> survivors;
   for (size_t i = 0; i < parent->childCount(); ++i) survivors.push_back(parent->child(i)->name());
   EXPECT_EQ(survivors, (std::vector<std::string>{"1", "3", "5", "7", "9"}));
-  EXPECT_EQ(std::count_if(g_events.begin(), g_events.end(), [](const std::string& e) { return e.ends_with(":destroy"); }), 5);
+  EXPECT_EQ(
+      std::count_if(g_events.begin(), g_events.end(), [](const std::string& e) { return e.ends_with(":destroy"); }), 5);
 }
 
 // A destroyed component's routines and delayed calls end with it among many others' that go on;

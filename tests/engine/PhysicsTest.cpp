@@ -166,7 +166,8 @@ TEST_F(Physics, VehicleDrivesForwardUnderThrottleAndTurnsRightUnderPositiveSteer
 TEST_F(Physics, OverturnedVehicleStandsUprightOnTheSameHeadingAfterTheReset) {
   AddGround(world);
   const float heading = 0.7f;
-  Object* car = AddCar(world, {5, 2.5f, 5}, Multiply(YawRotation(heading), AxisAngle({0, 0, 1}, std::numbers::pi_v<float>)));
+  Object* car =
+      AddCar(world, {5, 2.5f, 5}, Multiply(YawRotation(heading), AxisAngle({0, 0, 1}, std::numbers::pi_v<float>)));
   auto* vehicle = car->GetComponent<Vehicle>();
   host.RunFor(2);
   ASSERT_LT(vehicle->up().y, -0.9f);  // lies on its roof
@@ -239,7 +240,8 @@ TEST_F(Physics, FullSteeringAtTopSpeedTurnsWideWithoutSpinningOrRollingTheCar) {
     Vec3 v = vehicle->linearVelocity();
     float speed = std::hypot(v.x, v.z);
     // Sideways share of the velocity: a car that grips goes where it points.
-    worstSideways = std::max(worstSideways, std::sqrt(std::max(0.0f, 1 - std::pow(vehicle->forwardSpeed() / speed, 2.0f))));
+    worstSideways =
+        std::max(worstSideways, std::sqrt(std::max(0.0f, 1 - std::pow(vehicle->forwardSpeed() / speed, 2.0f))));
     ASSERT_GT(vehicle->up().y, 0.95f) << "rolling over at frame " << frame;
   }
   EXPECT_LT(worstSideways, 0.15f);
@@ -327,7 +329,7 @@ TEST_F(VehicleOnRoad, CarThatDrivesOffTheEdgeOfTheWorldIsPutBackOnTheRoadBeforeI
     farthest = std::max(farthest, car->localPosition.x);
   }
   ASSERT_TRUE(log.Contains(kLeft));
-  EXPECT_GT(farthest, 30);  // off the plain, which ends at 30
+  EXPECT_GT(farthest, 30);                   // off the plain, which ends at 30
   EXPECT_GT(lowest, reset->worldMin.y - 1);  // caught within a frame of leaving
   EXPECT_NEAR(car->localPosition.x, 0, 1e-3f);
   EXPECT_NEAR(AngleBetween(Yaw(car->localRotation), 0), 0, 1e-3f);
@@ -383,10 +385,10 @@ TEST_F(Physics, NearestPointOfARouteIsOnTheClosestSegmentWithItsHeading) {
   };
   const float right = std::numbers::pi_v<float> / 2;
   const Case cases[] = {
-      {{-3, 5, 4}, 0, {0, 0, 4}, 0},          // beside the first leg; height does not count
-      {{6, 0, 14}, 1, {6, 0, 10}, right},     // beyond the second leg
-      {{0, 0, -7}, 0, {0, 0, 0}, 0},          // before the start: its first point
-      {{30, 0, 10}, 1, {10, 0, 10}, right},   // past the end: its last point
+      {{-3, 5, 4}, 0, {0, 0, 4}, 0},         // beside the first leg; height does not count
+      {{6, 0, 14}, 1, {6, 0, 10}, right},    // beyond the second leg
+      {{0, 0, -7}, 0, {0, 0, 0}, 0},         // before the start: its first point
+      {{30, 0, 10}, 1, {10, 0, 10}, right},  // past the end: its last point
   };
   for (const Case& c : cases) {
     auto n = NearestOnRoute(route, c.p);
@@ -422,7 +424,8 @@ TEST_F(Physics, PlayersSteeringEasesInAndOutSoATapNudgesAndAHoldTurnsFully) {
   EXPECT_FLOAT_EQ(vehicle->steer(), controller->easedSteer());
   VehicleInput::Hold(VehicleInput::Source::Touch, 0, 0);
   host.RunFrames(3);
-  EXPECT_NEAR(controller->easedSteer(), 0.4f - 3 * controller->centreRate / 60, 1e-4f) << "back toward the middle, quicker";
+  EXPECT_NEAR(controller->easedSteer(), 0.4f - 3 * controller->centreRate / 60, 1e-4f)
+      << "back toward the middle, quicker";
   host.RunFrames(10);
   EXPECT_EQ(controller->easedSteer(), 0);
   VehicleInput::Hold(VehicleInput::Source::Keys, 0, -1);  // a key eases the same way
@@ -599,7 +602,8 @@ TEST_F(Physics, AutopilotFollowsTheWaypointsToTheLastOneAndStopsThere) {
   for (int i = 0; i < 60 * 40; ++i) {
     host.Frame(1 / 60.0);
     Vec3 p = car->localPosition;
-    if (controller->currentSegment() == 0 && p.z > 10 && p.z < 45) worstOffLine = std::max(worstOffLine, std::fabs(p.x));
+    if (controller->currentSegment() == 0 && p.z > 10 && p.z < 45)
+      worstOffLine = std::max(worstOffLine, std::fabs(p.x));
   }
   EXPECT_TRUE(controller->pastFinish());
   EXPECT_LT(Distance(car->localPosition, {80, car->localPosition.y, 20}), 15);

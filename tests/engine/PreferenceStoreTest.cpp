@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "support/LogCapture.h"
 #include "engine/Host.h"
+#include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
 using engine::PreferenceStore;
@@ -54,15 +54,19 @@ class RawDb {
   RawDb(const RawDb&) = delete;
   RawDb& operator=(const RawDb&) = delete;
 
-  void Exec(const char* sql) { EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_); }
+  void Exec(const char* sql) {
+    EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+  }
   // The stored value of a key as text ("7" for an integer), or nothing.
   std::optional<std::string> Value(std::string_view key) {
     sqlite3_stmt* s = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1", -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+    EXPECT_EQ(sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1", -1, &s, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db_);
     sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     std::optional<std::string> value;
     if (sqlite3_step(s) == SQLITE_ROW)
-      value.emplace(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+      value.emplace(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                    static_cast<size_t>(sqlite3_column_bytes(s, 0)));
     sqlite3_finalize(s);
     return value;
   }
@@ -161,9 +165,7 @@ TEST_F(PreferenceStoreTest, ReadsOfTheOtherTypeOrAMissingKeyGiveTheFallback) {
 }
 
 TEST_F(PreferenceStoreTest, StoredValuesOfAnotherTypeAreIgnoredWithAWarningAndKeptInTheFile) {
-  {
-    PreferenceStore store(file);
-  }
+  { PreferenceStore store(file); }
   {
     RawDb raw(file);
     raw.Exec("INSERT INTO prefs(key, value) VALUES('real', 1.5), ('huge', 9000000000), ('ok', 3)");
@@ -199,7 +201,8 @@ TEST_F(PreferenceStoreTest, KeysAndValuesWithQuotesAndChineseTextRoundTripAsData
     ASSERT_TRUE(store.Flush());
   }
   PreferenceStore store(file);
-  for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(store.GetString(keys[i]), keys[i] + "=值" + std::to_string(i)) << i;
+  for (size_t i = 0; i < keys.size(); ++i)
+    EXPECT_EQ(store.GetString(keys[i]), keys[i] + "=值" + std::to_string(i)) << i;
   RawDb raw(file);
   EXPECT_EQ(raw.Text("SELECT count(*) FROM prefs"), std::to_string(keys.size()));
   EXPECT_EQ(raw.Value("广告参数SO"), "广告参数SO=值1");
@@ -310,7 +313,8 @@ TEST_F(PreferenceStoreTest, FailedCommitLogsOnceAndKeepsItsChangesForTheNextComm
   EXPECT_FALSE(store.Flush());
   store.Commit();
   int errors = 0;
-  for (auto& line : log.lines) errors += line.level == engine::LogLevel::Error && line.text.find(file.string()) != std::string::npos;
+  for (auto& line : log.lines)
+    errors += line.level == engine::LogLevel::Error && line.text.find(file.string()) != std::string::npos;
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(store.GetInt("kept"), 2);
   locker.Exec("ROLLBACK");
@@ -365,16 +369,19 @@ const Damage kDamages[] = {
 TEST_F(PreferenceStoreTest, AFileDeletedReplacedOrCutShortWhileRunningIsWrittenAfreshFromMemory) {
   const std::pair<const char*, std::function<void(const fs::path&)>> changes[] = {
       {"deleted", [](const fs::path& f) { fs::remove(f); }},
-      {"deleted with its log", [](const fs::path& f) {
+      {"deleted with its log",
+       [](const fs::path& f) {
          for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(f.string() + suffix);
        }},
       {"cut to nothing", [](const fs::path& f) { fs::resize_file(f, 0); }},
       {"cut short", [](const fs::path& f) { fs::resize_file(f, 4096); }},
-      {"replaced", [](const fs::path& f) {
+      {"replaced",
+       [](const fs::path& f) {
          WriteFile(f.string() + ".new", "another file");
          fs::rename(f.string() + ".new", f);
        }},
-      {"overwritten", [](const fs::path& f) {
+      {"overwritten",
+       [](const fs::path& f) {
          std::fstream out(f, std::ios::in | std::ios::out | std::ios::binary);
          out.write("garbage!garbage!", 16);
        }},
@@ -393,7 +400,8 @@ TEST_F(PreferenceStoreTest, AFileDeletedReplacedOrCutShortWhileRunningIsWrittenA
       change(file);
       store.SetInt("CurrentCoinNum", 52'000);
       EXPECT_TRUE(store.Flush());
-      EXPECT_TRUE(Logged(engine::LogLevel::Error, "while the game ran")) << (log.lines.empty() ? "" : log.lines.back().text);
+      EXPECT_TRUE(Logged(engine::LogLevel::Error, "while the game ran"))
+          << (log.lines.empty() ? "" : log.lines.back().text);
       EXPECT_TRUE(store.Close());
     }
     PreferenceStore reopened(file);

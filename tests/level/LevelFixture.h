@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ads/AdMgr.h"
-#include "tests/ads/AdTestSupport.h"
+#include "boot/GameEntry.h"
 #include "core/EventMgr.h"
 #include "economy/CurrencyMgr.h"
 #include "engine/Assets.h"
@@ -25,9 +25,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 #include "support/LogCapture.h"
+#include "tests/ads/AdTestSupport.h"
 #include "uiframework/HUDMgr.h"
 #include "uiframework/HUDWnd.h"
 #include "uiframework/Toast.h"

@@ -265,8 +265,8 @@ TEST_F(Bridge, OtherMembersOfAReplyAreIgnored) {
   AddVendors();
   Codes video;
   GameEntry::VIVOSDK->VIVOADVideoPlay("", video.callback());
-  std::string atLimit = R"({"iMsgId":205,"iPararm1":1,"extra":{"deep":)" + std::string(200, '[') +
-                        std::string(200, ']') + R"(},"pad":")";
+  std::string atLimit =
+      R"({"iMsgId":205,"iPararm1":1,"extra":{"deep":)" + std::string(200, '[') + std::string(200, ']') + R"(},"pad":")";
   atLimit += std::string(CommonSDKHelper::kMaxMessageBytes - atLimit.size() - 2, 'x') + "\"}";
   ASSERT_EQ(atLimit.size(), CommonSDKHelper::kMaxMessageBytes);
   Receive(atLimit);

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "boot/GameEntry.h"
 #include "engine/AndroidSide.h"
 #include "engine/Host.h"
 #include "engine/Trace.h"
 #include "platform/CommonSDKComponent.h"
 #include "platform/CommonSDKHelper.h"
-#include "boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 #include "support/LogCapture.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "PlatformTestSupport.h"
-#include "platform/sim/SimulatedAndroidSide.h"
 #include "engine/AndroidSide.h"
+#include "platform/sim/SimulatedAndroidSide.h"
 
 using namespace platform_test;
 

@@ -64,7 +64,8 @@ TEST(TraceFanOut, ForwardsToTheSinkItReplacedAndPutsItBack) {
   engine::Trace::SetSink(nullptr);
   EXPECT_EQ(writer.events, (std::vector<std::string>{"out 205", "in {}", "ad banner no", "http 3 https://a.example/x",
                                                      "ad reward yes"}));
-  EXPECT_EQ(listener.events, (std::vector<std::string>{"out 205", "in {}", "ad banner no", "http 3 https://a.example/x"}));
+  EXPECT_EQ(listener.events,
+            (std::vector<std::string>{"out 205", "in {}", "ad banner no", "http 3 https://a.example/x"}));
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "PlayerTestSupport.h"
-#include "platform/sim/SimulatedAndroidSide.h"
 #include "adplacement/NativeAdSlot.h"
 #include "engine/AndroidSide.h"
 #include "engine/ui/UiDrawList.h"
+#include "platform/sim/SimulatedAndroidSide.h"
 #include "player/AndroidScreens.h"
 #include "player/NativeCardRoom.h"
 #include "player/TraceFanOut.h"
@@ -52,7 +52,8 @@ class AndroidScreensTest : public ::testing::Test {
   // Taps the centre of the item with that text.
   bool TapItem(std::string_view text) {
     for (const OverlayItem& item : screens.Layout(1280, 720, room))
-      if (item.text == text) return screens.Press(item.rect.x + item.rect.width / 2, item.rect.y + item.rect.height / 2);
+      if (item.text == text)
+        return screens.Press(item.rect.x + item.rect.width / 2, item.rect.y + item.rect.height / 2);
     ADD_FAILURE() << "no item \"" << text << "\" on screen";
     return false;
   }

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -99,7 +99,7 @@ inline uint32_t Rgba(engine::Color c) {
 struct Region {
   uint32_t commonest = 0;  // the background: the colour most of the region has
   int pixels = 0;
-  int differing = 0;       // pixels that differ clearly from the commonest colour
+  int differing = 0;  // pixels that differ clearly from the commonest colour
   int distinctColors = 0;
 };
 inline Region Examine(const RgbaImage& image, engine::Rect r, int threshold = 60) {

@@ -69,7 +69,8 @@ TEST(FontLocator, TheSettingWinsAndAnUnreadableOneFallsBackToACjkFontOfTheSystem
   {
     TextCache texts;
     ASSERT_TRUE(texts.Open(*found));
-    for (char32_t c : {U'游', U'戏', U'胜', U'利', U'距', U'米', U'A', U'9'}) EXPECT_TRUE(texts.ProvidesGlyph(c)) << int(c);
+    for (char32_t c : {U'游', U'戏', U'胜', U'利', U'距', U'米', U'A', U'9'})
+      EXPECT_TRUE(texts.ProvidesGlyph(c)) << int(c);
   }
   TTF_Quit();
 }

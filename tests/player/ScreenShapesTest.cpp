@@ -11,8 +11,8 @@
 #include "adplacement/AdRoom.h"
 #include "engine/PhoneShapes.h"
 #include "engine/Screen.h"
-#include "player/NativeCardRoom.h"
 #include "engine/ui/UiDrawList.h"
+#include "player/NativeCardRoom.h"
 #include "tests/reliability/HeadlessGame.h"
 
 namespace {
@@ -45,7 +45,8 @@ std::string TapBehind(const engine::World& world, std::string_view name) {
 
 bool Inside(const engine::Rect& inner, const engine::Rect& outer, float slack = 0.5f) {
   return inner.x >= outer.x - slack && inner.y >= outer.y - slack &&
-         inner.x + inner.width <= outer.x + outer.width + slack && inner.y + inner.height <= outer.y + outer.height + slack;
+         inner.x + inner.width <= outer.x + outer.width + slack &&
+         inner.y + inner.height <= outer.y + outer.height + slack;
 }
 bool Overlap(const engine::Rect& a, const engine::Rect& b, float slack = 0.5f) {
   return a.x + slack < b.x + b.width && b.x + slack < a.x + a.width && a.y + slack < b.y + b.height &&
@@ -60,7 +61,8 @@ std::string Describe(const engine::Rect& r) {
 std::vector<std::string> Problems(const engine::World& world) {
   UiDrawList ui;
   ui.Build(world);
-  const engine::Rect screen{0, 0, static_cast<float>(engine::Screen::width), static_cast<float>(engine::Screen::height)};
+  const engine::Rect screen{0, 0, static_cast<float>(engine::Screen::width),
+                            static_cast<float>(engine::Screen::height)};
   const float banner = Vessa::AdFrame::BannerStripPixels(engine::Screen::width, engine::Screen::height);
   const std::optional<engine::Rect> card = TopNativeRoom(world, ui);
   std::vector<std::string> problems;
@@ -116,7 +118,8 @@ void Walk(const nlohmann::ordered_json& settings, const std::vector<Step>& steps
     ASSERT_EQ(game.settingsError, "") << at;
     for (const Step& step : steps) {
       ASSERT_EQ(game.Play(step.script), Runner::kExitOk) << at << " " << step.screen << ": " << game.failure;
-      for (const std::string& problem : Problems(game.host.world)) ADD_FAILURE() << at << " " << step.screen << ": " << problem;
+      for (const std::string& problem : Problems(game.host.world))
+        ADD_FAILURE() << at << " " << step.screen << ": " << problem;
       if (step.behind)
         if (std::string reached = TapBehind(game.host.world, step.behind); !reached.empty())
           ADD_FAILURE() << at << " " << step.screen << ": " << reached;
@@ -136,13 +139,15 @@ TEST(ScreenShapes, TheGameFromTheOfficialStartPageToTheWinDialogHoldsAtEveryShap
         {"level list", "click TreasureWnd/closeBtn\nwait 1\nexpect hidden TreasureWnd\nclick MenuWnd/StartBtn\nwait 1"},
         {"driving", "click Level1\nwait 4\nexpect visible PauseBtn"},
         {"pause window", "click PauseBtn\nwait 1\nexpect visible returnToMainMenuButton", "ResetBtn"},
-        {"win dialog", "click continueGameButton\nautopilot on\nwait 45\nexpect log Win\nexpect visible HUDWnd/cancleBtn",
+        {"win dialog",
+         "click continueGameButton\nautopilot on\nwait 45\nexpect log Win\nexpect visible HUDWnd/cancleBtn",
          "PauseBtn"}});
 }
 
 TEST(ScreenShapes, TheConsentStartPagesHoldAtEveryShape) {
   Walk({{"start", "startall"}}, {{"advisory page", "wait 1"}, {"privacy page", "wait 3\nexpect visible YS/ysok"}});
-  Walk({{"start", "advise"}}, {{"advisory page", "wait 1"}, {"privacy window", "wait 3\nexpect visible PrivacyWnd/Panel/ysok"}});
+  Walk({{"start", "advise"}},
+       {{"advisory page", "wait 1"}, {"privacy window", "wait 3\nexpect visible PrivacyWnd/Panel/ysok"}});
 }
 
 }  // namespace

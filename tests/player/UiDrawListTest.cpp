@@ -1,8 +1,8 @@
 // The UI as the player lays it out and as the pointer meets it: drawing order across canvases,
 // opacity and input flags down the canvas groups, local scale, and which control a press reaches.
 #include "PlayerTestSupport.h"
-#include "engine/ui/HoldButton.h"
 #include "engine/FrameClock.h"
+#include "engine/ui/HoldButton.h"
 #include "engine/ui/PointerInput.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -15,9 +15,7 @@ using engine::UiElement;
 
 class UiDrawListTest : public ::testing::Test {
  protected:
-  UiDrawListTest() {
-    engine::Screen::Reset();
-  }
+  UiDrawListTest() { engine::Screen::Reset(); }
   std::vector<std::string> Order() {
     ui.Build(world);
     std::vector<std::string> names;
@@ -57,7 +55,8 @@ TEST_F(UiDrawListTest, CanvasesDrawBySortingOrderThenHierarchyAndAnOverridingNes
   MakeImage(world, tie, "TieImage", {0, 0, 10, 10}, {});
   MakeImage(world, low, "LowLast", {0, 0, 10, 10}, {});
 
-  EXPECT_EQ(Order(), (std::vector<std::string>{"LowImage", "NestedImage", "LowLast", "TieImage", "HighImage", "PopupImage"}));
+  EXPECT_EQ(Order(),
+            (std::vector<std::string>{"LowImage", "NestedImage", "LowLast", "TieImage", "HighImage", "PopupImage"}));
 }
 
 TEST_F(UiDrawListTest, InactiveObjectsAndDisabledGraphicsAreLeftOut) {
@@ -119,17 +118,19 @@ TEST_P(HitTest, ACoverAboveAButton) {
 
 INSTANTIATE_TEST_SUITE_P(
     Covers, HitTest,
-    ::testing::Values(
-        HitCase{"an opaque panel blocks", [](Object&) {}, false},
-        HitCase{"a panel that is no raycast target lets it through",
-                [](Object& c) { c.GetComponent<engine::Image>()->raycastTarget = false; }, true},
-        HitCase{"a group that does not block raycasts lets it through",
-                [](Object& c) { c.AddComponent<engine::CanvasGroup>()->blocksRaycasts = false; }, true},
-        HitCase{"an invisible (alpha 0) panel still blocks, as on the phone",
-                [](Object& c) { c.AddComponent<engine::CanvasGroup>()->alpha = 0; }, false},
-        HitCase{"an inactive panel does not block", [](Object& c) { c.SetActive(false); }, true},
-        HitCase{"a panel beside the point does not block",
-                [](Object& c) { c.GetComponent<engine::RectTransform>()->anchoredPosition = {500, 0}; }, true}),
+    ::testing::Values(HitCase{"an opaque panel blocks", [](Object&) {}, false},
+                      HitCase{"a panel that is no raycast target lets it through",
+                              [](Object& c) { c.GetComponent<engine::Image>()->raycastTarget = false; }, true},
+                      HitCase{"a group that does not block raycasts lets it through",
+                              [](Object& c) { c.AddComponent<engine::CanvasGroup>()->blocksRaycasts = false; }, true},
+                      HitCase{"an invisible (alpha 0) panel still blocks, as on the phone",
+                              [](Object& c) { c.AddComponent<engine::CanvasGroup>()->alpha = 0; }, false},
+                      HitCase{"an inactive panel does not block", [](Object& c) { c.SetActive(false); }, true},
+                      HitCase{"a panel beside the point does not block",
+                              [](Object& c) {
+                                c.GetComponent<engine::RectTransform>()->anchoredPosition = {500, 0};
+                              },
+                              true}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(UiDrawListTest, APressOnAChildOfAButtonReachesTheButtonAndAPlainImageReachesNothing) {
@@ -282,7 +283,8 @@ TEST_F(FingersTest, CancellingAFingerOrEndingThePointerLetsGoOfEverythingAndPres
 }
 
 TEST_F(FingersTest, TenFingersAtOnceAndAFingerTheOverlayTookIsNotTheGames) {
-  for (int i = 0; i < static_cast<int>(PointerInput::kMaxPointers); ++i) EXPECT_TRUE(pointer.Down(ui, i, kAccX, kPedalY));
+  for (int i = 0; i < static_cast<int>(PointerInput::kMaxPointers); ++i)
+    EXPECT_TRUE(pointer.Down(ui, i, kAccX, kPedalY));
   EXPECT_FALSE(pointer.Down(ui, 99, kBrakeX, kPedalY)) << "an eleventh finger";
   EXPECT_FALSE(brake->held());
   EXPECT_EQ(accelerator->holds(), static_cast<int>(PointerInput::kMaxPointers));

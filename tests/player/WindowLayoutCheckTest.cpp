@@ -24,12 +24,12 @@ TEST_F(WindowLayoutCheckTest, FindsEachKindOfFaultNamingBothElements) {
   window->androidScreens().AndroidOut(203, std::string("banner-1"));
   Object* canvas = MakeCanvas(world, "Canvas");
   MakeButton(world, canvas, "LeftBtn", {-300, 100, 200, 80});
-  MakeButton(world, canvas, "RightBtn", {-150, 120, 200, 80});          // overlaps LeftBtn
-  MakeButton(world, canvas, "LowBtn", {0, -300, 200, 80});              // under the banner
-  MakeButton(world, canvas, "EdgeBtn", {600, 0, 200, 80});              // past the right edge
+  MakeButton(world, canvas, "RightBtn", {-150, 120, 200, 80});  // overlaps LeftBtn
+  MakeButton(world, canvas, "LowBtn", {0, -300, 200, 80});      // under the banner
+  MakeButton(world, canvas, "EdgeBtn", {600, 0, 200, 80});      // past the right edge
   Object* panel = MakeImage(world, canvas, "Panel", {300, 200, 240, 80}, {0.2f, 0.2f, 0.3f, 1});
   MakeText(world, panel, "Long", {0, 0, 600, 80}, "比面板宽得多的说明", 40);  // wider than its panel
-  MakeText(world, canvas, "Edge", {-620, -100, 200, 60}, "切到边缘", 40);             // past the left edge
+  MakeText(world, canvas, "Edge", {-620, -100, 200, 60}, "切到边缘", 40);     // past the left edge
   // A label on its own button and a screen under an opaque dialog are no faults.
   CountedButton ok = MakeButton(world, canvas, "OkBtn", {300, -120, 240, 80});
   MakeText(world, ok.object, "Text", {0, 0, 240, 80}, "确定", 40);
@@ -88,8 +88,9 @@ TEST_F(WindowLayoutCheckTest, FindsToastsOverControlsLoneLastCharactersAndAdButt
   Object* canvas = MakeCanvas(world, "Canvas");
   MakeButton(world, canvas, "PauseBtn", {560, 280, 100, 100});
   Object* toast = MakeCanvas(world, "Toast", 20);
-  MakeImage(world, toast, "toastBg", {380, 300, 600, 80}, {0, 0, 0, 0.8f})->GetComponent<engine::Image>()->raycastTarget =
-      false;
+  MakeImage(world, toast, "toastBg", {380, 300, 600, 80}, {0, 0, 0, 0.8f})
+      ->GetComponent<engine::Image>()
+      ->raycastTarget = false;
   // A width at which the advice's first line leaves "当。" alone on a line, measured with the font.
   const std::string advice = "抵制不良游戏，拒绝盗版游戏。注意自我保护，谨防受骗上当。";
   int narrow = 0;

@@ -7,10 +7,9 @@
 #include <map>
 #include <set>
 
-#include "engine/PhoneShapes.h"
-
 #include "PlayerTestSupport.h"
 #include "app/DriveApp.h"
+#include "engine/PhoneShapes.h"
 
 namespace engine {
 // A shape as the test's lines print it.
@@ -97,7 +96,8 @@ ShotReport Check(PlayerWindow& window, const std::filesystem::path& file) {
     const float minimum = 20 * std::min(1.0f, e.pixelsPerUnit * e.pixelsPerUnit);
     if (region.differing < minimum)
       report.problems.push_back("text \"" + e.text->text() + "\" at " + path + " is not drawn (only " +
-                                std::to_string(region.differing) + " pixels differ from " + Hex(region.commonest) + ")");
+                                std::to_string(region.differing) + " pixels differ from " + Hex(region.commonest) +
+                                ")");
     else
       report.drawnTexts.insert(path);
   }

@@ -67,7 +67,9 @@ class RecordingObserver : public Runner::FrameObserver {
     m.wins = SoundCues::count(SoundCue::Win);
     gMarks.push_back(m);
   }
-  bool Screenshot(const std::filesystem::path& file, std::string& error) override { return window_.Screenshot(file, error); }
+  bool Screenshot(const std::filesystem::path& file, std::string& error) override {
+    return window_.Screenshot(file, error);
+  }
   engine::PointerOverlay* PointerOverlay() override { return window_.PointerOverlay(); }
 
  private:
@@ -152,7 +154,8 @@ TEST_F(WindowSound, ADriveFromTheStartPageToTheWinSoundsAsTheGameWasToldAndIsSil
   ASSERT_TRUE(gPlaying) << "the disk driver did not open";
   const std::vector<int16_t> stereo = ReadRaw(out / "sound.raw");
   sound = LeftChannel(stereo);
-  ASSERT_GE(sound.size() + SoundDevice::kBufferFrames, gMarks.back().at) << "the recording is shorter than what was played";
+  ASSERT_GE(sound.size() + SoundDevice::kBufferFrames, gMarks.back().at)
+      << "the recording is shorter than what was played";
 
   SCOPED_TRACE("recording " + (out / "sound.raw").string());
   int16_t peak = 0;
@@ -240,7 +243,8 @@ TEST_F(WindowSound, ADriveFromTheStartPageToTheWinSoundsAsTheGameWasToldAndIsSil
     if (w.speed < 5) slowSum += w.hz, ++slow;
     if (w.speed > 15) fastSum += w.hz, ++fast;
   }
-  EXPECT_GT(close, static_cast<int>(windows.size() * 8 / 10)) << close << " of " << windows.size() << " windows at the speed's pitch";
+  EXPECT_GT(close, static_cast<int>(windows.size() * 8 / 10))
+      << close << " of " << windows.size() << " windows at the speed's pitch";
   ASSERT_GT(slow, 0);
   ASSERT_GT(fast, 0);
   EXPECT_GT(fastSum / fast, 2 * slowSum / slow) << "the note does not rise with the speed";
@@ -273,7 +277,8 @@ TEST_F(WindowSound, ADriveFromTheStartPageToTheWinSoundsAsTheGameWasToldAndIsSil
   std::cout << "recorded " << sound.size() / double(kRate) << " s, peak " << peak << ", " << clicks << " clicks, "
             << windows.size() << " engine windows (" << close << " at the speed's pitch)\n";
   for (size_t i = 0; i < windows.size(); i += std::max<size_t>(1, windows.size() / 12))
-    std::cout << "  " << windows[i].speed << " m/s: " << windows[i].hz << " Hz (expected " << windows[i].expected << ")\n";
+    std::cout << "  " << windows[i].speed << " m/s: " << windows[i].hz << " Hz (expected " << windows[i].expected
+              << ")\n";
 }
 
 }  // namespace

@@ -5,9 +5,7 @@
 #include <filesystem>
 
 #include "PlayerTestSupport.h"
-#include "engine/ui/HoldButton.h"
 #include "adplacement/NativeAdSlot.h"
-#include "player/NativeCardRoom.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Camera.h"
 #include "engine/physics/ChaseCamera.h"
@@ -15,6 +13,8 @@
 #include "engine/physics/Vehicle.h"
 #include "engine/physics/VehicleController.h"
 #include "engine/physics/VehicleReset.h"
+#include "engine/ui/HoldButton.h"
+#include "player/NativeCardRoom.h"
 #include "support/LogCapture.h"
 #include "ui/PauseBtn.h"
 
@@ -79,7 +79,8 @@ TEST_F(WindowTest, ChineseAndLatinTextsAreDrawnInsideTheirRectangles) {
   ASSERT_TRUE(window->texts().ProvidesGlyph(U'游')) << "the font has no Chinese glyphs";
   Object* canvas = MakeCanvas(world, "Canvas");
   Object* panel = MakeImage(world, canvas, "Panel", {0, 0, 900, 500}, kPanel);
-  Object* chinese = MakeText(world, panel, "Title", {0, 100, 800, 90}, "游戏胜利 恭喜您,成为Ceo", 48, {0.1f, 0.1f, 0.1f, 1});
+  Object* chinese =
+      MakeText(world, panel, "Title", {0, 100, 800, 90}, "游戏胜利 恭喜您,成为Ceo", 48, {0.1f, 0.1f, 0.1f, 1});
   Object* latin = MakeText(world, panel, "Score", {0, -100, 800, 90}, "Coins 1000", 48, {0.1f, 0.1f, 0.1f, 1});
   Frame();
 
@@ -220,7 +221,8 @@ void PushFinger(Uint32 type, SDL_FingerID finger, float x, float yUp) {
 
 TEST_F(WindowTest, FingersHoldTheDrivingControlsEachByItsIdAndLosingTheWindowLetsGoOfEverything) {
   Object* canvas = MakeCanvas(world, "Canvas");
-  auto* accelerator = MakeImage(world, canvas, "Accelerator", {500, -250, 150, 150}, {})->AddComponent<engine::HoldButton>();
+  auto* accelerator =
+      MakeImage(world, canvas, "Accelerator", {500, -250, 150, 150}, {})->AddComponent<engine::HoldButton>();
   auto* brake = MakeImage(world, canvas, "Brake", {300, -250, 150, 150}, {})->AddComponent<engine::HoldButton>();
   auto* steer = MakeImage(world, canvas, "SteerLeft", {-500, -250, 150, 150}, {})->AddComponent<engine::HoldButton>();
   CountedButton pause = MakeButton(world, canvas, "PauseBtn", {500, 300, 100, 60});
@@ -296,7 +298,8 @@ TEST_F(WindowTest, RunnerVerbsMeetTheNativeCardAndShareTheKeyboard) {
   char tapClose[64];
   std::snprintf(tapClose, sizeof tapClose, "tap %.0f %.0f\n", close->rect.x + close->rect.width / 2,
                 720 - (close->rect.y + close->rect.height / 2));
-  EXPECT_EQ(run(std::string(tapClose) + "wait 0.5\nexpect pressable BackBtn\n" + tap), Runner::kExitOk) << runner.failure();
+  EXPECT_EQ(run(std::string(tapClose) + "wait 0.5\nexpect pressable BackBtn\n" + tap), Runner::kExitOk)
+      << runner.failure();
   EXPECT_FALSE(window->androidScreens().nativeShown());
   EXPECT_EQ(*back.presses, 1);
 

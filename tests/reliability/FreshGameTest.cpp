@@ -25,7 +25,8 @@ TEST(FreshGame, TheSameRunTwiceInOneProcessSaysTheSameLines) {
   // Boot to the menu, a rewarded video for coins, a level and its pause window: the start-up
   // chain, the bridge, the ad manager and its loops, the currency store, the windows.
   constexpr const char* kRun =
-      "clock 2026-03-02T09:30:00\nwait 5\nclick CoinAddBtn\nframes 2\nclick HUDWnd/confirmBtn\nwait 1\nexpect pref CurrentCoinNum 2000\n"
+      "clock 2026-03-02T09:30:00\nwait 5\nclick CoinAddBtn\nframes 2\nclick HUDWnd/confirmBtn\nwait 1\nexpect pref "
+      "CurrentCoinNum 2000\n"
       "click MenuWnd/StartBtn\nwait 0.5\nclick LevelWnd/Level1\nwait 4\nclick PauseBtn\nwait 1\nquit\n";
   const std::vector<std::string> first = PlayAndLog(kRun);
   ASSERT_FALSE(first.empty());

@@ -2,22 +2,23 @@
 // HeadlessGame: the whole game on a host of its own, set up as the drive executable sets up a
 // headless run: the shipped settings with `overrides` merged over them, the Android side they
 // choose, the game's content and the start scene, loading at the first frame. Its host resets
-// every process-wide state of the game when it is made, so runs in one process start alike. Made by the soak test and the benchmarks; lives as long as the run it plays.
+// every process-wide state of the game when it is made, so runs in one process start alike. Made by the soak test and
+// the benchmarks; lives as long as the run it plays.
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "app/InstallAndroidSide.h"
-#include "runner/Runner.h"
-#include "runner/Script.h"
 #include "app/SettingsFile.h"
 #include "content/Content.h"
 #include "engine/Assets.h"
 #include "engine/Host.h"
 #include "engine/Settings.h"
+#include "runner/Runner.h"
+#include "runner/Script.h"
 
 class HeadlessGame {
  public:

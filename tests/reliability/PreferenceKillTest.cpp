@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Host.h"
 #include "reliability/ReliabilitySupport.h"
 #include "support/LogCapture.h"
-#include "engine/Host.h"
 
 namespace fs = std::filesystem;
 using engine::PreferenceStore;

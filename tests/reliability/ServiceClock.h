@@ -9,14 +9,14 @@
 //
 // Owned by the soak's fixture, made before its servers; the fixture Closes it before they stop, so
 // that no handler still holds a server thread.
+#include <httplib.h>
+
 #include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
-
-#include <httplib.h>
 
 namespace reliability {
 

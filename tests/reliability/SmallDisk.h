@@ -71,27 +71,72 @@ class SmallDisk {
 
   // Everything else goes straight to the real file.
   static int Close(sqlite3_file* f) { return Of(f)->real()->pMethods->xClose(Of(f)->real()); }
-  static int Read(sqlite3_file* f, void* d, int n, sqlite3_int64 o) { auto* r = Of(f)->real(); return r->pMethods->xRead(r, d, n, o); }
-  static int Truncate(sqlite3_file* f, sqlite3_int64 s) { auto* r = Of(f)->real(); return r->pMethods->xTruncate(r, s); }
-  static int Sync(sqlite3_file* f, int fl) { auto* r = Of(f)->real(); return r->pMethods->xSync(r, fl); }
-  static int FileSize(sqlite3_file* f, sqlite3_int64* s) { auto* r = Of(f)->real(); return r->pMethods->xFileSize(r, s); }
-  static int Lock(sqlite3_file* f, int l) { auto* r = Of(f)->real(); return r->pMethods->xLock(r, l); }
-  static int Unlock(sqlite3_file* f, int l) { auto* r = Of(f)->real(); return r->pMethods->xUnlock(r, l); }
-  static int CheckLock(sqlite3_file* f, int* o) { auto* r = Of(f)->real(); return r->pMethods->xCheckReservedLock(r, o); }
-  static int Control(sqlite3_file* f, int op, void* a) { auto* r = Of(f)->real(); return r->pMethods->xFileControl(r, op, a); }
-  static int SectorSize(sqlite3_file* f) { auto* r = Of(f)->real(); return r->pMethods->xSectorSize(r); }
-  static int Device(sqlite3_file* f) { auto* r = Of(f)->real(); return r->pMethods->xDeviceCharacteristics(r); }
-  static int ShmMap(sqlite3_file* f, int p, int s, int e, void volatile** m) { auto* r = Of(f)->real(); return r->pMethods->xShmMap(r, p, s, e, m); }
-  static int ShmLock(sqlite3_file* f, int o, int n, int fl) { auto* r = Of(f)->real(); return r->pMethods->xShmLock(r, o, n, fl); }
-  static void ShmBarrier(sqlite3_file* f) { auto* r = Of(f)->real(); r->pMethods->xShmBarrier(r); }
-  static int ShmUnmap(sqlite3_file* f, int d) { auto* r = Of(f)->real(); return r->pMethods->xShmUnmap(r, d); }
+  static int Read(sqlite3_file* f, void* d, int n, sqlite3_int64 o) {
+    auto* r = Of(f)->real();
+    return r->pMethods->xRead(r, d, n, o);
+  }
+  static int Truncate(sqlite3_file* f, sqlite3_int64 s) {
+    auto* r = Of(f)->real();
+    return r->pMethods->xTruncate(r, s);
+  }
+  static int Sync(sqlite3_file* f, int fl) {
+    auto* r = Of(f)->real();
+    return r->pMethods->xSync(r, fl);
+  }
+  static int FileSize(sqlite3_file* f, sqlite3_int64* s) {
+    auto* r = Of(f)->real();
+    return r->pMethods->xFileSize(r, s);
+  }
+  static int Lock(sqlite3_file* f, int l) {
+    auto* r = Of(f)->real();
+    return r->pMethods->xLock(r, l);
+  }
+  static int Unlock(sqlite3_file* f, int l) {
+    auto* r = Of(f)->real();
+    return r->pMethods->xUnlock(r, l);
+  }
+  static int CheckLock(sqlite3_file* f, int* o) {
+    auto* r = Of(f)->real();
+    return r->pMethods->xCheckReservedLock(r, o);
+  }
+  static int Control(sqlite3_file* f, int op, void* a) {
+    auto* r = Of(f)->real();
+    return r->pMethods->xFileControl(r, op, a);
+  }
+  static int SectorSize(sqlite3_file* f) {
+    auto* r = Of(f)->real();
+    return r->pMethods->xSectorSize(r);
+  }
+  static int Device(sqlite3_file* f) {
+    auto* r = Of(f)->real();
+    return r->pMethods->xDeviceCharacteristics(r);
+  }
+  static int ShmMap(sqlite3_file* f, int p, int s, int e, void volatile** m) {
+    auto* r = Of(f)->real();
+    return r->pMethods->xShmMap(r, p, s, e, m);
+  }
+  static int ShmLock(sqlite3_file* f, int o, int n, int fl) {
+    auto* r = Of(f)->real();
+    return r->pMethods->xShmLock(r, o, n, fl);
+  }
+  static void ShmBarrier(sqlite3_file* f) {
+    auto* r = Of(f)->real();
+    r->pMethods->xShmBarrier(r);
+  }
+  static int ShmUnmap(sqlite3_file* f, int d) {
+    auto* r = Of(f)->real();
+    return r->pMethods->xShmUnmap(r, d);
+  }
   // No memory-mapped reads: every page then comes through Read.
-  static int Fetch(sqlite3_file*, sqlite3_int64, int, void** p) { *p = nullptr; return SQLITE_OK; }
+  static int Fetch(sqlite3_file*, sqlite3_int64, int, void** p) {
+    *p = nullptr;
+    return SQLITE_OK;
+  }
   static int Unfetch(sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; }
 
   static inline const sqlite3_io_methods kMethods = {
-      3, &Close, &Read, &Write, &Truncate, &Sync, &FileSize, &Lock, &Unlock, &CheckLock, &Control, &SectorSize,
-      &Device, &ShmMap, &ShmLock, &ShmBarrier, &ShmUnmap, &Fetch, &Unfetch};
+      3,        &Close,      &Read,   &Write,  &Truncate, &Sync,       &FileSize, &Lock,  &Unlock, &CheckLock,
+      &Control, &SectorSize, &Device, &ShmMap, &ShmLock,  &ShmBarrier, &ShmUnmap, &Fetch, &Unfetch};
 
   static inline std::filesystem::path folder_;
   static inline int64_t bytes_ = 0;

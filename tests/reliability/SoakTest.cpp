@@ -54,7 +54,7 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr double kSampleEvery = 10;  // seconds of virtual time
 constexpr double kSettleSeconds = 60;
 constexpr int kHttpWaitMilliseconds = 5;
-constexpr double kSlowSeconds = 0.3;     // a slow answer, on the run's clock
+constexpr double kSlowSeconds = 0.3;      // a slow answer, on the run's clock
 constexpr double kNoAnswerSeconds = 2.5;  // how long a request waits for an answer that never comes
 // The local wall clock runs on the run's clock too, from this moment (UTC+8), across restarts.
 constexpr engine::DateTime kRunStarts{2026, 3, 2, 9, 0, 0};
@@ -172,8 +172,10 @@ class Soak : public ::testing::Test {
         switch (services_.Pick(server, request, 5)) {
           case 0: response.set_content(proper, "text/plain"); break;
           case 1:
-            if (services_.Hold(kSlowSeconds)) response.set_content(proper, "text/plain");
-            else NoAnswer(response);
+            if (services_.Hold(kSlowSeconds))
+              response.set_content(proper, "text/plain");
+            else
+              NoAnswer(response);
             break;
           case 2: response.set_content("\x01\x02garbage{[\"", "text/plain"); break;
           case 3: response.status = 500; break;
@@ -198,8 +200,7 @@ class Soak : public ::testing::Test {
 
   // The connection ends before the answer's body: the client sees no usable answer.
   static void NoAnswer(httplib::Response& response) {
-    response.set_content_provider(
-        1, "text/plain", [](size_t, size_t, httplib::DataSink&) { return false; });
+    response.set_content_provider(1, "text/plain", [](size_t, size_t, httplib::DataSink&) { return false; });
   }
 
   // Between frames: the client takes every answer that is due, and every other request in flight
@@ -379,8 +380,8 @@ TEST_F(Soak, RandomPlayAgainstMisbehavingServicesNeitherCrashesNorGrowsAfterTheF
     int64_t slack;  // beyond 10% of the earlier peak
   };
   std::vector<Metric> metrics = {
-      {"objects", &Sample::objects, 20},         {"components", &Sample::components, 40},
-      {"routines", &Sample::routines, 10},       {"delayed calls", &Sample::delayedCalls, 10},
+      {"objects", &Sample::objects, 20},           {"components", &Sample::components, 40},
+      {"routines", &Sample::routines, 10},         {"delayed calls", &Sample::delayedCalls, 10},
       {"heap bytes", &Sample::heapBytes, 1 << 20},
   };
 #ifndef SOAK_UNDER_ASAN

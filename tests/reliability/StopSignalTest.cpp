@@ -1,8 +1,8 @@
 // How a run ends when it is told to from outside: SIGTERM, SIGINT and SIGHUP (a phone's process
 // death, Ctrl-C, a logout) end it as `quit` does; a console whose reader has gone ends it with
 // the reason. Each run is the whole drive executable's run in a forked child, with main's signals.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,9 +17,9 @@
 
 #include "app/CommandLine.h"
 #include "app/DriveApp.h"
-#include "runner/RunStop.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "reliability/ReliabilitySupport.h"
+#include "runner/RunStop.h"
 
 namespace fs = std::filesystem;
 using reliability::TempDir;
@@ -63,8 +63,8 @@ TEST(StopSignal, TermIntAndHupEndTheRunAsQuitDoes) {
     TempDir dir("stop");
     const fs::path trace = dir / "trace.jsonl", report = dir / "run.html", err = dir / "stderr.txt";
     std::ofstream(dir / "script.txt") << "wait 360000\n";
-    pid_t pid = StartDrive({"--headless", "--script", (dir / "script.txt").string(), "--trace", trace.string(), "--report",
-                            report.string(), "--data", (dir / "data").string()},
+    pid_t pid = StartDrive({"--headless", "--script", (dir / "script.txt").string(), "--trace", trace.string(),
+                            "--report", report.string(), "--data", (dir / "data").string()},
                            err);
     ASSERT_GT(pid, 0);
     // The reporter has made its device id: the run is in its long wait.
@@ -94,14 +94,15 @@ TEST(StopSignal, AConsoleWhoseReaderHasGoneEndsTheRunWithTheReason) {
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
   close(pipeFds[0]);  // nobody reads
-  pid_t pid = StartDrive({"--headless", "--script", (dir / "script.txt").string(), "--data", (dir / "data").string()}, err,
-                         pipeFds[1]);
+  pid_t pid = StartDrive({"--headless", "--script", (dir / "script.txt").string(), "--data", (dir / "data").string()},
+                         err, pipeFds[1]);
   close(pipeFds[1]);
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 3);
-  EXPECT_NE(ReadText(err).find("drive: cannot write the log to stdout (Broken pipe)\n"), std::string::npos) << ReadText(err);
+  EXPECT_NE(ReadText(err).find("drive: cannot write the log to stdout (Broken pipe)\n"), std::string::npos)
+      << ReadText(err);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 // cannot be written (read-only, locked), no thread to be had, a store locked by another process
 // for the whole run, a second game on the same data folder, and a run killed with SIGKILL while
 // it writes its trace.
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -25,13 +25,13 @@
 #include "app/CommandLine.h"
 #include "app/DataFolderLock.h"
 #include "app/DriveApp.h"
-#include "runner/Runner.h"
-#include "runner/TraceWriter.h"
 #include "content/Content.h"
 #include "engine/Host.h"
 #include "reliability/HeadlessGame.h"
 #include "reliability/ReliabilitySupport.h"
 #include "reliability/SmallDisk.h"
+#include "runner/Runner.h"
+#include "runner/TraceWriter.h"
 #include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +49,8 @@ std::optional<std::string> StoredValue(const fs::path& file, const char* key) {
     if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
       sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
       if (sqlite3_step(s) == SQLITE_ROW)
-        value.emplace(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        value.emplace(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                      static_cast<size_t>(sqlite3_column_bytes(s, 0)));
     }
     sqlite3_finalize(s);
   }
@@ -182,13 +183,14 @@ TEST(StorageFault, ADiskThatFillsDuringPlayKeepsWhatWasSavedSaysSoAndResumesWhen
     }
     for (auto& line : log.lines) {
       r.errorLines += line.level == engine::LogLevel::Error && line.text.find("commit to") != std::string::npos;
-      r.checkpointErrorLines += line.level == engine::LogLevel::Error && line.text.find("checkpoint") != std::string::npos;
+      r.checkpointErrorLines +=
+          line.level == engine::LogLevel::Error && line.text.find("checkpoint") != std::string::npos;
     }
     return r;
   });
   ASSERT_TRUE(report);
   EXPECT_EQ(report->lastSavedBeforeFault, 50'000);
-  EXPECT_EQ(report->storedAtFault, 50'000);  // nothing saved before the fault was lost
+  EXPECT_EQ(report->storedAtFault, 50'000);                     // nothing saved before the fault was lost
   EXPECT_EQ(report->failedFlushes, report->flushesAfterFault);  // every flush said it failed
   EXPECT_EQ(report->errorLines, 1);
   EXPECT_LE(report->checkpointErrorLines, 1) << "thirty failed checkpoints, one line";
@@ -324,7 +326,8 @@ TEST(StorageFault, AStoreThatCannotBeWrittenIsReadAsItIs) {
          holder.emplace([&] {
            sqlite3* db = nullptr;
            return sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-                  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+                  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) ==
+                      SQLITE_OK;
          });
          ASSERT_TRUE(holder->held());
        }},
@@ -386,7 +389,8 @@ TEST(StorageFault, WithoutAThreadTheStoreCheckpointsOnTheGamesThread) {
     NoThreadReport r{};
     testing_support::LogCapture log;
     PreferenceStore store(file, /*checkpointPages=*/4);
-    for (auto& line : log.lines) r.warned |= line.text.find("no thread for background checkpoints") != std::string::npos;
+    for (auto& line : log.lines)
+      r.warned |= line.text.find("no thread for background checkpoints") != std::string::npos;
     for (int i = 1; i <= 200; ++i) {
       store.SetInt("counter", i);
       store.SetString("note", std::string(2000, 'n'));
@@ -412,8 +416,9 @@ class WholeRun : public ::testing::Test {
   }
   // A headless run of the drive executable; its exit code, with what it printed on stderr.
   int Run(const std::string& script, std::string& console, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--headless", "--script", Write("script.txt", script).string(),
-                                     "--trace",    trace.string(), "--data", data.string()};
+    std::vector<std::string> args = {"--headless", "--script",     Write("script.txt", script).string(),
+                                     "--trace",    trace.string(), "--data",
+                                     data.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<std::string_view> views(args.begin(), args.end());
     // Each run starts as a new process would: its host resets every process-wide state.
@@ -450,11 +455,13 @@ TEST_F(WholeRun, AStoreLockedByAnotherProcessForTheWholeRunEndsItNonZeroWithTheE
 
   // The player's values are read although the lock stays: the game goes on from 2000 coins.
   EXPECT_EQ(Run(std::string(kEarnCoins) + "screen\nquit\n", console), Runner::kExitNotSaved) << console;
-  EXPECT_NE(console.find("drive: the game's progress could not be saved to " + store.string() + " (database is locked)"),
-            std::string::npos)
+  EXPECT_NE(
+      console.find("drive: the game's progress could not be saved to " + store.string() + " (database is locked)"),
+      std::string::npos)
       << console;
   const std::string lines = ReadText(trace);
-  EXPECT_NE(lines.find("PreferenceStore: commit to " + store.string() + " failed (database is locked)"), std::string::npos);
+  EXPECT_NE(lines.find("PreferenceStore: commit to " + store.string() + " failed (database is locked)"),
+            std::string::npos);
   EXPECT_NE(lines.find(kCannotSaveToast), std::string::npos) << "the player is told";
   EXPECT_EQ(StoredValue(store, "CurrentCoinNum"), "2000");
 }
@@ -473,8 +480,8 @@ TEST_F(WholeRun, ASecondGameOnTheSameDataFolderIsRefusedAndTouchesNothing) {
 
   std::string console;
   EXPECT_EQ(Run("quit\n", console, {"--fresh"}), Runner::kExitNotSaved);
-  EXPECT_EQ(console, "drive: the data folder " + data.string() + " is in use by process " + std::to_string(first.pid()) +
-                         "; one game per data folder (give another one with --data)\n");
+  EXPECT_EQ(console, "drive: the data folder " + data.string() + " is in use by process " +
+                         std::to_string(first.pid()) + "; one game per data folder (give another one with --data)\n");
   EXPECT_EQ(ReadText(trace), "the first game's trace\n");
   EXPECT_EQ(StoredValue(store, "CurrentCoinNum"), "2000");
 }

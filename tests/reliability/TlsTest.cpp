@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "ads/AdLimit.h"
-#include "engine/ProcessState.h"
+#include "boot/GameEntry.h"
 #include "engine/Assets.h"
 #include "engine/Host.h"
+#include "engine/ProcessState.h"
 #include "engine/Settings.h"
-#include "boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 #include "report/GameBehaviorMgr.h"
 #include "support/LogCapture.h"
@@ -40,9 +40,7 @@ class Tls : public ::testing::Test {
     engine::Assets::SetRoot(std::string(DRIVE_SOURCE_DIR) + "/assets");
     host.http.onComplete = [this](const engine::HttpRequest& r) { completed.push_back({r.url, r.result, r.error}); };
   }
-  ~Tls() override {
-    engine::Settings::Set(nlohmann::ordered_json::object());
-  }
+  ~Tls() override { engine::Settings::Set(nlohmann::ordered_json::object()); }
 
   // Points every service of the game at `server` and trusts `caFile`.
   void UseServer(const LoopbackServer& server, const std::string& caFile) {

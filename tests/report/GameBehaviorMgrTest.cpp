@@ -74,8 +74,8 @@ class Reporting : public ::testing::Test {
 
   TestCa ca;
   LoopbackServer server{ca.Issue()};
-  std::string store = ::testing::TempDir() + "/report-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite";
+  std::string store =
+      ::testing::TempDir() + "/report-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite";
   std::unique_ptr<engine::Host> host = [this] {
     std::filesystem::remove(store);
     return std::make_unique<engine::Host>(store);
@@ -180,7 +180,8 @@ TEST_F(Reporting, AStoreThatCannotBeWrittenKeepsTheDeviceAndSendsNothing) {
   GameBehaviorMgr::ResetForTests();
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open_v2(store.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
   host = std::make_unique<engine::Host>(store);
   host->http.SetCaFile(ca.caFile());
   EXPECT_EQ(prefs().backing(), engine::PreferenceStore::Backing::ReadOnly);

@@ -35,7 +35,8 @@ TEST_F(BootEntry, RegistryIsFilledFromTheChildrenAndAMissingChildLeavesOnlyItsEn
   EXPECT_EQ(GameEntry::XiaoMiSDK.get(), root->FindChild("XiaoMiSDK")->GetComponent<XiaoMiSDKComponent>());
   EXPECT_EQ(GameEntry::Scene.get(), root->FindChild("SceneMgr")->GetComponent<SceneComponent>());
   EXPECT_FALSE(GameEntry::OhayooSDK);
-  EXPECT_TRUE(log.Contains("GameEntry: no OhayooSDK component on a child \"OhayooSDK\"; its registry entry stays empty"));
+  EXPECT_TRUE(
+      log.Contains("GameEntry: no OhayooSDK component on a child \"OhayooSDK\"; its registry entry stays empty"));
 }
 
 TEST_F(BootEntry, AChildCarryingAnotherVendorsComponentIsNotPublishedAndAResetEmptiesEveryEntry) {
@@ -70,7 +71,8 @@ TEST_F(BootEntry, PlatformInfoIsStoredAndTheStartPageShown) {
   EXPECT_EQ(PlatformMessage::mCompany, "Halvane");
   EXPECT_EQ(PlatformMessage::mQQ, "12345");
   EXPECT_TRUE(Shown("GameEntry/Canvas/pag_Advise"));
-  EXPECT_TRUE(log.Contains("no host is configured for the remote switch file (services/switchFile), so it is not asked"));
+  EXPECT_TRUE(
+      log.Contains("no host is configured for the remote switch file (services/switchFile), so it is not asked"));
 }
 
 TEST_F(BootEntry, UnusablePlatformInfoStopsTheBootKeepingWhatWasReadBeforeTheFault) {
@@ -105,7 +107,8 @@ TEST_F(BootEntry, UnusablePlatformInfoStopsTheBootKeepingWhatWasReadBeforeTheFau
     Start("official");
     ASSERT_FALSE(log.lines.empty());
     EXPECT_EQ(log.lines.back().level, engine::LogLevel::Error);
-    EXPECT_TRUE(log.ContainsPart("platform info is not usable: " + std::string(c.reason) + "; the start page is not shown"));
+    EXPECT_TRUE(
+        log.ContainsPart("platform info is not usable: " + std::string(c.reason) + "; the start page is not shown"));
     EXPECT_EQ(PlatformMessage::mServertype, c.servertype);
     EXPECT_EQ(PlatformMessage::mChannel, c.channel);
     // The switch file is not asked for, and the page neither shows nor starts the chain.
@@ -140,7 +143,9 @@ class SwitchFile : public StartupTest {
     server.Reply("/VantorAD/qorbvads.txt", status, std::move(body));
     side.info = Info("dev_server", channel);
     Start("official");
-    EXPECT_TRUE(StepUntil(host, [&] { return host.http.pending() == 0; }, 600)) << "the switch file";
+    EXPECT_TRUE(StepUntil(
+        host, [&] { return host.http.pending() == 0; }, 600))
+        << "the switch file";
     Frames(1);
   }
 
@@ -168,8 +173,8 @@ TEST_F(SwitchFile, TheChannelsMemberIsStoredOppoVivoOrHwForEveryOtherChannel) {
 }
 
 TEST_F(SwitchFile, ABodyWithoutABooleanForTheChannelLeavesTheSwitchAsItWas) {
-  const char* bodies[] = {"not json", R"([true])", R"({"oppo":true,"hw":true})", R"({"vivo":"true"})",
-                          R"({"vivo":1})", R"({"vivo":null})"};
+  const char* bodies[] = {"not json",           R"([true])",     R"({"oppo":true,"hw":true})",
+                          R"({"vivo":"true"})", R"({"vivo":1})", R"({"vivo":null})"};
   for (const char* body : bodies) {
     SCOPED_TRACE(body);
     Boot(2, body, 200, true);
@@ -195,7 +200,8 @@ TEST_F(SwitchFile, AnEmptyHostSaysSoWithoutTouchingTheNetwork) {
   side.info = Info("dev_server", 2);
   Start("official");
   Frames(1);
-  EXPECT_TRUE(log.Contains("no host is configured for the remote switch file (services/switchFile), so it is not asked"));
+  EXPECT_TRUE(
+      log.Contains("no host is configured for the remote switch file (services/switchFile), so it is not asked"));
   EXPECT_FALSE(log.Contains("请求错误"));
   EXPECT_EQ(server.requestCount(), 0u);
   EXPECT_TRUE(PlatformMessage::url.empty());

@@ -6,12 +6,12 @@
 #include "StartupTestSupport.h"
 #include "adplacement/LoopBannerOnEnable.h"
 #include "content/UiBuild.h"
-#include "support/TestServers.h"
 #include "engine/PhoneShapes.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "startup/Advise.h"
 #include "startup/StartAll.h"
+#include "support/TestServers.h"
 
 namespace startup_test {
 namespace {
@@ -122,8 +122,10 @@ TEST_P(ConsentBeforeAgree, NothingLeavesTheDeviceAndTheAdManagerStartsWithConsen
   record.ADLimitType = c.limit;
   record.AdLimitPara.LimitLocationOpen = true;  // the default policy looks the player's city up
   WriteConfig(record);
-  SetSetting("services", Json{{"switchFile", https.host()}, {"ipLocation", https.host()},
-                              {"params", http.host()}, {"attribution", https.host()}});
+  SetSetting("services", Json{{"switchFile", https.host()},
+                              {"ipLocation", https.host()},
+                              {"params", http.host()},
+                              {"attribution", https.host()}});
   host.http.SetCaFile(ca.caFile());
   host.http.onStart = [this](const std::string& url) { requests.push_back(url); };
   host.world.RegisterScene(1, "Menu", [](engine::World& w) {
@@ -151,12 +153,15 @@ TEST_P(ConsentBeforeAgree, NothingLeavesTheDeviceAndTheAdManagerStartsWithConsen
   Frames(2);
   EXPECT_EQ(Scene(), 1);
   EXPECT_GT(host.prefs->GetInt(c.consentKey), 0);
-  EXPECT_EQ(host.prefs->GetInt("PrivacyWnd"), c.platform == Platform::VivoRpk || c.consentKey == std::string("PrivacyWnd") ? 2 : 0);
+  EXPECT_EQ(host.prefs->GetInt("PrivacyWnd"),
+            c.platform == Platform::VivoRpk || c.consentKey == std::string("PrivacyWnd") ? 2 : 0);
 
   // The next launch: consent is stored, and the manager starts with the advisory, 3 s before the menu.
   ResetProcessState();
-  SetSetting("services", Json{{"switchFile", https.host()}, {"ipLocation", https.host()},
-                              {"params", http.host()}, {"attribution", https.host()}});
+  SetSetting("services", Json{{"switchFile", https.host()},
+                              {"ipLocation", https.host()},
+                              {"params", http.host()},
+                              {"attribution", https.host()}});
   requests.clear();
   Start(c.form);
   EXPECT_EQ(Scene(), 0);
@@ -168,15 +173,14 @@ TEST_P(ConsentBeforeAgree, NothingLeavesTheDeviceAndTheAdManagerStartsWithConsen
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, ConsentBeforeAgree,
-    ::testing::Values(
-        BeforeConsentCase{"advise", Platform::VivoApk, Vessa::AdFrame::AdLimitType::正常屏蔽, "PrivacyWnd/Panel/ysok",
-                          "PrivacyWnd"},
-        BeforeConsentCase{"advise", Platform::VivoRpk, Vessa::AdFrame::AdLimitType::Tarsk开关屏蔽,
-                          "PrivacyWnd/Panel/ysok", "PrivacyWnd"},
-        BeforeConsentCase{"startall", Platform::VivoApk, Vessa::AdFrame::AdLimitType::Tarsk开关屏蔽,
-                          "StartAll/Panel/YS/ysok", "marlo"},
-        BeforeConsentCase{"startall", Platform::VivoRpk, Vessa::AdFrame::AdLimitType::正常屏蔽,
-                          "StartAll/Panel/YS/ysok", "marlo"}),
+    ::testing::Values(BeforeConsentCase{"advise", Platform::VivoApk, Vessa::AdFrame::AdLimitType::正常屏蔽,
+                                        "PrivacyWnd/Panel/ysok", "PrivacyWnd"},
+                      BeforeConsentCase{"advise", Platform::VivoRpk, Vessa::AdFrame::AdLimitType::Tarsk开关屏蔽,
+                                        "PrivacyWnd/Panel/ysok", "PrivacyWnd"},
+                      BeforeConsentCase{"startall", Platform::VivoApk, Vessa::AdFrame::AdLimitType::Tarsk开关屏蔽,
+                                        "StartAll/Panel/YS/ysok", "marlo"},
+                      BeforeConsentCase{"startall", Platform::VivoRpk, Vessa::AdFrame::AdLimitType::正常屏蔽,
+                                        "StartAll/Panel/YS/ysok", "marlo"}),
     [](const ::testing::TestParamInfo<BeforeConsentCase>& info) {
       return std::string(info.param.form) + "_" + std::string(Vessa::AdFrame::ToString(info.param.platform)) + "_" +
              std::to_string(info.index);
@@ -297,7 +301,8 @@ TEST_F(ConsentPages, WithoutAPanelTheWindowTakesLandscapeAndWiresNoButtons) {
     auto* window = root->GetComponent<PrivacyWnd>();
     window->StartAllPanel = nullptr;
     // A scroll area handed to the window is sized by it (the game's own template lays its out).
-    window->scollViewRect = uibuild::Node(w, root, "Scroll", uibuild::At({0.5f, 0.5f}, {}, {100, 100}))->GetComponent<engine::RectTransform>();
+    window->scollViewRect = uibuild::Node(w, root, "Scroll", uibuild::At({0.5f, 0.5f}, {}, {100, 100}))
+                                ->GetComponent<engine::RectTransform>();
     return root;
   });
   PrivacyWnd* window = PrivacyWnd::Instance();

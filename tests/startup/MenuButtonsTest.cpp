@@ -29,7 +29,8 @@ class MenuButtons : public StartupTest {
     Frames(1);
     {
       engine::World::BuildScope scope(host.world);
-      AddStartupMenuButtons(host.world, uibuild::CanvasRoot(host.world, "Menu", 0), uibuild::At({1, 0}, {-126, 132}, {220, 232}));
+      AddStartupMenuButtons(host.world, uibuild::CanvasRoot(host.world, "Menu", 0),
+                            uibuild::At({1, 0}, {-126, 132}, {220, 232}));
     }
     Frames(1);
   }
@@ -52,10 +53,14 @@ TEST_F(MenuButtons, EachButtonShowsOnlyWhereItsChannelOrPlatformNeedsIt) {
     Platform platform;
     bool logOff, more, privacy;
   } cases[] = {
-      {0, Platform::HuaweiRpk, true, false, true},  {2, Platform::VivoApk, false, false, true},
-      {3, Platform::VivoApk, true, false, true},    {0, Platform::HuaweiApk, true, false, true},
-      {0, Platform::HuaweiRpkTest, false, false, true}, {2, Platform::OppoRpk, false, false, true},
-      {0, Platform::OppoApk, false, true, true},    {1, Platform::VivoRpk, false, true, false},
+      {0, Platform::HuaweiRpk, true, false, true},
+      {2, Platform::VivoApk, false, false, true},
+      {3, Platform::VivoApk, true, false, true},
+      {0, Platform::HuaweiApk, true, false, true},
+      {0, Platform::HuaweiRpkTest, false, false, true},
+      {2, Platform::OppoRpk, false, false, true},
+      {0, Platform::OppoApk, false, true, true},
+      {1, Platform::VivoRpk, false, true, false},
       // A channel and a stored target outside their tables show neither store button.
       {9, static_cast<Platform>(42), false, false, true},
   };

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "StartupTestSupport.h"
-#include "engine/ui/RectTransform.h"
 #include "boot/SceneComponent.h"
 #include "boot/UIComponent.h"
+#include "engine/ui/RectTransform.h"
 
 namespace startup_test {
 namespace {
@@ -280,7 +280,8 @@ class ChainRunsOnce : public OfficialStartPage, public ::testing::WithParamInter
   }
   int LateWarnings() const {
     int n = 0;
-    for (auto& line : log.lines) n += line.text.find("is ignored; the start-up chain has moved on") != std::string::npos;
+    for (auto& line : log.lines)
+      n += line.text.find("is ignored; the start-up chain has moved on") != std::string::npos;
     return n;
   }
   // Each frame's replies, then that frame.
@@ -309,19 +310,33 @@ TEST_P(ChainRunsOnce, RepeatedRepliesAtBootRunEachStepOnceAndLoadTheMenuOnce) {
   EXPECT_EQ(menuLoads, 1);
 }
 
-std::vector<std::pair<int, int>> Repeated(int id, int count) { return std::vector<std::pair<int, int>>(count, {id, 1}); }
+std::vector<std::pair<int, int>> Repeated(int id, int count) {
+  return std::vector<std::pair<int, int>>(count, {id, 1});
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Boot, ChainRunsOnce,
     ::testing::Values(
         ChainCase{"VivoTwiceInOneFrame", 2, {{{201, 1}, {201, 1}}, {{202, 1}, {202, 1}}}, {201, 206, 202, 295}, 2},
-        ChainCase{"VivoLateAfterEachStep", 2, {{{201, 1}}, {{201, 1}, {202, 1}}, {{202, 1}}, {{201, 1}}}, {201, 206, 202, 295}, 2},
+        ChainCase{"VivoLateAfterEachStep",
+                  2,
+                  {{{201, 1}}, {{201, 1}, {202, 1}}, {{202, 1}}, {{201, 1}}},
+                  {201, 206, 202, 295},
+                  2},
         // A failed answer leaves the step waiting; the next answer 1 still moves it on.
         ChainCase{"VivoFailedThenAgain", 2, {{{201, 0}}, {{201, 1}}, {{202, 1}}}, {201, 206, 202, 295}, 0},
-        ChainCase{"HuaweiEveryStepTwice", 3, {{{301, 1}}, {{301, 1}, {302, 1}}, {{302, 1}, {307, 1}}, {{307, 1}, {301, 1}}},
-                  {301, 302, 307, 306, 295}, 3},
-        ChainCase{"OppoLateGameCentreWhileWaitingToEnter", 1, {{{101, 1}}, {{102, 1}}, {}, {{102, 1}}}, {101, 106, 102, 295}, 1},
-        ChainCase{"AFloodOf20000AdInitRepliesInOneFrame", 2, {Repeated(201, 20001), {{202, 1}}}, {201, 206, 202, 295}, 1}),
+        ChainCase{"HuaweiEveryStepTwice",
+                  3,
+                  {{{301, 1}}, {{301, 1}, {302, 1}}, {{302, 1}, {307, 1}}, {{307, 1}, {301, 1}}},
+                  {301, 302, 307, 306, 295},
+                  3},
+        ChainCase{"OppoLateGameCentreWhileWaitingToEnter",
+                  1,
+                  {{{101, 1}}, {{102, 1}}, {}, {{102, 1}}},
+                  {101, 106, 102, 295},
+                  1},
+        ChainCase{
+            "AFloodOf20000AdInitRepliesInOneFrame", 2, {Repeated(201, 20001), {{202, 1}}}, {201, 206, 202, 295}, 1}),
     [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ChainRunsOnce, TheHuaweiLoginPageActsOnlyWhileItIsShown) {
@@ -375,12 +390,11 @@ TEST_P(StrayRepliesInALevel, LeaveThePlayerInTheLevel) {
   EXPECT_EQ(LateWarnings(), c.lateWarnings);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Level, StrayRepliesInALevel,
-    ::testing::Values(ChainCase{"Vivo", 2, {{{201, 1}}, {{202, 1}}}, {}, 2},
-                      ChainCase{"Huawei", 3, {{{301, 1}}, {{302, 1}}, {{307, 1}}}, {}, 3},
-                      ChainCase{"XiaoMi", 5, {{{501, 1}}, {{502, 1}}}, {}, 2}),
-    [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Level, StrayRepliesInALevel,
+                         ::testing::Values(ChainCase{"Vivo", 2, {{{201, 1}}, {{202, 1}}}, {}, 2},
+                                           ChainCase{"Huawei", 3, {{{301, 1}}, {{302, 1}}, {{307, 1}}}, {}, 3},
+                                           ChainCase{"XiaoMi", 5, {{{501, 1}}, {{502, 1}}}, {}, 2}),
+                         [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace startup_test

@@ -15,10 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "support/SceneProbe.h"
-
 #include "ads/AdConfigAssets.h"
 #include "ads/AdMgr.h"
+#include "boot/GameEntry.h"
 #include "content/StartScene.h"
 #include "core/ScenarioEnum.h"
 #include "engine/AndroidSide.h"
@@ -31,10 +30,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "platform/CommonSDKHelper.h"
-#include "boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 #include "startup/PrivacyWnd.h"
 #include "support/LogCapture.h"
+#include "support/SceneProbe.h"
 
 namespace startup_test {
 

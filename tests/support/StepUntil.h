@@ -6,8 +6,9 @@
 // from a loopback server is taken in the next frame. Time moves only by the frames it steps.
 //
 //   ASSERT_TRUE(testing_support::StepUntil(host, [&] { return request->done; })) << request->url;
-#include <functional>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace engine {
 class Host;

@@ -91,21 +91,30 @@ TEST(ChromeTrace, AwkwardTracesHoldToTheFormat) {
        {R"({"frame":1,"time":0.01,"real":0.01,"type":"http_start","id":1,"url":"https://a.example/x"})",
         R"({"frame":1,"time":0.01,"real":0.01,"type":"http_start","id":2,"url":"https://b.example/y"})",
         R"({"frame":1,"time":0.01,"real":0.01,"type":"http_start","id":3,"url":"https:///z"})",
-        R"({"frame":1,"time":0.01,"real":0.01,"type":"http","id":3,"url":"https:///z","result":"connection_error","status":0,"body":""})",
+        R"({"frame":1,"time":0.01,"real":0.01,"type":"http","id":3,"url":"https:///z",)"
+        R"("result":"connection_error","status":0,"body":""})",
         R"({"frame":2,"time":0.03,"real":0.03,"type":"http_start","id":4,"url":"http://c.example/"})",
-        R"({"frame":4,"time":0.06,"real":0.06,"type":"http","id":1,"url":"https://a.example/x","result":"success","status":200,"body":"ok"})",
-        R"({"frame":9,"time":0.15,"real":0.15,"type":"http","id":4,"url":"http://c.example/","result":"protocol_error","status":503,"body":""})"},
-       7, 3},
+        R"({"frame":4,"time":0.06,"real":0.06,"type":"http","id":1,"url":"https://a.example/x",)"
+        R"("result":"success","status":200,"body":"ok"})",
+        R"({"frame":9,"time":0.15,"real":0.15,"type":"http","id":4,"url":"http://c.example/",)"
+        R"("result":"protocol_error","status":503,"body":""})"},
+       7,
+       3},
       {"an older trace: completions without starts or ids, and a start number used twice",
-       {R"({"frame":1,"time":0.01,"real":0.01,"type":"http","url":"https:///a","result":"connection_error","status":0,"body":""})",
-        R"({"frame":2,"time":0.03,"real":0.03,"type":"http","id":9,"url":"https://a.example/","result":"success","status":200,"body":""})",
+       {R"({"frame":1,"time":0.01,"real":0.01,"type":"http","url":"https:///a","result":"connection_error",)"
+        R"("status":0,"body":""})",
+        R"({"frame":2,"time":0.03,"real":0.03,"type":"http","id":9,"url":"https://a.example/",)"
+        R"("result":"success","status":200,"body":""})",
         R"({"frame":3,"time":0.05,"real":0.05,"type":"http_start","id":1,"url":"https://a.example/"})",
         R"({"frame":3,"time":0.05,"real":0.05,"type":"http_start","id":1,"url":"https://b.example/"})",
-        R"({"frame":5,"time":0.08,"real":0.08,"type":"http","id":1,"url":"https://b.example/","result":"success","status":200,"body":""})",
+        R"({"frame":5,"time":0.08,"real":0.08,"type":"http","id":1,"url":"https://b.example/",)"
+        R"("result":"success","status":200,"body":""})",
         R"({"frame":5,"time":0.08,"real":0.08,"type":"http_start","id":"x","url":7})"},
-       6, 1},
+       6,
+       1},
       {"unreadable lines among good ones",
-       {"not json", R"({"frame":2,"time":0.03,"real":0.03,"type":"ad","request":"banner","allowed":false,"rule":"Time"})",
+       {"not json",
+        R"({"frame":2,"time":0.03,"real":0.03,"type":"ad","request":"banner","allowed":false,"rule":"Time"})",
         "{\"frame\":3"}},
   };
   for (const Case& c : cases) {

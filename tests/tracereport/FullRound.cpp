@@ -1,7 +1,6 @@
 #include "tracereport/FullRound.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <fstream>
@@ -56,9 +55,10 @@ const FullRound& RunFullRound() {
     // requests that fail, for the page's network lane and its errors.
     testing_support::ClosedPort closed;
     std::string settings = (r.dir / "settings.json").string();
-    std::ofstream(settings) << Json{{"services", {{"switchFile", closed.host()}, {"attribution", closed.host()}}}}.dump();
-    std::vector<std::string_view> args = {"--headless", "--script", script,     "--trace",    trace, "--report",
-                                          report,       "--data",   data,       "--settings", settings, "--fresh"};
+    std::ofstream(settings)
+        << Json{{"services", {{"switchFile", closed.host()}, {"attribution", closed.host()}}}}.dump();
+    std::vector<std::string_view> args = {"--headless", "--script", script, "--trace",    trace,    "--report",
+                                          report,       "--data",   data,   "--settings", settings, "--fresh"};
     r.exitCode = DriveApp::Run(CommandLine::Parse(args));
     return r;
   }();
@@ -123,7 +123,8 @@ std::map<std::string, int64_t> CountSummary(const std::vector<Json>& lines) {
   for (auto& [id, host] : running) {
     ++counts["http/" + host + "/total"];
     ++counts["http/" + host + "/unfinished"];
-    for (const char* result : {"success", "connection_error", "protocol_error"}) counts["http/" + host + "/" + result] += 0;
+    for (const char* result : {"success", "connection_error", "protocol_error"})
+      counts["http/" + host + "/" + result] += 0;
   }
   for (const char* key : {"pref/flush", "pref/delete_all", "log/error", "log/warning"}) counts[key] += 0;
   return counts;

@@ -2,9 +2,10 @@
 // The full scripted round (tests/scenarios/report_round.txt: start page, menu, a video, level 1,
 // pause, the finish, back to the menu) run once per test binary through the drive executable's
 // own entry, with its trace and report; and what a test counts from that trace by itself.
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

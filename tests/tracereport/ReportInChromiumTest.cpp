@@ -78,9 +78,8 @@ bool CompletedLater(const std::vector<Json>& lines, const Json& start) {
 
 // The items each lane holds, counted from the trace.
 std::map<std::string, int64_t> LaneItems(const std::vector<Json>& lines) {
-  std::map<std::string, int64_t> items = {{"scenes", 0},    {"loading", 0},   {"ads", 0},
-                                          {"android", 0},   {"http", 0},      {"prefs", 0},
-                                          {"timescale", 0}, {"screens", 0},   {"issues", 0}};
+  std::map<std::string, int64_t> items = {{"scenes", 0}, {"loading", 0},   {"ads", 0},     {"android", 0}, {"http", 0},
+                                          {"prefs", 0},  {"timescale", 0}, {"screens", 0}, {"issues", 0}};
   for (const Json& line : lines) {
     std::string type = line["type"];
     if (type == "scene") ++items["scenes"];
@@ -118,7 +117,8 @@ TEST(ReportInChromium, EveryLaneOfTheFullRoundIsDrawn) {
 #if DRIVE_TEST_HAS_PNG
   fs::path shot = round.dir / "report.png";
   fs::remove(shot);
-  RunCommand(ChromiumCommand(*chromium, round.dir / "profile-shot", "--screenshot=" + Quoted(shot.string()), round.report));
+  RunCommand(
+      ChromiumCommand(*chromium, round.dir / "profile-shot", "--screenshot=" + Quoted(shot.string()), round.report));
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   ASSERT_TRUE(png_image_begin_read_from_file(&image, shot.c_str())) << shot;

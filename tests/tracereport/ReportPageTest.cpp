@@ -5,8 +5,8 @@
 #include <regex>
 #include <sstream>
 
-#include "tracereport/ReportPage.h"
 #include "tracereport/FullRound.h"
+#include "tracereport/ReportPage.h"
 
 namespace {
 
@@ -41,8 +41,9 @@ TEST(ReportPage, HoldsNoExternalReference) {
   EXPECT_NE(html.find("Content-Security-Policy\" content=\"default-src 'none'"), std::string::npos);
   std::string page = WithoutData(html);
   for (const char* pattern :
-       {R"(<[^>]*\s(src|href|action|srcset|poster|data|background)\s*=)", R"(\.(src|href)\s*=)", R"(url\s*\()", R"(@import)", R"(<link\b)", R"(<iframe\b)",
-        R"(https?:)", R"(\bfetch\s*\()", R"(XMLHttpRequest)", R"(\bimport\s*\()", R"(WebSocket|EventSource|sendBeacon)"}) {
+       {R"(<[^>]*\s(src|href|action|srcset|poster|data|background)\s*=)", R"(\.(src|href)\s*=)", R"(url\s*\()",
+        R"(@import)", R"(<link\b)", R"(<iframe\b)", R"(https?:)", R"(\bfetch\s*\()", R"(XMLHttpRequest)",
+        R"(\bimport\s*\()", R"(WebSocket|EventSource|sendBeacon)"}) {
     std::smatch match;
     EXPECT_FALSE(std::regex_search(page, match, std::regex(pattern, std::regex::icase)))
         << pattern << " found: ..." << page.substr(std::max<long>(0, match.position() - 60), 140) << "...";
@@ -51,7 +52,8 @@ TEST(ReportPage, HoldsNoExternalReference) {
 
 TEST(ReportPage, GameTextsStayText) {
   TraceModel model;
-  model.Add(R"({"frame":1,"time":0,"real":0,"type":"log","level":"error","text":"</script><img src=x onerror=alert(1)>"})");
+  model.Add(
+      R"({"frame":1,"time":0,"real":0,"type":"log","level":"error","text":"</script><img src=x onerror=alert(1)>"})");
   model.Add(R"({"frame":2,"time":0,"real":0,"type":"screen","visible":[{"path":"A/<!--","text":"</SCRIPT>"}]})");
   model.Add(R"({"frame":3,"time":0,"real":0,"type":"pref","op":"set","key":"k&\"","value":"<b>"})");
   model.Finish();
@@ -117,13 +119,14 @@ TEST(ReportPage, TheAuditIsATableWithItsHeaderAndTheLinesAroundIt) {
       "Before consent, on a fresh store (record \"Drive\"):\n\n"
       "| form | channel | HTTP requests |\n|---|---|---|\n| official | 0 none | — |\n| advise | 2 VIVO | <none> |\n\n"
       "Consent forms: nothing leaves the device.\n");
-  EXPECT_EQ(html,
-            "<p>Before consent, on a fresh store (record &quot;Drive&quot;):</p>\n"
-            "<table class=\"audit\"><thead><tr><th>form</th><th>channel</th><th>HTTP requests</th></tr>\n</thead><tbody>\n"
-            "<tr><td>official</td><td>0 none</td><td>—</td></tr>\n"
-            "<tr><td>advise</td><td>2 VIVO</td><td>&lt;none&gt;</td></tr>\n"
-            "</tbody></table>\n"
-            "<p>Consent forms: nothing leaves the device.</p>\n");
+  EXPECT_EQ(
+      html,
+      "<p>Before consent, on a fresh store (record &quot;Drive&quot;):</p>\n"
+      "<table class=\"audit\"><thead><tr><th>form</th><th>channel</th><th>HTTP requests</th></tr>\n</thead><tbody>\n"
+      "<tr><td>official</td><td>0 none</td><td>—</td></tr>\n"
+      "<tr><td>advise</td><td>2 VIVO</td><td>&lt;none&gt;</td></tr>\n"
+      "</tbody></table>\n"
+      "<p>Consent forms: nothing leaves the device.</p>\n");
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ std::vector<std::string> TraceEventViolations(const Json& file) {
     for (const char* key : {"pid", "tid"})
       if (!e.contains(key) || !e[key].is_number_integer()) out.push_back(Describe(i, e) + ": no " + key);
     if (p != "E" && (!e.contains("name") || !e["name"].is_string())) out.push_back(Describe(i, e) + ": no name");
-    if (ts == e.end() || !ts->is_number() || !e.contains("pid") || !e.contains("tid") || !e["pid"].is_number_integer() ||
-        !e["tid"].is_number_integer())
+    if (ts == e.end() || !ts->is_number() || !e.contains("pid") || !e.contains("tid") ||
+        !e["pid"].is_number_integer() || !e["tid"].is_number_integer())
       continue;
     double t = ts->get<double>();
     ThreadKey thread{e["pid"].get<int64_t>(), e["tid"].get<int64_t>()};
@@ -76,8 +76,9 @@ std::vector<std::string> TraceEventViolations(const Json& file) {
         stack.pop_back();
       }
     } else if (p == "i" || p == "I") {
-      if (e.contains("s") && (!e["s"].is_string() || std::string("gpt").find(e["s"].get<std::string>()) ==
-                                                        std::string::npos || e["s"].get<std::string>().size() != 1))
+      if (e.contains("s") &&
+          (!e["s"].is_string() || std::string("gpt").find(e["s"].get<std::string>()) == std::string::npos ||
+           e["s"].get<std::string>().size() != 1))
         out.push_back(Describe(i, e) + ": instant scope is not g, p or t");
     } else if (p == "C") {
       bool numeric = e.contains("args") && e["args"].is_object() && !e["args"].empty();
@@ -99,15 +100,14 @@ std::vector<std::string> TraceEventViolations(const Json& file) {
   // Slices of one thread nest: a slice that starts inside another ends inside it too.
   for (auto& [thread, list] : slices) {
     std::vector<Slice> sorted = list;
-    std::sort(sorted.begin(), sorted.end(), [](const Slice& a, const Slice& b) {
-      return a.start != b.start ? a.start < b.start : a.end > b.end;
-    });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Slice& a, const Slice& b) { return a.start != b.start ? a.start < b.start : a.end > b.end; });
     std::vector<double> ends;
     for (const Slice& s : sorted) {
       while (!ends.empty() && ends.back() <= s.start) ends.pop_back();
       if (!ends.empty() && s.end > ends.back())
-        out.push_back("slices overlap on pid " + std::to_string(thread.first) + " tid " + std::to_string(thread.second) +
-                      " at " + std::to_string(s.start));
+        out.push_back("slices overlap on pid " + std::to_string(thread.first) + " tid " +
+                      std::to_string(thread.second) + " at " + std::to_string(s.start));
       ends.push_back(s.end);
     }
   }
@@ -126,7 +126,8 @@ std::vector<std::string> TraceEventViolations(const Json& file) {
     }
     std::string name = std::get<1>(key) + " id " + std::get<2>(key);
     if (starts != 1 || ends != 1)
-      out.push_back("flow " + name + " has " + std::to_string(starts) + " starts and " + std::to_string(ends) + " ends");
+      out.push_back("flow " + name + " has " + std::to_string(starts) + " starts and " + std::to_string(ends) +
+                    " ends");
     else if (endTs < startTs)
       out.push_back("flow " + name + " ends before it starts");
   }

@@ -4,6 +4,7 @@
 // a duration and nest on their thread; begin and end events balance; flow starts and ends pair
 // up by category, name and id, each bound to a slice of its thread.
 #include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 

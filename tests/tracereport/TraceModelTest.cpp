@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-
 #include <sstream>
 
 #include "tracereport/TraceModel.h"
@@ -163,13 +162,15 @@ TEST(TraceModel, AFileThatIsNotATraceIsAnErrorNotAnEmptyModel) {
   std::filesystem::create_directories(dir / "folder");
   {
     std::ofstream out(dir / "long.jsonl", std::ios::binary);
-    out << "{\"frame\":1,\"time\":0,\"real\":0,\"type\":\"quit\"}\n" << std::string(TraceOutputs::kMaxLineBytes + 1, ' ');
+    out << "{\"frame\":1,\"time\":0,\"real\":0,\"type\":\"quit\"}\n"
+        << std::string(TraceOutputs::kMaxLineBytes + 1, ' ');
   }
   std::string error;
   EXPECT_FALSE(TraceOutputs::ReadTrace(dir / "folder", error));
   EXPECT_EQ(error, "cannot read the trace " + (dir / "folder").string() + " (Is a directory)");
   EXPECT_FALSE(TraceOutputs::ReadTrace(dir / "long.jsonl", error));
-  EXPECT_EQ(error, "the trace " + (dir / "long.jsonl").string() + " has a line longer than 16 MiB (line 2); it is not a trace");
+  EXPECT_EQ(error, "the trace " + (dir / "long.jsonl").string() +
+                       " has a line longer than 16 MiB (line 2); it is not a trace");
   EXPECT_FALSE(TraceOutputs::ReadTrace("/dev/zero", error));
   std::filesystem::remove_all(dir);
 }

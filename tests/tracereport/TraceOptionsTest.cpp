@@ -26,8 +26,8 @@ class TraceOptions : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   int Run(std::vector<std::string> extra) {
-    std::vector<std::string> args = {"--headless", "--script", (dir_ / "script.txt").string(), "--data",
-                                     (dir_ / "data").string(), "--fresh"};
+    std::vector<std::string> args = {
+        "--headless", "--script", (dir_ / "script.txt").string(), "--data", (dir_ / "data").string(), "--fresh"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<std::string_view> views(args.begin(), args.end());
     return DriveApp::Run(CommandLine::Parse(views));

@@ -71,8 +71,8 @@ TEST_F(HUDTest, ShowingAppliesTheButtonsVideoMarkAndScaleOfTheRequest) {
     bool closeEnabled;
     bool video;
   };
-  for (const Case& c : std::vector<Case>{{Scale::Small, 0.5f, true, false}, {Scale::Middle, 1, false, true},
-                                         {Scale::Big, 1.5f, true, true}}) {
+  for (const Case& c : std::vector<Case>{
+           {Scale::Small, 0.5f, true, false}, {Scale::Middle, 1, false, true}, {Scale::Big, 1.5f, true, true}}) {
     HUDMessage m = WithButtons("Sized");
     m.Scale = c.scale;
     m.CloseBtnEnable = c.closeEnabled;

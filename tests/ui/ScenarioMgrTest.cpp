@@ -71,9 +71,8 @@ TEST_F(ScenarioMgrTest, EventsComeBeforeTheWindowBeforeTheLoadAndBeforeTheGroups
   EnterMenu();
   std::vector<std::string> order;
   Handle(EventIDEnum::TransportStart, [&] { order.push_back(Shown("LoadingWnd") ? "start:shown" : "start"); });
-  Handle(EventIDEnum::BeforeScenarioLoad, [&] {
-    order.push_back(std::string("before:") + std::string(host.world.currentSceneName()));
-  });
+  Handle(EventIDEnum::BeforeScenarioLoad,
+         [&] { order.push_back(std::string("before:") + std::string(host.world.currentSceneName())); });
   Handle(EventIDEnum::AfterScenarioLoad, [&] {
     order.push_back(std::string("after:") + std::string(host.world.currentSceneName()) +
                     (Shown("MenuGroup") ? ":menu" : ":nomenu"));
@@ -131,8 +130,13 @@ TEST_F(ScenarioMgrTest, RefreshShowsWholePercentagesUpToNinetySevenThenOneHundre
     float progress;
     const char* shown;
   };
-  for (const Case& c : std::vector<Case>{{0, "0%"}, {0.5f, "50%"}, {0.979f, "97%"}, {0.985f, "100%"},
-                                         {1.0f, "100%"}, {1.05f, "100%"}, {0.123f, "12%"}}) {
+  for (const Case& c : std::vector<Case>{{0, "0%"},
+                                         {0.5f, "50%"},
+                                         {0.979f, "97%"},
+                                         {0.985f, "100%"},
+                                         {1.0f, "100%"},
+                                         {1.05f, "100%"},
+                                         {0.123f, "12%"}}) {
     loading->Refresh(c.progress);
     EXPECT_EQ(text->text(), c.shown) << c.progress;
   }
@@ -145,7 +149,8 @@ TEST_F(ScenarioMgrTest, WithoutTheLoadingTemplateTheSwitchEndsBeforeAnySceneLoad
   EnterMenu();
   int started = 0, before = 0;
   Handle(EventIDEnum::TransportStart, [&] { ++started; });
-  Switcher()->SwitchScenario(ScenarioEnum::Scene, [&] { ++before; }, nullptr);
+  Switcher()->SwitchScenario(
+      ScenarioEnum::Scene, [&] { ++before; }, nullptr);
   RunFor(3);
   EXPECT_TRUE(log.Contains("没有找到LoadingWnd"));
   EXPECT_EQ(host.world.currentSceneName(), "Menu");
@@ -171,7 +176,8 @@ TEST_F(ScenarioMgrTest, ASwitchRequestedWhileOneRunsIsRefusedWithAWarning) {
 TEST_F(ScenarioMgrTest, ASwitchStartedWhileTheLoadingWindowStillClosesCompletes) {
   EnterMenu();
   Switcher()->SwitchScenario(ScenarioEnum::Scene, nullptr, nullptr);
-  ASSERT_TRUE(testing_support::StepUntil(host, [&] { return !Switcher()->IsSwitching(); }, 600));
+  ASSERT_TRUE(testing_support::StepUntil(
+      host, [&] { return !Switcher()->IsSwitching(); }, 600));
   ASSERT_TRUE(Shown("LoadingWnd"));  // its close animation runs
   Switcher()->SwitchScenario(ScenarioEnum::Menu, nullptr, nullptr);
   FinishSwitch();

@@ -6,6 +6,7 @@
 #include "UiTestSupport.h"
 #include "core/ScenarioEnum.h"
 #include "economy/CurrencyText.h"
+#include "support/StepUntil.h"
 #include "ui/CurrencyWnd.h"
 #include "ui/InGameGroup.h"
 #include "ui/InGameWnd.h"
@@ -15,7 +16,6 @@
 #include "ui/MenuWnd.h"
 #include "ui/PauseBtn.h"
 #include "ui/PauseWnd.h"
-#include "support/StepUntil.h"
 #include "ui/ScenarioMgr.h"
 
 namespace ui_test {
@@ -44,11 +44,16 @@ inline void BuildTestDrivingScene(engine::World& w) {
   engine::Object* root = CanvasRoot(w, "InGameGroup", 0);
   root->AddComponent<InGameGroup>();
   auto* inGame = Window<InGameWnd>(w, root, "InGameWnd", Fill());
-  MakeButton(w, &inGame->object(), "PauseBtn", At({1, 1}, {-60, -60}, {90, 90}), "II")->object().AddComponent<PauseBtn>();
+  MakeButton(w, &inGame->object(), "PauseBtn", At({1, 1}, {-60, -60}, {90, 90}), "II")
+      ->object()
+      .AddComponent<PauseBtn>();
   auto* pause = Window<PauseWnd>(w, root, "PauseWnd", Fill());
-  pause->returnToMainMenuButton = MakeButton(w, &pause->object(), "returnToMainMenuButton", At({0.5f, 0.3f}, {}, {240, 80}), "菜单");
-  pause->restartGameButton = MakeButton(w, &pause->object(), "restartGameButton", At({0.5f, 0.5f}, {}, {240, 80}), "重来");
-  pause->continueGameButton = MakeButton(w, &pause->object(), "continueGameButton", At({0.5f, 0.7f}, {}, {240, 80}), "继续");
+  pause->returnToMainMenuButton =
+      MakeButton(w, &pause->object(), "returnToMainMenuButton", At({0.5f, 0.3f}, {}, {240, 80}), "菜单");
+  pause->restartGameButton =
+      MakeButton(w, &pause->object(), "restartGameButton", At({0.5f, 0.5f}, {}, {240, 80}), "重来");
+  pause->continueGameButton =
+      MakeButton(w, &pause->object(), "continueGameButton", At({0.5f, 0.7f}, {}, {240, 80}), "继续");
 }
 
 inline engine::Object* BuildTestLoadingWnd(engine::World& w) {

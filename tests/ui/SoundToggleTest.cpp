@@ -26,7 +26,8 @@ TEST_F(SoundToggleTest, TheSettingDecidesUntilThePlayerChoosesAndTheChoiceIsStor
     const char* settings;
     bool enabled;
   };
-  const Case cases[] = {{"{}", true}, {R"({"sound": {"enabled": true}})", true}, {R"({"sound": {"enabled": false}})", false}};
+  const Case cases[] = {
+      {"{}", true}, {R"({"sound": {"enabled": true}})", true}, {R"({"sound": {"enabled": false}})", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);
     engine::Settings::Set(nlohmann::ordered_json::parse(c.settings));

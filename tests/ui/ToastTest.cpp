@@ -30,9 +30,9 @@ TEST_F(ToastTest, PlacedByTheNinePositionsAndAnyOtherValueLikeBottom) {
     int pos;
     engine::Vec2 at;
   };
-  const std::vector<Case> cases = {{0, {0, 0}},       {1, {0, 288}},     {2, {256, 288}},  {3, {256, 0}},
-                                   {4, {256, -288}},  {5, {0, -288}},    {6, {-256, -288}}, {7, {-256, 0}},
-                                   {8, {-256, 288}},  {9, {0, -288}},    {-1, {0, -288}}};
+  const std::vector<Case> cases = {{0, {0, 0}},      {1, {0, 288}},  {2, {256, 288}},   {3, {256, 0}},
+                                   {4, {256, -288}}, {5, {0, -288}}, {6, {-256, -288}}, {7, {-256, 0}},
+                                   {8, {-256, 288}}, {9, {0, -288}}, {-1, {0, -288}}};
   for (const Case& c : cases) {
     ToastObj request;
     request.text = "at " + std::to_string(c.pos);

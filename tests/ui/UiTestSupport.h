@@ -12,6 +12,7 @@
 
 #include "ads/AdMgr.h"
 #include "ads/AdParamScriptObject.h"
+#include "boot/GameEntry.h"
 #include "content/UiBuild.h"
 #include "core/EventMgr.h"
 #include "economy/CurrencyMgr.h"
@@ -21,7 +22,6 @@
 #include "engine/Screen.h"
 #include "platform/CommonSDKComponent.h"
 #include "platform/CommonSDKHelper.h"
-#include "boot/GameEntry.h"
 #include "platform/PlatformMessage.h"
 #include "support/LogCapture.h"
 #include "support/SceneProbe.h"
@@ -44,7 +44,8 @@ inline engine::Object* BuildDialog(engine::World& w, bool withCanvasGroup = true
   dialog->titleText = Label(w, root, "titleText", At({0.5f, 1}, {0, -40}, {560, 60}), "");
   dialog->contentText = Label(w, root, "contentText", At({0.5f, 0.5f}, {0, 20}, {560, 160}), "");
   dialog->closeBtn = MakeButton(w, root, "closeBtn", At({1, 1}, {-30, -30}, {50, 50}), "X");
-  engine::Button* confirm = MakeButton(w, root, "confirmBtn", At({0.5f, 0}, {-130, 60}, {200, 70}), "", {}, "confirmText");
+  engine::Button* confirm =
+      MakeButton(w, root, "confirmBtn", At({0.5f, 0}, {-130, 60}, {200, 70}), "", {}, "confirmText");
   dialog->confirmBtn = confirm;
   dialog->confirmText = confirm->object().FindChild("confirmText")->GetComponent<engine::Text>();
   dialog->videoImg = Panel(w, &confirm->object(), "videoImg", At({0, 0.5f}, {20, 0}, {30, 30}), {});

@@ -6,15 +6,15 @@
 #include <utility>
 
 #include "ads/AdMgr.h"
-#include "runner/SceneQuery.h"
 #include "app/SettingsFile.h"
 #include "content/Content.h"
+#include "core/ScenarioEnum.h"
 #include "engine/Application.h"
 #include "engine/Host.h"
 #include "engine/Settings.h"
 #include "platform/sim/SimulatedAndroidSide.h"
 #include "report/GameBehaviorMgr.h"
-#include "core/ScenarioEnum.h"
+#include "runner/SceneQuery.h"
 
 namespace {
 
@@ -106,13 +106,15 @@ ConsentAudit::Row ConsentAudit::Run(const std::string& form, int32_t channel) {
     engine::Host host(scratch_ / kStoreFile);
     host.random.Seed(1);
     SettingsFile::Apply(settings, host);
-    host.SetAndroid(std::make_unique<RecordingSide>(std::make_unique<SimulatedAndroidSide>(host, android), row, watching));
+    host.SetAndroid(
+        std::make_unique<RecordingSide>(std::make_unique<SimulatedAndroidSide>(host, android), row, watching));
     host.http.onStart = [&](const std::string& url) {
       if (watching) row.http.push_back(url);
     };
     host.prefs->onChange = [&](std::string_view op, std::string_view key, std::string_view value) {
       if (!watching || op == "flush") return;
-      if (key == GameBehaviorMgr::UUID_KEY && op == "set") row.identifiers.push_back(std::string(key) + "=" + std::string(value));
+      if (key == GameBehaviorMgr::UUID_KEY && op == "set")
+        row.identifiers.push_back(std::string(key) + "=" + std::string(value));
       if (op == "set")
         row.preferences.push_back(std::string(key) + "=" + std::string(value));
       else if (op == "delete")

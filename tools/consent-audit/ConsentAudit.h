@@ -12,9 +12,10 @@
 //
 // Made once by the tool's main; Run may be called for any number of forms and channels. Every run
 // has its own host and starts from the game's process-wide state reset.
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,12 +25,12 @@ class ConsentAudit {
   struct Row {
     std::string form;
     int32_t channel = 0;
-    std::vector<std::string> http;        // URLs, as the client was asked for them
-    std::vector<std::string> android;     // "getInfo", or the message id (and payload size)
-    std::vector<std::string> preferences; // "key=value", "delete key", "delete_all"
-    std::vector<std::string> identifiers; // device identifiers made
+    std::vector<std::string> http;         // URLs, as the client was asked for them
+    std::vector<std::string> android;      // "getInfo", or the message id (and payload size)
+    std::vector<std::string> preferences;  // "key=value", "delete key", "delete_all"
+    std::vector<std::string> identifiers;  // device identifiers made
     bool adManagerStarted = false;
-    bool consentAsked = false;            // the agree button is on screen (consent forms)
+    bool consentAsked = false;                 // the agree button is on screen (consent forms)
     std::optional<int32_t> firstChainMessage;  // official form: where the watch ended
     // A consent form that let anything out, started the ad manager or never asked.
     bool Failed() const;

@@ -1,7 +1,8 @@
 // drive-report: the report page and the Trace Event file of a trace already written.
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

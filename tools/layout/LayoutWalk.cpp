@@ -1,13 +1,13 @@
 #include "LayoutWalk.h"
 
 #include "app/DriveApp.h"
-#include "runner/Runner.h"
 #include "engine/Host.h"
 #include "engine/Screen.h"
 #include "engine/physics/VehicleInput.h"
 #include "engine/ui/UiDrawList.h"
 #include "player/NativeCardRoom.h"
 #include "player/PlayerWindow.h"
+#include "runner/Runner.h"
 
 namespace {
 
@@ -76,7 +76,6 @@ class CheckingObserver : public Runner::FrameObserver {
     if (walk_.shots.empty()) return true;
     return window_.Screenshot(walk_.shots / (walk_.prefix + shot + ".png"), error);
   }
-
 
   PlayerWindow& window_;
   engine::Host& host_;

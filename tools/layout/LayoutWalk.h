@@ -23,8 +23,8 @@ struct ScreenFaults {
 };
 
 struct WalkResult {
-  int exitCode = 0;         // the runner's (0: the walk played to its end)
-  std::string error;        // why the walk could not be played (no window, wrong size)
+  int exitCode = 0;   // the runner's (0: the walk played to its end)
+  std::string error;  // why the walk could not be played (no window, wrong size)
   std::vector<ScreenFaults> screens;
 };
 

@@ -1,22 +1,22 @@
 // drive-layout: plays every walk of tools/layout/walks in the window at each phone shape and
 // prints what the layout check finds on each screen, naming the screen, the shape and the two
 // elements. Each screen is also checked with the window resized live to the next shape of the
-// same orientation (a foldable unfolding, a split screen), then resized back. Exit 0 when nothing is found (or with --report-only), 1 when something is, 2 when a
-// walk could not be played to its end (a renamed button, no display).
+// same orientation (a foldable unfolding, a split screen), then resized back. Exit 0 when nothing is found (or with
+// --report-only), 1 when something is, 2 when a walk could not be played to its end (a renamed button, no display).
 //
 //   drive-layout [--shape WxH]... [--walk NAME]... [--shots DIR] [--report-only]
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
-#include "engine/PhoneShapes.h"
-
 #include "LayoutWalk.h"
+#include "engine/PhoneShapes.h"
 
 namespace {
 
@@ -107,9 +107,9 @@ int main(int argc, char** argv) {
         return 2;
       }
       fs::path folder = work / (shape.Name() + "-" + walk);
-      WalkResult result = LayoutWalk::Run(script, fs::exists(settings) ? std::optional(settings) : std::nullopt, shape,
-                                          folder, shots.empty() ? fs::path() : shots / shape.Name(),
-                                          LiveResizeOf(shape));
+      WalkResult result =
+          LayoutWalk::Run(script, fs::exists(settings) ? std::optional(settings) : std::nullopt, shape, folder,
+                          shots.empty() ? fs::path() : shots / shape.Name(), LiveResizeOf(shape));
       for (const ScreenFaults& screen : result.screens)
         for (const LayoutFault& fault : screen.faults) {
           ++faults;

@@ -23,7 +23,8 @@ void LoopbackServer::Start(int threads) {
   server_->set_keep_alive_timeout(1);
   server_->set_read_timeout(2);
   server_->set_write_timeout(2);
-  server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); });
+  server_->Get(".*",
+               [this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); });
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("LoopbackServer: cannot bind to 127.0.0.1");
   // The socket listens from here on; connections queue until the thread accepts them.

@@ -3,6 +3,8 @@
 // services stand-in, which own it as a member; it serves from construction and stops (joining its
 // threads) in its destructor. Handlers run on the server's own threads; the records of requests
 // are safe to read from the owner's thread.
+#include <httplib.h>
+
 #include <atomic>
 #include <functional>
 #include <map>
@@ -13,16 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include <httplib.h>
-
 #include "TestCa.h"
 
 namespace testing_support {
 
 struct RecordedRequest {
-  std::string path;    // "/api/index/params"
-  std::string target;  // path and query as sent: "/api/index/params?pkm=a%20b"
-  std::multimap<std::string, std::string> params;  // decoded query
+  std::string path;                                 // "/api/index/params"
+  std::string target;                               // path and query as sent: "/api/index/params?pkm=a%20b"
+  std::multimap<std::string, std::string> params;   // decoded query
   std::string Param(const std::string& key) const;  // first value, "" when absent
 };
 
@@ -34,8 +34,8 @@ class LoopbackServer {
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
   // threads: how many requests are served at once (a handler that holds its answer holds one).
-  explicit LoopbackServer(int threads = 4);                                   // HTTP
-  explicit LoopbackServer(const ServerCertificate& tls, int threads = 4);     // HTTPS
+  explicit LoopbackServer(int threads = 4);                                // HTTP
+  explicit LoopbackServer(const ServerCertificate& tls, int threads = 4);  // HTTPS
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;

@@ -1,7 +1,6 @@
 #include "ServicesServer.h"
 
-ServicesServer::ServicesServer(nlohmann::json answers)
-    : answers_(std::move(answers)), https_(ca_.Issue()), http_() {
+ServicesServer::ServicesServer(nlohmann::json answers) : answers_(std::move(answers)), https_(ca_.Issue()), http_() {
   auto member = [this](const char* key) -> const nlohmann::json* {
     auto it = answers_.find(key);
     return it == answers_.end() ? nullptr : &*it;

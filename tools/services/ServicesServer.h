@@ -5,13 +5,13 @@
 // makes, and the remote parameter service ("api/index/params") over plain HTTP. Answers come from
 // a JSON document (see tools/services.json); every request is logged. Used by the drive-services
 // tool and by end-to-end tests; it lives until destroyed.
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "LoopbackServer.h"
 #include "TestCa.h"
