@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "app/CommandLine.h"
 #include "engine/Host.h"
 #include "engine/Screen.h"
 #include "engine/physics/VehicleInput.h"
@@ -28,6 +30,18 @@ namespace player_test {
 
 using engine::Object;
 using engine::World;
+
+// The options of a fresh, scripted run of the game (the script under tests/player/scenarios/)
+// whose settings.json, data and trace.jsonl sit in `dir`.
+inline CommandLine ScriptedRunIn(const std::filesystem::path& dir, std::string_view script) {
+  CommandLine options;
+  options.script = std::filesystem::path(DRIVE_SOURCE_DIR) / "tests/player/scenarios" / script;
+  options.settings = dir / "settings.json";
+  options.data = dir / "data";
+  options.fresh = true;
+  options.trace = dir / "trace.jsonl";
+  return options;
+}
 
 inline Object* MakeCanvas(World& world, std::string name, int sortingOrder = 0) {
   Object* root = world.CreateObject(std::move(name));

@@ -184,12 +184,7 @@ TEST_P(WindowScenario, FromTheStartPageToTheWinAndBackShowsEveryTextItsScreensSh
   std::ofstream(dir / "settings.json") << R"({"screen": {"width": )" << width << R"(, "height": )" << height << "}}";
   std::filesystem::current_path(dir);  // the script's screenshots land here
   gDrawEveryFrame = (width == 1280 && height == 720) || (width == 720 && height == 1280);
-  CommandLine options;
-  options.script = std::filesystem::path(DRIVE_SOURCE_DIR) / "tests/player/scenarios/tour.txt";
-  options.settings = dir / "settings.json";
-  options.data = dir / "data";
-  options.fresh = true;
-  options.trace = dir / "trace.jsonl";
+  const CommandLine options = ScriptedRunIn(dir, "tour.txt");
   ASSERT_EQ(DriveApp::Run(options, CheckedWindow), Runner::kExitOk) << "see " << dir / "trace.jsonl";
   CheckShots();
 }

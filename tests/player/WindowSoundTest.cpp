@@ -144,12 +144,7 @@ class WindowSound : public ::testing::Test {
 
 TEST_F(WindowSound, ADriveFromTheStartPageToTheWinSoundsAsTheGameWasToldAndIsSilentUnderEveryAd) {
   std::ofstream(out / "settings.json") << R"({"android": {"replies": {"205": {"code": 1, "after": 3}}}})";
-  CommandLine options;
-  options.script = std::filesystem::path(DRIVE_SOURCE_DIR) / "tests/player/scenarios/sound.txt";
-  options.settings = out / "settings.json";
-  options.data = out / "data";
-  options.fresh = true;
-  options.trace = out / "trace.jsonl";
+  const CommandLine options = ScriptedRunIn(out, "sound.txt");
   ASSERT_EQ(DriveApp::Run(options, RecordedWindow), Runner::kExitOk) << "see " << out / "trace.jsonl";
   ASSERT_TRUE(gPlaying) << "the disk driver did not open";
   const std::vector<int16_t> stereo = ReadRaw(out / "sound.raw");
